@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// Every file of the program goes through here: single-byte text (Latin-1), CR LF after every line,
+// names matched without regard to letter case, whole-file writes that are atomic.
+// Failures are thrown as Failure with the numbers the message window explains.
+namespace FileAccess {
+
+// Resolves each part of a path to the existing entry whose name matches it ignoring case (an exact
+// match wins). Parts that do not exist are kept as given. Relative paths stay relative to the
+// working folder.
+QString resolve(const QString& path);
+
+// Opens the file for reading and closes it again: throws 53 (missing), 76 (a folder of the path is
+// missing), 75 (a folder where a file is expected), 70 (not readable).
+void probe(const QString& path);
+
+bool exists(const QString& path);
+bool isDirectory(const QString& path);
+qint64 size(const QString& path);
+QDateTime lastModified(const QString& path);
+
+// Whole-file reading, Latin-1.
+QByteArray readBytes(const QString& path);
+QString readText(const QString& path);
+// The lines of a file without their line ends (CR LF, CR or LF); a final line end makes no extra line.
+QStringList readLines(const QString& path);
+QStringList splitLines(const QString& text);
+
+// Atomic whole-file writing: a failed write leaves the old file as it was.
+void writeBytes(const QString& path, const QByteArray& bytes);
+void writeText(const QString& path, const QString& text);
+// Writes every line followed by CR LF.
+void writeLines(const QString& path, const QStringList& lines);
+
+// Latin-1 conversions used for every file.
+QByteArray toFileBytes(const QString& text);
+QString fromFileBytes(const QByteArray& bytes);
+
+// Joins a folder and a name with the platform's separator, adding none when the folder ends in one.
+QString join(const QString& folder, const QString& name);
+// The folder part of a path (empty when it has none) and the name part.
+QString folderOf(const QString& path);
+QString nameOf(const QString& path);
+// The working folder: the process's current folder, full path.
+QString workingFolder();
+
+} // namespace FileAccess
