@@ -1,5 +1,7 @@
 #include "shell/numbers.h"
 
+#include "testmain.h"
+
 #include <QTest>
 
 class TestNumbers : public QObject {
@@ -53,5 +55,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestNumbers)
+CANTORIX_TEST(TestNumbers)
 #include "test_numbers.moc"

@@ -1,0 +1,8 @@
+#include "app/clicommands.h"
+
+#include <QTextStream>
+
+int runSend(const QStringList&) {
+    QTextStream(stderr) << "cantorix-cli send: not built yet\n";
+    return 2;
+}
