@@ -1,9 +1,10 @@
 # The front door; CMake is the build.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+CMAKE_ARGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 export QT_QPA_PLATFORM ?= offscreen
 
-.PHONY: all setup configure build run test snapshot clean
+.PHONY: all setup configure build run test test-sanitize fuzz snapshot clean
 
 all: build
 
@@ -11,7 +12,7 @@ setup:
 	@scripts/setup
 
 $(BUILD)/build.ninja: CMakeLists.txt
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS) >/dev/null
 
 configure: setup $(BUILD)/build.ninja
 
@@ -25,5 +26,10 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize:
+	@$(MAKE) --no-print-directory test BUILD=build-sanitize \
+	  CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Debug -DCANTORIX_SANITIZE=ON -DCANTORIX_BENCH=OFF"
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-sanitize build-fuzz
