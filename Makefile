@@ -33,3 +33,11 @@ test-sanitize:
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz
+
+# Runs every fuzz target for FUZZ_SECONDS from a seed corpus made of tests/data.
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCANTORIX_FUZZ=ON -DCANTORIX_BENCH=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target $$(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$$//' | tr '\n' ' ')
+	@scripts/run-fuzzers build-fuzz/bin $(FUZZ_SECONDS)
