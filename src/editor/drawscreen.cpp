@@ -1,5 +1,6 @@
 #include "editor/drawscreen.h"
 
+#include "editor/captionbutton.h"
 #include "editor/musicfont.h"
 #include "editor/staffdrawing.h"
 #include "score/pagefile.h"
@@ -42,9 +43,12 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QColor& colour, bo
 }
 
 QPushButton* makeButton(QWidget* parent, const QString& text, const QColor& colour) {
-    auto* b = new QPushButton(text, parent);
+    auto* b = new CaptionButton(text, parent);
     b->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; color: black; }").arg(colour.name()));
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(8.25);
+    b->setFont(f);
     return b;
 }
 

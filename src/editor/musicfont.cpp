@@ -26,7 +26,10 @@ struct Glyph {
     // The point size at which the glyph's em is four staff spaces. The rest is drawn at 36 points and
     // is then as tall as the other symbols are at 20.25.
     double designSize;
-    // Shift of the glyph's origin from the text position, in twips at the design size.
+    // Shift of the glyph's origin from the text position, in twips at the design size, when it starts
+    // the text. A note's head then centres on the ledger lines of its column (x - 60 to x + 180) and
+    // the longer values leave room for the dot rectangles, which were laid out for narrower heads.
+    // After an accidental the note follows at the pen position.
     double shiftX;
 };
 
@@ -44,12 +47,15 @@ struct Glyph {
 // - the bar line glyph (palette only) stands like the repeat marks.
 const std::map<char16_t, Glyph>& glyphs() {
     static const std::map<char16_t, Glyph> table = {
-        {u'&', {0xE050, 441, 20.25, 0}},   {u'?', {0xE062, 254, 20.25, 0}},   {u'W', {0xE1D0, 560, 20.25, 0}},
-        {u'w', {0xE1D2, 560, 20.25, 0}},   {u'h', {0xE1D3, 560, 20.25, 0}},   {u'q', {0xE1D5, 560, 20.25, 0}},
-        {u'e', {0xE1D7, 560, 20.25, 0}},   {u'y', {0xE1D9, 560, 20.25, 0}},   {u'r', {0xE1DB, 560, 20.25, 0}},
-        {u'#', {0xE262, 560, 20.25, 0}},   {u'b', {0xE260, 560, 20.25, 0}},   {u'n', {0xE261, 560, 20.25, 0}},
-        {u']', {0xE040, 661.5, 20.25, 0}}, {u'}', {0xE041, 661.5, 20.25, 0}}, {u'g', {0xE4E5, 808.5, 36, 0}},
-        {u'l', {0xE030, 661.5, 20.25, 0}}, {u'.', {0xE1E7, 560, 20.25, 0}},
+        {u'&', {0xE050, 441, 20.25, 0}},    {u'?', {0xE062, 254, 20.25, 0}},
+        {u'W', {0xE1D0, 560, 20.25, -130}}, {u'w', {0xE1D2, 560, 20.25, -90}},
+        {u'h', {0xE1D3, 560, 20.25, -60}},  {u'q', {0xE1D5, 560, 20.25, -25}},
+        {u'e', {0xE1D7, 560, 20.25, -25}},  {u'y', {0xE1D9, 560, 20.25, -25}},
+        {u'r', {0xE1DB, 560, 20.25, -25}},  {u'#', {0xE262, 560, 20.25, 0}},
+        {u'b', {0xE260, 560, 20.25, 0}},    {u'n', {0xE261, 560, 20.25, 0}},
+        {u']', {0xE040, 661.5, 20.25, 0}},  {u'}', {0xE041, 661.5, 20.25, 0}},
+        {u'g', {0xE4E5, 808.5, 36, 0}},     {u'l', {0xE030, 661.5, 20.25, 0}},
+        {u'.', {0xE1E7, 560, 20.25, 0}},
     };
     return table;
 }
@@ -58,6 +64,10 @@ const Glyph* glyphOf(QChar c) {
     const auto& t = glyphs();
     const auto it = t.find(c.unicode());
     return it == t.end() ? nullptr : &it->second;
+}
+
+double shiftOf(const Glyph& g, bool first, double pointSize) {
+    return first ? g.shiftX * pointSize / g.designSize : 0;
 }
 
 struct FontCache {
@@ -160,12 +170,13 @@ QRectF MusicFont::inkRectTwips(const QString& glyphText, double pointSize) {
     ensureLoaded();
     QRectF ink;
     double penX = 0;
+    bool first = true;
     for (QChar c : glyphText) {
         QRectF r;
         if (const Glyph* g = glyphOf(c)) {
             const double k = emTwips(c, pointSize) / kUnitsPerEm;
             const QRectF b = outline(g->codePoint).first.boundingRect();
-            r = QRectF(penX + g->shiftX * pointSize / g->designSize + b.left() * k,
+            r = QRectF(penX + shiftOf(*g, first, pointSize) + b.left() * k,
                        baselineTwips(c, pointSize) + b.top() * k, b.width() * k, b.height() * k);
         } else if (c != u' ') {
             const QFontMetricsF fm(windowFont(pointSize));
@@ -173,6 +184,7 @@ QRectF MusicFont::inkRectTwips(const QString& glyphText, double pointSize) {
         }
         if (!r.isEmpty()) ink = ink.isNull() ? r : ink.united(r);
         penX += advanceTwips(c, pointSize);
+        first = false;
     }
     return ink;
 }
@@ -186,11 +198,12 @@ void MusicFont::drawText(QPainter& painter, QPointF topLeftPx, const QString& gl
     painter.translate(topLeftPx);
     painter.scale(scale / 15, scale / 15); // from here on the units are twips
     double penX = 0;
+    bool first = true;
     for (QChar c : glyphText) {
         if (const Glyph* g = glyphOf(c)) {
             const double k = emTwips(c, pointSize) / kUnitsPerEm;
             painter.save();
-            painter.translate(penX + g->shiftX * pointSize / g->designSize, baselineTwips(c, pointSize));
+            painter.translate(penX + shiftOf(*g, first, pointSize), baselineTwips(c, pointSize));
             painter.scale(k, k);
             painter.fillPath(outline(g->codePoint).first, colour);
             painter.restore();
@@ -201,6 +214,7 @@ void MusicFont::drawText(QPainter& painter, QPointF topLeftPx, const QString& gl
             painter.drawText(QPointF(penX, QFontMetricsF(f).ascent()), QString(c));
         }
         penX += advanceTwips(c, pointSize);
+        first = false;
     }
     painter.restore();
 }

@@ -41,8 +41,7 @@ void Picture1::paintEvent(QPaintEvent*) {
     for (const Surface::Op& op : m_surface.ops()) {
         switch (op.kind) {
         case Surface::Op::Kind::Point:
-            painter.setPen(QPen(op.colour, 0));
-            painter.drawPoint(pixelsOf(op.from));
+            // The point only moves the text position; marked, it would leave specks beside symbols.
             break;
         case Surface::Op::Kind::Text:
             painter.setPen(op.colour);

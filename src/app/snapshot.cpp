@@ -1,0 +1,64 @@
+// cantorix-snapshot PAGEFILE OUT.png: loads a page file into the staff editor offscreen, through the
+// page reader as the chooser would, and writes a picture of the whole window. An optional third
+// argument enlarges the window by that factor first.
+#include "editor/drawscreen.h"
+#include "shell/cantorixmodule.h"
+#include "shell/dialogs.h"
+#include "shell/failure.h"
+#include "shell/failurereporter.h"
+#include "shell/fileaccess.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+#include <cstdio>
+
+namespace {
+
+class PrintingFailures : public FailureReporter {
+public:
+    void showFailure(const Failure& failure) override {
+        std::fprintf(stderr, "cantorix-snapshot: failure %d: %s\n", failure.number(),
+                     qPrintable(failure.description()));
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const double enlarge = args.size() == 4 ? args[3].toDouble() : 1.0;
+    if ((args.size() != 3 && args.size() != 4) || enlarge < 1) {
+        std::fprintf(stderr, "usage: cantorix-snapshot PAGEFILE OUT.png [SCALE]\n");
+        return 2;
+    }
+
+    ScriptedDialogs dialogs;
+    PrintingFailures failures;
+    CantorixModule module;
+    module.dialogs = &dialogs;
+    module.failures = &failures;
+    module.SelectedSymbol = 5;
+
+    DrawScreen screen(module);
+    screen.AdjustLines();
+
+    module.SelIndex = 0;
+    module.selectedPath() = args[1];
+    module.selectedName() = FileAccess::nameOf(args[1]).toUpper();
+    try {
+        screen.LoadPage();
+    } catch (const Failure& failure) {
+        failures.showFailure(failure);
+        return 1;
+    }
+    if (enlarge > 1) screen.resize(screen.size() * enlarge);
+    app.processEvents();
+    if (!screen.grab().save(args[2], "PNG")) {
+        std::fprintf(stderr, "cantorix-snapshot: cannot write %s\n", qPrintable(args[2]));
+        return 1;
+    }
+    return 0;
+}
