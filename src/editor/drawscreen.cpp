@@ -2,6 +2,7 @@
 
 #include "editor/captionbutton.h"
 #include "editor/musicfont.h"
+#include "editor/staffediting.h"
 #include "editor/staffdrawing.h"
 #include "score/pagefile.h"
 #include "shell/cantorixmodule.h"
@@ -109,6 +110,8 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
     PICinterface = makeButton(this, QStringLiteral("PIC Link"), kGreen);
     PICinterface->hide();
     placeControl(PICinterface, QRect(10320, 0, 495, 495));
+
+    editing = new StaffEditing(m_module, *this);
 
     resize(qRound(toPixels(WidthTwips)), qRound(toPixels(HeightTwips)));
     setMinimumSize(size());
@@ -248,6 +251,26 @@ void DrawScreen::onSaveItClicked() {
     } catch (const Failure& failure) {
         if (m_module.failures) m_module.failures->showFailure(failure);
     }
+}
+
+void DrawScreen::askUnsavedChanges() {
+    if (m_module.ChangesUnsaved != 1) return;
+    Dialogs::Answer answer = Dialogs::Answer::No;
+    if (m_module.dialogs) {
+        m_module.dialogs->beep();
+        answer = m_module.dialogs->message(
+            QStringLiteral("Existing changes not saved -\r\r\n (You will lose those changes if you continue without "
+                           "saving)\r\r\n Do you wish to save them now?"),
+            Dialogs::Icon::Exclamation, Dialogs::Buttons::YesNo);
+    }
+    if (answer == Dialogs::Answer::Yes) onSaveItClicked();
+    RedrawNotes();
+}
+
+void DrawScreen::onClearItClicked() {
+    askUnsavedChanges();
+    m_module.GridShown = 0;
+    Picture1->surface().clear();
 }
 
 void DrawScreen::LoadPage() {

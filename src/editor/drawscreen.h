@@ -12,6 +12,7 @@
 #include "editor/clicklabel.h"
 #include "editor/picture1.h"
 
+class StaffEditing;
 struct CantorixModule;
 
 // The staff editor window: the four staves on Picture1, the page writer and reader, and the labels
@@ -52,8 +53,14 @@ public:
     // font is scaled with it.
     void placeControl(QWidget* control, const QRect& twips);
 
+    // The unsaved-changes question: asked only when the page has unsaved changes; Yes saves. The page
+    // is drawn again after either answer.
+    void askUnsavedChanges();
+
 public slots:
     void onSaveItClicked();
+    // Clear: the question, the grid flag reset and the picture emptied; the page grid stays.
+    void onClearItClicked();
     void onLoadItClicked();
     void onDoGridClicked();
 
@@ -67,6 +74,8 @@ public:
     QLabel* Label7 = nullptr;
     QLabel* LoadedFile = nullptr;
     QPushButton* PICinterface = nullptr;
+    // The palette, the pitch display, the row labels of a press, Redo and the font viewer.
+    StaffEditing* editing = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+class Surface;
+struct CantorixModule;
+
+// What a press over the staff picture asks of the editor window beyond the grid and the drawing.
+class EditingView {
+public:
+    virtual ~EditingView() = default;
+    // Caption of the note-name label notesymbol(101).
+    virtual void showNoteName(const QString& text) = 0;
+    // The pressed row, into Label4 and Label8.
+    virtual void showPressedRow(int row) = 0;
+    // The row a symbol went to, into Label9; hides the "Saved" and "Compile Saved" labels.
+    virtual void showPlacedRow(int row) = 0;
+    // The editor's Clear command: the unsaved-changes question, GridShown 0, the surface cleared.
+    virtual void clearCommand() = 0;
+    virtual void clearHighlights() = 0;
+    virtual void showSelection(int code) = 0;
+    // Repaints grid line Line6(index) so that it shows over what was just drawn.
+    virtual void repaintGridLine(int index) = 0;
+};
+
+// Placing and picking up symbols with the mouse, and Redo.
+namespace MouseEditing {
+
+constexpr int LeftButton = 1;
+constexpr int RightButton = 2;
+constexpr int MiddleButton = 4;
+
+// The cell presses fall into: the key-signature area ends at x = 540 for every choice but a key sign.
+constexpr double KeySignatureAreaEnd = 540;
+
+// True when a page file is selected (the selected path is neither empty nor the start text).
+bool pageSelected(CantorixModule& module);
+
+// The row a bar line (23) or a repeat mark or rest (25, 26, 27) snaps to in the staff of row r;
+// r itself for other codes and for rows outside the staves' note rows.
+int snappedRow(int code, int row);
+
+// A mouse button pressed over the picture at (x, y) twips. The right button (2) picks up the symbol
+// of the cell under the pointer (MouseRow, MouseColumn of the last move); any other button places
+// SelectedSymbol.
+void press(CantorixModule& module, Surface& surface, EditingView& view, int button, double x, double y);
+
+// The Redo button: the clefs and the page drawn again over what is on the surface.
+void Redo(CantorixModule& module, Surface& surface);
+
+} // namespace MouseEditing
