@@ -1,6 +1,62 @@
+#include "compiler/cantorixtoolbox.h"
+#include "editor/drawscreen.h"
+#include "editor/pitchdisplay.h"
+#include "shell/cantorixmain.h"
+#include "shell/cantorixmodule.h"
+#include "shell/qtdialogs.h"
+#include "shell/startup.h"
+#include "shell/uifailurereporter.h"
+
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+namespace {
+
+// Closing the staff editor ends the program, whatever other windows are still up. The check runs
+// after the close has been handled, so a close that the editor refuses leaves the program running.
+class EndWithEditor : public QObject {
+public:
+    explicit EndWithEditor(QWidget* editor) : QObject(editor), m_editor(editor) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_editor && event->type() == QEvent::Close) {
+            QTimer::singleShot(0, m_editor, [editor = m_editor] {
+                if (!editor->isVisible()) QCoreApplication::quit();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_editor;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Cantorix"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    CantorixModule module;
+    QtDialogs dialogs;
+    UiFailureReporter failures(module);
+    module.dialogs = &dialogs;
+    module.failures = &failures;
+
+    CantorixMain start;
+    DrawScreen editor(module);
+    editor.installEventFilter(new EndWithEditor(&editor));
+    CantorixToolbox toolbox(module);
+
+    StartupHooks hooks;
+    hooks.showStartWindow = [&] { start.showStartWindow(); };
+    hooks.hideStartWindow = [&] { start.hideStartWindow(); };
+    hooks.selectPort = [&](int index) { toolbox.Port.at(index)->setChecked(true); };
+    hooks.adjustLines = [&] { editor.AdjustLines(); };
+    hooks.calcFreq = [&] { CalcFreq(module); };
+
+    if (!Startup::run(module, hooks)) return 1;
+    return app.exec();
 }
