@@ -1,8 +1,139 @@
 #include "app/clicommands.h"
 
+#include "link/qtseriallink.h"
+#include "link/upload.h"
+#include "shell/cantorixmodule.h"
+#include "shell/dialogs.h"
+#include "shell/failure.h"
+#include "shell/failurereporter.h"
+#include "shell/fileaccess.h"
+#include "shell/numbers.h"
+#include "shell/waitresponse.h"
+
+#include <QDir>
 #include <QTextStream>
 
-int runSend(const QStringList&) {
-    QTextStream(stderr) << "cantorix-cli send: not built yet\n";
+#include <cstdio>
+
+namespace {
+
+// Message boxes and the message window written to the terminal.
+QString onTerminal(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+class TerminalDialogs : public Dialogs {
+public:
+    Answer message(const QString& text, Icon, Buttons) override {
+        QTextStream(stderr) << onTerminal(text) << '\n';
+        return Answer::Ok;
+    }
+    void beep() override {}
+    bool openInViewer(const QString&) override { return false; }
+};
+
+class TerminalFailureReporter : public FailureReporter {
+public:
+    explicit TerminalFailureReporter(CantorixModule& module) : m_module(module) {}
+    void showFailure(const Failure& failure) override {
+        const ErrorTexts t = WaitResponse(m_module, failure);
+        QTextStream err(stderr);
+        err << t.Label2 << '\n' << t.Label3 << '\n';
+        if (!t.Label7.isEmpty()) err << onTerminal(t.Label7) << '\n';
+        if (!t.Label1.isEmpty()) err << onTerminal(t.Label1) << '\n';
+    }
+
+private:
+    CantorixModule& m_module;
+};
+
+// The port of the settings file's second line, as start-up reads it; 2 when there is none.
+int settingsPort() {
+    try {
+        const QStringList lines = FileAccess::readLines(QStringLiteral("CantorixSettings.txt"));
+        if (lines.size() >= 2)
+            return static_cast<int>(
+                Numbers::roundHalfEven(Numbers::leadingNumber(lines[1].section(u',', 0, 0))));
+    } catch (const Failure&) {
+    }
     return 2;
+}
+
+// "[#####.....]  120/300" on one terminal line, redrawn in place.
+class ProgressLine {
+public:
+    void setMaximum(int maximum) { m_maximum = maximum; }
+    void setValue(int value) {
+        if (m_maximum <= 0) return;
+        const int width = 40;
+        const int filled = m_maximum > 0 ? value * width / m_maximum : 0;
+        if (filled == m_drawn && value != m_maximum && value != 0) return;
+        m_drawn = filled;
+        std::fprintf(stderr, "\r[%s%s] %5d/%d", QByteArray(filled, '#').constData(),
+                     QByteArray(width - filled, '.').constData(), value, m_maximum);
+        std::fflush(stderr);
+        m_open = true;
+    }
+    void end() {
+        if (m_open) std::fputc('\n', stderr);
+        m_open = false;
+    }
+
+private:
+    int m_maximum = 0;
+    int m_drawn = -1;
+    bool m_open = false;
+};
+
+} // namespace
+
+int runSend(const QStringList& args) {
+    QTextStream err(stderr);
+    QString page;
+    int port = 0;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--port" && i + 1 < args.size()) {
+            const QString v = args[++i];
+            if (v != u"1" && v != u"2") {
+                err << "cantorix-cli send: --port takes 1 or 2\n";
+                return 2;
+            }
+            port = v.toInt();
+        } else if (page.isEmpty() && !args[i].startsWith(u"--")) {
+            page = args[i];
+        } else {
+            err << "usage: cantorix-cli send PAGEFILE [--port 1|2]\n";
+            return 2;
+        }
+    }
+    if (page.isEmpty()) {
+        err << "usage: cantorix-cli send PAGEFILE [--port 1|2]\n";
+        return 2;
+    }
+
+    CantorixModule module;
+    TerminalDialogs dialogs;
+    TerminalFailureReporter failures(module);
+    module.dialogs = &dialogs;
+    module.failures = &failures;
+    module.ComPort = static_cast<std::int16_t>(port ? port : settingsPort());
+
+    QtSerialLink link;
+    Upload upload(module, link);
+    ProgressLine progress;
+    QObject::connect(&upload, &Upload::fileSizeShown,
+                     [&](const QString& caption) { err << caption << Qt::endl; });
+    QObject::connect(&upload, &Upload::progressMaximumSet, [&](int m) { progress.setMaximum(m); });
+    QObject::connect(&upload, &Upload::progressSet, [&](int v) { progress.setValue(v); });
+
+    const QString cnc = Upload::cncPathOf(page);
+    err << "Sending " << QDir::toNativeSeparators(cnc) << " on port " << module.ComPort << " ("
+        << SerialLink::deviceOf(module.ComPort) << ")" << Qt::endl;
+    const Upload::Result result = upload.run(cnc);
+    progress.end();
+    if (result != Upload::Result::Sent) return 1;
+    QTextStream(stdout) << " Data Sent " << Qt::endl;
+    return 0;
 }
