@@ -1,12 +1,13 @@
 #pragma once
 
+#include "shell/shapebox.h"
+
 #include <QRadioButton>
 #include <QWidget>
 
 #include <array>
 
 struct CantorixModule;
-class ShapeBox;
 
 // The PIC interface window. It is not modal; the staff editor stays usable beside it.
 class CantorixToolbox : public QWidget {

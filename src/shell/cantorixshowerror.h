@@ -1,12 +1,11 @@
 #pragma once
 
+#include "shell/shapebox.h"
 #include "shell/waitresponse.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QWidget>
-
-class ShapeBox;
 
 // The message window for trapped failures. It is not modal: the operation that shows it carries on
 // at once, and OK only hides it. Its labels keep their last texts while it is hidden.
