@@ -1,0 +1,37 @@
+#pragma once
+
+#include "shell/dialogs.h"
+#include "shell/recordingfailurereporter.h"
+
+#include <QTextStream>
+
+// Message boxes of the compile and decode commands go to the terminal; line breaks in the system's
+// texts (CR, CR LF, LF CR) become one newline each.
+inline QString onTerminal(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+class CliDialogs : public Dialogs {
+public:
+    Answer message(const QString& text, Icon, Buttons) override {
+        QTextStream(stderr) << onTerminal(text) << '\n';
+        ++messages;
+        return Answer::Ok;
+    }
+    void beep() override {}
+    bool openInViewer(const QString&) override { return false; }
+    int messages = 0;
+};
+
+// The message window's texts of every failure a command met: context, failure, explanation.
+inline void printFailures(const QString& command, const RecordingFailureReporter& failures) {
+    QTextStream err(stderr);
+    for (const ErrorTexts& t : failures.shown) {
+        err << "cantorix-cli " << command << ": " << onTerminal(t.Label2) << " (" << t.Label3 << ")\n";
+        if (!t.Label7.isEmpty()) err << "  " << onTerminal(t.Label7) << '\n';
+        if (!t.Label1.isEmpty()) err << "  " << onTerminal(t.Label1) << '\n';
+    }
+}

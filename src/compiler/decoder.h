@@ -1,0 +1,59 @@
+#pragma once
+
+#include "editor/surface.h"
+
+#include <QString>
+#include <QStringList>
+
+struct CantorixModule;
+class PageGrid;
+
+// What the decoder asks of the staff editor while it rebuilds pages. The defaults serve a run without
+// a window: row labels and clefs in the module, pages written by the page writer.
+class DecodeHooks {
+public:
+    virtual ~DecodeHooks() = default;
+    virtual void clearSurface() {}
+    // Clef flags and row labels (and, on screen, the staves and clefs).
+    virtual void DrawGclef(CantorixModule& module);
+    // The staff editor's LoadedFile caption.
+    virtual void showLoadedFile(const QString&) {}
+    // The page writer for the selected page; throws Failure.
+    virtual void savePage(CantorixModule& module);
+    // Clears the drawing and draws the page just saved.
+    virtual void showPage(CantorixModule&) {}
+
+private:
+    Surface m_surface;
+};
+
+// Compiled data back into page files: every note on the upper two staves by its pitch, one column a
+// time step, "Decode" + theme name + two-digit page + ".TXT" in the theme folder.
+namespace Decoder {
+
+// "WALTZ03.TXT" -> "WALTZ.CNC" and "DecodeWALTZ01.TXT" for page 1. Throw Failure 5 for a name too
+// short to drop the page digits and ".TXT".
+QString cncFileName(const QString& selectedName);
+QString decodedPageName(const QString& selectedName, double page);
+
+// The label text of a note byte's octave and semitone ("E1 ", "C0 ", "G-1"); empty for semitones that
+// stand for no note (0, 13, 14, 15).
+QString rowLabel(int noteByte);
+// The first row of 3..22, then of 35..50, whose label is the text; -1 when there is none.
+int findRow(const PageGrid& grid, const QString& label);
+
+// The value of a record field: the two characters at a position (3, 10, 17) read as hexadecimal;
+// 0 where the line is too short or they are no number.
+int fieldByte(const QString& line, int position);
+
+struct DecodeResult {
+    QStringList pages;     // the decoded page files written, in order
+    bool finished = false; // the whole .CNC file was decoded
+};
+
+// The Click of Decode without the window: reads the selected theme's .CNC file and writes its pages.
+// A missing file shows the "Decode finished" message; decoding that cannot go on saves the page in
+// hand and says which line stopped it; other failures go to module.failures.
+DecodeResult Decode(CantorixModule& module, DecodeHooks& hooks);
+
+} // namespace Decoder

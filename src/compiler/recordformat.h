@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct CantorixModule;
+struct NoteEvent;
+
+// What one compile writes besides the .CNC file: the lines of StoreTMP.TXT, kept in memory and
+// written as a whole, and the hidden trace list.
+struct CompileOutput {
+    QStringList storeTmp;
+    QStringList trace;
+};
+
+// The three-byte note records and the files that hold them.
+namespace RecordFormat {
+
+// Two upper-case hexadecimal digits: a leading "0" where needed, the last two digits of a larger
+// value. A fraction is rounded first, a half to the even neighbour.
+QString hexByte(double value);
+// "H'xx', H'yy', H'zz'": the digits stand at positions 3-4, 10-11 and 17-18.
+QString recordLine(double byte1, double byte2, double byte3);
+
+// A page of a tuning theme: its name, upper-cased, begins with "TUNING"; every record's byte 3 is FF.
+bool isTuningTheme(const QString& pageFileName);
+
+// The gaps of the sort: n / 2 rounded half to even (1 -> 0, 3 -> 2, 5 -> 2, 7 -> 4).
+int halfGap(int n);
+// The gapped insertion sort by column position over events 0..n-1. Events sharing a column come out
+// in the order these exact steps leave them, which fixes the bytes written.
+void sortEvents(QList<NoteEvent>& events, int n);
+// Adds 128 to the note byte of every event whose successor has the same column; the slot after the
+// last event reads as empty (column 0).
+void setChordBits(QList<NoteEvent>& events, int n);
+
+// Sorts the pair's events, sets the chord bits and appends its records to StoreTMP, two events a
+// record; repeat markers with the chord bit in byte 1 start recording a section or write the recorded
+// lines out again.
+void WritePairRecords(CantorixModule& module, CompileOutput& out);
+
+// The .CNC file's record lines: every StoreTMP line that does not begin with "*"; byteCount gets 3
+// for each.
+QStringList mergedLines(const QStringList& storeTmp, double& byteCount);
+
+} // namespace RecordFormat
