@@ -115,11 +115,19 @@ long long nowNanos() {
     return static_cast<long long>(t.tv_sec) * 1'000'000'000LL + t.tv_nsec;
 }
 
+// Sleeps to shortly before the deadline and spins the rest: a wake-up from sleep comes late by
+// tens of microseconds, which would add up over thousands of paced bytes.
 void sleepUntil(long long deadline) {
-    timespec t{};
-    t.tv_sec = static_cast<time_t>(deadline / 1'000'000'000LL);
-    t.tv_nsec = static_cast<long>(deadline % 1'000'000'000LL);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR && !interrupted) {
+    constexpr long long Spin = 200'000;
+    const long long wake = deadline - Spin;
+    if (wake > nowNanos()) {
+        timespec t{};
+        t.tv_sec = static_cast<time_t>(wake / 1'000'000'000LL);
+        t.tv_nsec = static_cast<long>(wake % 1'000'000'000LL);
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR && !interrupted) {
+        }
+    }
+    while (nowNanos() < deadline && !interrupted) {
     }
 }
 
