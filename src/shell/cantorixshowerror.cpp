@@ -3,6 +3,7 @@
 #include "shell/shapebox.h"
 #include "shell/twips.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -17,6 +18,20 @@ QLabel* makeLabel(QWidget* parent, const QRect& twips, const QString& text, doub
     font.setPointSizeF(pointSize);
     label->setFont(font);
     return label;
+}
+
+// The window's fixed texts were sized for a narrower system font; step the size down until the text
+// fits its box, so that no word is cut off with the font at hand.
+void fitFixedText(QLabel* label) {
+    QFont font = label->font();
+    const QRect box(QPoint(0, 0), label->size());
+    while (font.pointSizeF() > 6) {
+        const QRect needed =
+            QFontMetrics(font).boundingRect(box, Qt::TextWordWrap | Qt::AlignHCenter, label->text());
+        if (needed.width() <= box.width() && needed.height() <= box.height()) break;
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+    }
+    label->setFont(font);
 }
 
 } // namespace
@@ -44,6 +59,7 @@ CantorixShowError::CantorixShowError(QWidget* parent)
     connect(Exit, &QPushButton::clicked, this, &CantorixShowError::onExitClicked);
 
     Label6 = makeLabel(this, Twips::rect(3720, 960, 855, 495), QStringLiteral("Click OK to continue"));
+    fitFixedText(Label6);
     Label4 = makeLabel(this, Twips::rect(480, 240, 2775, 255), QStringLiteral("SYSTEM MESSAGE"), 9.75);
     Label2 = makeLabel(this, Twips::rect(480, 480, 2775, 495), QString());
     Label3 = makeLabel(this, Twips::rect(480, 960, 2775, 495), QString());
