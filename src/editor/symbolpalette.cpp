@@ -63,13 +63,21 @@ void PaletteLabel::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::black);
     if (m_face == Face::Music) {
         // Centre the inked part of the glyphs, not their character cells: music glyphs sit far from
-        // the middle of their cells.
-        const QRectF ink = MusicFont::inkRectTwips(caption, m_pointSize);
+        // the middle of their cells. A glyph taller or wider than its strip is drawn smaller to stay
+        // whole where labels overlap.
         const double k = scale / 15;
+        double size = m_pointSize;
+        QRectF ink = MusicFont::inkRectTwips(caption, size);
+        const double room = 0.9 * std::min(m_captionArea.width() / std::max(1.0, ink.width()),
+                                           m_captionArea.height() / std::max(1.0, ink.height()));
+        if (room < 1) {
+            size *= room;
+            ink = MusicFont::inkRectTwips(caption, size);
+        }
         const QPointF topLeft(area.center().x() - (ink.x() + ink.width() / 2) * k,
                               area.center().y() - (ink.y() + ink.height() / 2) * k);
         painter.setClipRect(area);
-        MusicFont::drawText(painter, topLeft, caption, m_pointSize, scale);
+        MusicFont::drawText(painter, topLeft, caption, size, scale);
     } else {
         painter.setFont(windowFont(m_face, m_pointSize, scale));
         painter.drawText(area, Qt::AlignCenter, caption);
