@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# A user's session with the real program under Xvfb, driven by real mouse clicks and key presses:
+# the welcome message, DIR, MAKE FILE, placing notes, Save It, PIC Link, Comp Data, Send Data to the
+# player simulator. The files on disk and the simulator's image are checked at the end; screenshots
+# of the editor are kept in the artefact folder.
+set -euo pipefail
+
+bin="$1"          # folder of the built executables
+examples="$2"     # examples/ with the help texts
+artefacts="$3"    # where the screenshots go
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
+done
+
+work="$(mktemp -d)"
+mkdir -p "$artefacts"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+display=":$((90 + RANDOM % 400))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY="$display"
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+mkdir -p "$work/run"
+cp "$examples/CantorixNotes.TXT" "$examples/CantorixNotesDIR.TXT" "$work/run/"
+
+"$bin/player-sim" --image "$work/image.bin" --size 8K >"$work/sim.out" 2>"$work/sim.err" &
+sim=$!
+pids+=($sim)
+for _ in $(seq 50); do [[ -s "$work/sim.out" ]] && break; sleep 0.1; done
+device="$(head -n 1 "$work/sim.out")"
+[[ -n "$device" ]] || { echo "simulator printed no device"; exit 1; }
+
+(cd "$work/run" && CANTORIX_COM2="$device" QT_QPA_PLATFORM=xcb exec "$bin/cantorix") >"$work/app.log" 2>&1 &
+app=$!
+pids+=($app)
+
+# Waits for a visible window whose title is exactly the given text and prints its id.
+window() {
+  local id
+  for _ in $(seq 100); do
+    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)"
+    [[ -n "$id" ]] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  echo "no window '$1'" >&2
+  return 1
+}
+# Clicks at a position in twips (15 twips to a pixel) inside a window.
+click() {
+  local id="$1" x="$2" y="$3"
+  xdotool mousemove --window "$id" $((x / 15)) $((y / 15)) click 1
+  sleep 0.3
+}
+answer() { # presses Return in the next message box
+  local id
+  id="$(window Cantorix)"
+  xdotool windowfocus --sync "$id" 2>/dev/null || true
+  xdotool key --window "$id" Return
+  sleep 0.5
+}
+shot() { import -display "$DISPLAY" -window root "$artefacts/$1.png" 2>/dev/null || true; }
+
+answer                                    # the welcome message of the first run
+editor="$(window 'Draw Screen - PIC Cantorix 03DEC06')"
+shot 1-editor
+
+click "$editor" 9120 240                  # DIR
+chooser="$(window 'Cantorix Drive, Folder and Directory File Selection')"
+click "$chooser" 2500 5490                # the new file's name box
+xdotool type --window "$chooser" --delay 50 "Tune"
+xdotool key --window "$chooser" Return    # MAKE FILE
+answer                                    # "... created ok"
+sleep 0.5
+
+# Crotchets (chosen at start) on staff 0: G0 in columns 2..5, then a chord in column 6.
+for x in 700 1000 1300 1600; do click "$editor" $((240 + x)) $((1200 + 1180)); done
+click "$editor" $((240 + 1900)) $((1200 + 1180))
+click "$editor" $((240 + 1900)) $((1200 + 900))
+click "$editor" 10087 247                 # Save It
+shot 2-placed
+
+click "$editor" 10567 247                 # PIC Link
+toolbox="$(window 'Cantorix PIC Interface 29NOV06')"
+click "$toolbox" 1747 367                 # Comp Data
+sleep 1
+click "$toolbox" 2467 367                 # Send Data
+
+for _ in $(seq 200); do kill -0 "$sim" 2>/dev/null || break; sleep 0.1; done
+shot 3-sent
+
+fail=0
+page="$(ls "$work/run" | grep -i '^tune01\.txt$' || true)"
+[[ -n "$page" ]] || { echo "Tune01.txt not made"; ls -la "$work/run"; fail=1; }
+if [[ -n "$page" ]]; then
+  bytes=$(stat -c %s "$work/run/$page")
+  [[ "$bytes" == 8528 ]] || { echo "page file has $bytes bytes"; fail=1; }
+  line=$(sed -n '18p' "$work/run/$page" | tr -d '\r')    # row 16 ("G0 ") is line 18
+  [[ "${line:0:13}" == "G0 0 5 5 5 5 " ]] || { echo "row 16 reads '$line'"; fail=1; }
+fi
+cnc="$(ls "$work/run" | grep -i '^tune\.cnc$' || true)"
+[[ -n "$cnc" ]] || { echo "Tune.CNC not made"; fail=1; }
+if [[ -n "$cnc" ]]; then
+  # Expected image: the data bytes of the record lines, then FF up to 8K.
+  hex="$(tr -d '\r' <"$work/run/$cnc" | grep -v '^[*#]' | grep -o "H'[0-9A-Fa-f][0-9A-Fa-f]'" | cut -c3-4 | tr -d '\n')"
+  count="$(tr -d '\r' <"$work/run/$cnc" | grep '^#' | tail -n 1 | cut -c2-)"
+  { printf "$(printf '%s' "$hex" | sed 's/../\\x&/g')"; head -c $((8192 - count)) /dev/zero | tr '\0' '\377'; } >"$work/expected.bin"
+  if [[ "$count" -gt 0 && $((${#hex} / 2)) == "$count" ]] && cmp -s "$work/expected.bin" "$work/image.bin"; then
+    echo "compiled $count bytes; the simulator's image holds them"
+  else
+    echo "compiled $count bytes; the image differs"; fail=1
+  fi
+fi
+grep -q "received" "$work/sim.out" || { echo "simulator: $(cat "$work/sim.out" "$work/sim.err")"; fail=1; }
+if [[ $fail -ne 0 ]]; then echo "--- app log"; cat "$work/app.log"; exit 1; fi
+echo "end-to-end: passed"
