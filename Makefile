@@ -31,6 +31,11 @@ test-sanitize:
 	@$(MAKE) --no-print-directory test BUILD=build-sanitize \
 	  CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Debug -DCANTORIX_SANITIZE=ON -DCANTORIX_BENCH=OFF"
 
+# The picture of the sample page shown in the README.
+snapshot: build
+	@mkdir -p docs
+	$(BUILD)/bin/cantorix-snapshot examples/SAMPLE01.TXT docs/sample.png
+
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz
 
