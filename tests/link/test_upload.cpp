@@ -183,7 +183,8 @@ private slots:
         QCOMPARE(upload->run(cnc(cncLines(data))), Upload::Result::Failed);
         QCOMPARE(failures->shown.size(), 1);
         QCOMPARE(failures->shown[0].number, int(Failure::DeviceIO));
-        QVERIFY(record.traces.size() >= 19 && record.traces.size() <= 21);
+        // The last reply may be lost in the hang-up.
+        QVERIFY(record.traces.size() == 19 || record.traces.size() == 20);
         QVERIFY(dialogs->shown.isEmpty());
         QCOMPARE(sim->finish().last(), QStringLiteral("received 20 bytes"));
     }
