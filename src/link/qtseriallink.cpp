@@ -31,8 +31,13 @@ void QtSerialLink::setOpen(bool open) {
         m_device.clear();
         return;
     }
-    if (m_port.isOpen()) return;
     const QString device = deviceOf(m_portNumber);
+    if (m_port.isOpen()) {
+        if (device == m_device) return;
+        // Another port was chosen since: open that one, not the old one.
+        m_port.close();
+        m_device.clear();
+    }
     if (device.isEmpty()) throw Failure::of(Failure::DeviceUnavailable);
     m_port.setPortName(device);
     m_port.clearError();
