@@ -112,6 +112,7 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
     placeControl(PICinterface, QRect(10320, 0, 495, 495));
 
     editing = new StaffEditing(m_module, *this);
+    buildNavigation();
 
     resize(qRound(toPixels(WidthTwips)), qRound(toPixels(HeightTwips)));
     setMinimumSize(size());
@@ -254,17 +255,13 @@ void DrawScreen::onSaveItClicked() {
 }
 
 void DrawScreen::askUnsavedChanges() {
-    if (m_module.ChangesUnsaved != 1) return;
-    Dialogs::Answer answer = Dialogs::Answer::No;
-    if (m_module.dialogs) {
-        m_module.dialogs->beep();
-        answer = m_module.dialogs->message(
-            QStringLiteral("Existing changes not saved -\r\r\n (You will lose those changes if you continue without "
-                           "saving)\r\r\n Do you wish to save them now?"),
-            Dialogs::Icon::Exclamation, Dialogs::Buttons::YesNo);
+    try {
+        askUnsavedChangesOrFail();
+    } catch (const Failure& failure) {
+        // A failed save is reported here; the page stays unsaved and is drawn again.
+        if (m_module.failures) m_module.failures->showFailure(failure);
+        RedrawNotes();
     }
-    if (answer == Dialogs::Answer::Yes) onSaveItClicked();
-    RedrawNotes();
 }
 
 void DrawScreen::onClearItClicked() {

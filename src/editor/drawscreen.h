@@ -12,6 +12,7 @@
 #include "editor/clicklabel.h"
 #include "editor/picture1.h"
 
+class CantorixDir;
 class StaffEditing;
 struct CantorixModule;
 
@@ -56,6 +57,13 @@ public:
     // The unsaved-changes question: asked only when the page has unsaved changes; Yes saves. The page
     // is drawn again after either answer.
     void askUnsavedChanges();
+    // The same question for the steps with their own handling of a failed save: the save's Failure
+    // goes to the caller.
+    void askUnsavedChangesOrFail();
+
+    // The chooser that DIR opens and that makes a missing next page.
+    void setChooser(CantorixDir* chooser) { m_chooser = chooser; }
+    CantorixDir* chooser() const { return m_chooser; }
 
 public slots:
     void onSaveItClicked();
@@ -63,6 +71,11 @@ public slots:
     void onClearItClicked();
     void onLoadItClicked();
     void onDoGridClicked();
+    void onBackPageClicked();
+    void onForwardPageClicked();
+    void onDirRouteClicked();
+    void onViewFileClicked();
+    void onShowNotesClicked();
 
 public:
     ::Picture1* Picture1 = nullptr;
@@ -76,9 +89,16 @@ public:
     QPushButton* PICinterface = nullptr;
     // The palette, the pitch display, the row labels of a press, Redo and the font viewer.
     StaffEditing* editing = nullptr;
+    QPushButton* BackPage = nullptr;
+    QPushButton* ForwardPage = nullptr;
+    QPushButton* DirRoute = nullptr;
+    QPushButton* ViewFile = nullptr;
+    QPushButton* ShowNotes = nullptr;
+    QPushButton* ClearIt = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     struct Placed {
@@ -87,8 +107,11 @@ private:
         double pointSize;
     };
     void applyScale();
+    // The page-moving buttons, made by the constructor.
+    void buildNavigation();
 
     CantorixModule& m_module;
     QList<Placed> m_placed;
     double m_scale = 1.0;
+    CantorixDir* m_chooser = nullptr;
 };
