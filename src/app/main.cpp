@@ -1,6 +1,7 @@
 #include "compiler/cantorixtoolbox.h"
 #include "editor/drawscreen.h"
 #include "editor/pitchdisplay.h"
+#include "files/cantorixdir.h"
 #include "shell/cantorixmain.h"
 #include "shell/cantorixmodule.h"
 #include "shell/qtdialogs.h"
@@ -47,6 +48,9 @@ int main(int argc, char** argv) {
 
     CantorixMain start;
     DrawScreen editor(module);
+    CantorixDir chooser(module); // created hidden; DIR shows it
+    editor.setChooser(&chooser);
+    chooser.setEditor(&editor);
     editor.installEventFilter(new EndWithEditor(&editor));
     CantorixToolbox toolbox(module);
 
@@ -56,6 +60,11 @@ int main(int argc, char** argv) {
     hooks.selectPort = [&](int index) { toolbox.Port.at(index)->setChecked(true); };
     hooks.adjustLines = [&] { editor.AdjustLines(); };
     hooks.calcFreq = [&] { CalcFreq(module); };
+    hooks.pointDriveList = [&](const QString& folder) { chooser.pointDriveList(folder); };
+    hooks.pointFolderList = [&](const QString& folder) { chooser.pointFolderList(folder); };
+    hooks.addHistoryItem = [&](const QString& text) { chooser.addHistoryItem(text); };
+    hooks.removeHistoryItem = [&](const QString& text) { chooser.removeHistoryItem(text); };
+    hooks.setHistoryText = [&](const QString& text) { chooser.setHistoryText(text); };
 
     if (!Startup::run(module, hooks)) return 1;
     return app.exec();
