@@ -1,7 +1,9 @@
 #include "editorfixture.h"
 
+#include "editor/musicfont.h"
 #include "editor/notesymbols.h"
 #include "editor/surface.h"
+#include "score/symbolcodes.h"
 
 #include "testmain.h"
 
@@ -210,7 +212,15 @@ private slots:
         NoteSymbols* viewer = f.screen->editing->noteSymbols;
         QVERIFY(viewer);
         QVERIFY(viewer->isVisible());
-        QCOMPARE(viewer->entries().size(), 17);
+        // Every character the symbols are drawn with is shown, and each shown one draws a glyph.
+        QSet<QChar> shown;
+        for (const NoteSymbols::Entry& e : NoteSymbols::entries()) {
+            QVERIFY2(MusicFont::isMusic(e.key), qPrintable(QString(e.key)));
+            shown.insert(e.key);
+        }
+        for (int code = 1; code <= 99; ++code)
+            for (QChar c : SymbolCodes::glyphText(code) + SymbolCodes::hoverText(code))
+                if (MusicFont::isMusic(c)) QVERIFY2(shown.contains(c), qPrintable(QString(c)));
 
         f.surface().clear();
         f.screen->hide();
