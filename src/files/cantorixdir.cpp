@@ -1,5 +1,6 @@
 #include "files/cantorixdir.h"
 
+#include "editor/captionbutton.h"
 #include "editor/drawscreen.h"
 #include "files/folderhistory.h"
 #include "files/newthemefile.h"
@@ -10,6 +11,7 @@
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
 #include "shell/numbers.h"
+#include "shell/shapebox.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -30,7 +32,7 @@ const QString kNotesTip = QStringLiteral("Click on the Notes button for details"
 const QString kExtensionTip = QStringLiteral("File extension currently in use");
 
 QPushButton* makeButton(QWidget* parent, const QString& caption, const QColor& face) {
-    auto* b = new QPushButton(caption, parent);
+    auto* b = new CaptionButton(caption, parent);
     b->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; color: black; border: 1px solid gray; }"
                        "QPushButton:pressed { border: 2px inset gray; }")
@@ -38,12 +40,21 @@ QPushButton* makeButton(QWidget* parent, const QString& caption, const QColor& f
     return b;
 }
 
-QFrame* makeShape(QWidget* parent, const QColor& border) {
-    auto* f = new QFrame(parent);
-    f->setStyleSheet(
-        QStringLiteral("QFrame { border: 2px solid %1; border-radius: 8px; background: transparent; }")
-            .arg(border.name()));
-    return f;
+ShapeBox* makeShape(QWidget* parent, const QColor& border) {
+    return new ShapeBox(ShapeBox::Kind::RoundedRectangle, border, 2, parent);
+}
+
+// Shrinks a label's font until its text fits the label, as it did in the face it was laid out for.
+void fitText(QLabel* label) {
+    QFont f = label->font();
+    const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+    while (f.pointSizeF() > 6) {
+        const QRect need =
+            QFontMetrics(f).boundingRect(QRect(0, 0, label->width(), 1000), flags, label->text());
+        if (need.width() <= label->width() && need.height() <= label->height()) break;
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    }
+    label->setFont(f);
 }
 
 void greyBox(QWidget* w) {
@@ -59,7 +70,11 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_module(module) {
     setWindowTitle(QStringLiteral("Cantorix Drive, Folder and Directory File Selection"));
-    QFont font(QStringLiteral("MS Sans Serif"));
+    // The window's texts were laid out for a narrow sans serif; a condensed face keeps them inside
+    // their controls where that one is missing.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow")});
     font.setPointSizeF(8.25);
     setFont(font);
     setFixedSize(WidthTwips / 15, HeightTwips / 15);
@@ -126,6 +141,7 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
     Dir1 = new FolderList(this);
     place(Dir1, 120, 1200, 2535, 2115);
     connect(Dir1, &FolderList::folderChosen, this, [this](const QString& folder) {
+        m_module.ErrorContext = QStringLiteral("Problem Trying to Change Directory Path");
         try {
             setFolder(folder);
         } catch (const Failure& f) {
@@ -198,6 +214,8 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
     p.setColor(QPalette::Window, kLightYellow);
     Label16->setPalette(p);
     place(Label16, 960, 5655, 4695, 390);
+    for (QLabel* l : {Label14, Defaultharddrive, Label19, Label13, Label12, Label16})
+        fitText(l);
 
     // The file list starts on the folder list's folder.
     try {
@@ -353,7 +371,7 @@ void CantorixDir::onFile1Click(const QString& name) {
         const QDateTime changed = FileAccess::lastModified(path);
         const QLocale locale = QLocale::system();
         Label21->setText(locale.toString(changed.date(), QLocale::ShortFormat) + u' ' +
-                         locale.toString(changed.time(), QLocale::LongFormat) + u' ' +
+                         locale.toString(changed.time(), QStringLiteral("HH:mm:ss")) + u' ' +
                          QString::number(FileAccess::size(path)) + QStringLiteral(" bytes"));
         const QString upper = path.toUpper();
         m_module.ErrorContext = upper;

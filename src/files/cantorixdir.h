@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +10,8 @@
 #include "files/drivelist.h"
 #include "files/filelist.h"
 #include "files/folderlist.h"
+
+class ShapeBox;
 
 struct CantorixModule;
 class DrawScreen;
@@ -73,7 +74,7 @@ public:
     QPushButton* Notes = nullptr;
     FolderList* Dir1 = nullptr;
     FileList* File1 = nullptr;
-    QFrame* Shape3 = nullptr;
+    ShapeBox* Shape3 = nullptr;
     QLabel* Label19 = nullptr;
     QLabel* Label20 = nullptr;
     QPushButton* Quit = nullptr;
@@ -81,10 +82,10 @@ public:
     QLabel* Label2 = nullptr;
     QLabel* Label21 = nullptr;
     QLabel* Label1 = nullptr;
-    QFrame* Shape1 = nullptr;
+    ShapeBox* Shape1 = nullptr;
     QLabel* Label13 = nullptr;
     QLabel* Label12 = nullptr;
-    QFrame* Shape2 = nullptr;
+    ShapeBox* Shape2 = nullptr;
     QPushButton* CreateNew = nullptr;
     QLineEdit* Text3 = nullptr;
     QLabel* Label16 = nullptr;

@@ -10,7 +10,8 @@
 FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
     m_path = QDir::toNativeSeparators(QDir::currentPath());
     reload();
-    connect(this, &QListWidget::itemActivated, this,
+    // Opening takes a double-click, whatever the style's single-click activation.
+    connect(this, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { emit folderChosen(item->data(Qt::UserRole).toString()); });
 }
 

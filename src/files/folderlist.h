@@ -3,7 +3,7 @@
 #include <QListWidget>
 
 // The chooser's folder list: the chain of folders from the drive down to the current folder, then
-// the current folder's subfolders. Double-clicking a folder (or Enter) opens it.
+// the current folder's subfolders. Double-clicking a folder opens it.
 class FolderList : public QListWidget {
     Q_OBJECT
 public:

@@ -310,7 +310,22 @@ private slots:
         QDir(m_theme->path()).mkpath("a");
         writePage("a/THEME01.TXT", 7);
         m_editor->onDirRouteClicked();
-        m_chooser->setFolder(QDir(m_theme->path()).filePath("b"));
+        // A double-click in the folder list opens the folder.
+        m_chooser->Dir1->reload(); // the folders were made after the list was read
+        QListWidgetItem* folderB = nullptr;
+        for (int i = 0; i < m_chooser->Dir1->count(); ++i)
+            if (m_chooser->Dir1->item(i)->data(Qt::UserRole) ==
+                QDir::toNativeSeparators(m_theme->filePath("b")))
+                folderB = m_chooser->Dir1->item(i);
+        QVERIFY(folderB);
+        const QPoint at = m_chooser->Dir1->visualItemRect(folderB).center();
+        QTest::mouseClick(m_chooser->Dir1->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(m_chooser->Dir1->path(),
+                 QDir::toNativeSeparators(m_theme->path())); // one click only selects
+        QTest::mouseDClick(m_chooser->Dir1->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(m_chooser->Dir1->path(), QDir::toNativeSeparators(m_theme->filePath("b")));
+        QCOMPARE(m_chooser->Combo1->currentText(),
+                 QDir::toNativeSeparators(m_theme->filePath("b")).toUpper());
         m_chooser->setFolder(QDir(m_theme->path()).filePath("b/inner"));
         m_chooser->setFolder(QDir(m_theme->path()).filePath("B")); // again, other case
         m_chooser->setFolder(QDir(m_theme->path()).filePath("a"));
