@@ -341,6 +341,30 @@ private slots:
         QCOMPARE(crotchetColumn(), 7);
     }
 
+    void historyEntryChosenOpensItsFolder() {
+        QDir(m_theme->path()).mkpath("waltz");
+        writePage("waltz/WALTZ01.TXT", 2);
+        const QString waltz = QDir::toNativeSeparators(m_theme->filePath("waltz")).toUpper();
+        const QString gone = QDir::toNativeSeparators(m_theme->filePath("gone")).toUpper();
+        m_chooser->addHistoryItem(waltz);
+        m_chooser->addHistoryItem(gone);
+        m_editor->onDirRouteClicked();
+        QCOMPARE(m_chooser->File1->count(), 0);
+
+        emit m_chooser->Combo1->activated(m_chooser->Combo1->findText(waltz));
+        QCOMPARE(m_chooser->Dir1->path(), QDir::toNativeSeparators(m_theme->filePath("waltz")));
+        QCOMPARE(m_chooser->File1->count(), 1);
+        QCOMPARE(m_chooser->File1->item(0)->text(), QStringLiteral("WALTZ01.TXT"));
+        QVERIFY(m_failures.kept.isEmpty());
+
+        // A recorded folder that is gone: the message window, and the lists stay where they were.
+        emit m_chooser->Combo1->activated(m_chooser->Combo1->findText(gone));
+        QCOMPARE(m_failures.kept.size(), 1);
+        QCOMPARE(m_failures.kept[0].number, int(Failure::PathNotFound));
+        QCOMPARE(m_chooser->Dir1->path(), QDir::toNativeSeparators(m_theme->filePath("waltz")));
+        QCOMPARE(m_chooser->File1->count(), 1);
+    }
+
     void fileClickShowsDetails_data() {
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("bytes");
