@@ -74,32 +74,12 @@ int fieldByte(const QString& line, int position) {
     return static_cast<int>(Numbers::leadingNumber(QStringLiteral("&H") + line.mid(position - 1, 2)));
 }
 
-DecodeResult Decode(CantorixModule& module, DecodeHooks& hooks) {
+namespace {
+
+// The steps after the .CNC file has been read: its lines become the decoded pages.
+DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QString& theme,
+                         const QStringList& lines) {
     DecodeResult result;
-    hooks.clearSurface();
-    QString theme;
-    QStringList lines;
-    try {
-        module.PageCounter = 1;
-        module.CncFilePath = cncFileName(module.selectedName());
-        theme = dropRight(module.selectedName(), 6);
-        module.ErrorContext = CompileDriver::inThemeFolder(module, module.CncFilePath);
-        lines = FileAccess::readLines(module.ErrorContext);
-        module.ErrorContext.clear();
-    } catch (const Failure& failure) {
-        if (failure.number() == Failure::FileNotFound) {
-            module.ErrorContext.clear();
-            if (module.dialogs) {
-                QString stem = module.selectedName();
-                stem.chop(4);
-                module.dialogs->message(stem + QStringLiteral("\n\rDecode finished"),
-                                        Dialogs::Icon::Information, Dialogs::Buttons::Ok);
-            }
-        } else if (module.failures) {
-            module.failures->showFailure(failure);
-        }
-        return result;
-    }
     const QString themeFolder = CompileDriver::themeFolder(module);
     int next = 0; // the next line to read
     Stop stop;
@@ -185,6 +165,54 @@ DecodeResult Decode(CantorixModule& module, DecodeHooks& hooks) {
     }
     result.finished = true;
     return result;
+}
+
+// The names of the decode, built from SelectedName; false (reported) when it is too short for them.
+bool setNames(CantorixModule& module, QString& theme) {
+    try {
+        module.PageCounter = 1;
+        module.CncFilePath = cncFileName(module.selectedName());
+        theme = dropRight(module.selectedName(), 6);
+        return true;
+    } catch (const Failure& failure) {
+        if (module.failures) module.failures->showFailure(failure);
+        return false;
+    }
+}
+
+} // namespace
+
+DecodeResult Decode(CantorixModule& module, DecodeHooks& hooks) {
+    hooks.clearSurface();
+    QString theme;
+    if (!setNames(module, theme)) return DecodeResult();
+    QStringList lines;
+    try {
+        module.ErrorContext = CompileDriver::inThemeFolder(module, module.CncFilePath);
+        lines = FileAccess::readLines(module.ErrorContext);
+        module.ErrorContext.clear();
+    } catch (const Failure& failure) {
+        if (failure.number() == Failure::FileNotFound) {
+            module.ErrorContext.clear();
+            if (module.dialogs) {
+                QString stem = module.selectedName();
+                stem.chop(4);
+                module.dialogs->message(stem + QStringLiteral("\n\rDecode finished"),
+                                        Dialogs::Icon::Information, Dialogs::Buttons::Ok);
+            }
+        } else if (module.failures) {
+            module.failures->showFailure(failure);
+        }
+        return DecodeResult();
+    }
+    return decodeLines(module, hooks, theme, lines);
+}
+
+DecodeResult Decode(CantorixModule& module, DecodeHooks& hooks, const QStringList& cncLines) {
+    hooks.clearSurface();
+    QString theme;
+    if (!setNames(module, theme)) return DecodeResult();
+    return decodeLines(module, hooks, theme, cncLines);
 }
 
 } // namespace Decoder

@@ -55,5 +55,7 @@ struct DecodeResult {
 // A missing file shows the "Decode finished" message; decoding that cannot go on saves the page in
 // hand and says which line stopped it; other failures go to module.failures.
 DecodeResult Decode(CantorixModule& module, DecodeHooks& hooks);
+// The same over the lines of a .CNC file already read; the names still come from SelectedName.
+DecodeResult Decode(CantorixModule& module, DecodeHooks& hooks, const QStringList& cncLines);
 
 } // namespace Decoder
