@@ -39,10 +39,12 @@ snapshot: build
 clean:
 	rm -rf $(BUILD) build-sanitize build-fuzz
 
-# Runs every fuzz target for FUZZ_SECONDS from a seed corpus made of tests/data.
+# Runs every fuzz target for FUZZ_SECONDS from a seed corpus made of tests/data; FUZZ_PARALLEL=1 runs
+# them all at once, one core each.
 FUZZ_SECONDS ?= 60
+FUZZ_PARALLEL ?= 0
 fuzz: setup
 	@cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCANTORIX_FUZZ=ON -DCANTORIX_BENCH=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target $$(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$$//' | tr '\n' ' ')
-	@scripts/run-fuzzers build-fuzz/bin $(FUZZ_SECONDS)
+	@FUZZ_PARALLEL=$(FUZZ_PARALLEL) scripts/run-fuzzers build-fuzz/bin $(FUZZ_SECONDS)
