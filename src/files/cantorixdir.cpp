@@ -33,6 +33,7 @@ const QString kExtensionTip = QStringLiteral("File extension currently in use");
 
 QPushButton* makeButton(QWidget* parent, const QString& caption, const QColor& face) {
     auto* b = new CaptionButton(caption, parent);
+    b->setAutoDefault(true); // Enter presses the button that has the focus
     b->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; color: black; border: 1px solid gray; }"
                        "QPushButton:pressed { border: 2px inset gray; }")
