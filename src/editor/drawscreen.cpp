@@ -5,6 +5,7 @@
 #include "editor/staffediting.h"
 #include "editor/staffdrawing.h"
 #include "score/pagefile.h"
+#include "score/pagenavigation.h"
 #include "shell/cantorixmodule.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
@@ -21,8 +22,6 @@ const QColor kCyan(0, 255, 255);
 const QColor kYellow(255, 255, 0);
 const QColor kGreen(0, 255, 0);
 const QColor kBlue(0, 0, 255);
-
-const char* const kNoFileText = "No File Selected Yet";
 
 void setFace(QWidget* w, const QColor& colour) {
     w->setAutoFillBackground(true);
@@ -220,16 +219,7 @@ void DrawScreen::onDoGridClicked() {
     Picture1->repaintLines();
 }
 
-bool DrawScreen::noPageSelected() {
-    const QString& path = m_module.selectedPath();
-    if (!path.isEmpty() && path != QLatin1String(kNoFileText)) return false;
-    if (m_module.dialogs) {
-        m_module.dialogs->beep();
-        m_module.dialogs->message(QStringLiteral("No File Selected Yet\r\nSelect one via DIR button"),
-                                  Dialogs::Icon::Information, Dialogs::Buttons::Ok);
-    }
-    return true;
-}
+bool DrawScreen::noPageSelected() { return PageNavigation::failsNoFileTest(m_module); }
 
 QString DrawScreen::pageFilePath() const {
     auto& m = const_cast<CantorixModule&>(m_module);

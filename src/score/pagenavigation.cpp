@@ -112,9 +112,11 @@ bool noFileSelected(const QString& selectedPath) {
 
 bool failsNoFileTest(CantorixModule& module) {
     if (!noFileSelected(module.selectedPath())) return false;
-    module.dialogs->beep();
-    module.dialogs->message(NoFileSelectedText + QStringLiteral("\r\nSelect one via DIR button"),
-                            Dialogs::Icon::Information, Dialogs::Buttons::Ok);
+    if (module.dialogs) {
+        module.dialogs->beep();
+        module.dialogs->message(NoFileSelectedText + QStringLiteral("\r\nSelect one via DIR button"),
+                                Dialogs::Icon::Information, Dialogs::Buttons::Ok);
+    }
     return true;
 }
 
