@@ -64,7 +64,7 @@ answer() { # presses Return in the next message box
   local id
   id="$(window Cantorix)"
   xdotool windowfocus --sync "$id" 2>/dev/null || true
-  xdotool key --window "$id" Return
+  xdotool key Return
   sleep 0.5
 }
 shot() { import -display "$DISPLAY" -window root "$artefacts/$1.png" 2>/dev/null || true; }
@@ -76,8 +76,8 @@ shot 1-editor
 click "$editor" 9120 240                  # DIR
 chooser="$(window 'Cantorix Drive, Folder and Directory File Selection')"
 click "$chooser" 2500 5490                # the new file's name box
-xdotool type --window "$chooser" --delay 50 "Tune"
-xdotool key --window "$chooser" Return    # MAKE FILE
+xdotool type --delay 50 "Tune"
+xdotool key Return                      # MAKE FILE
 answer                                    # "... created ok"
 sleep 0.5
 
