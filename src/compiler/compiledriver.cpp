@@ -8,6 +8,7 @@
 #include "shell/fileaccess.h"
 #include "shell/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace CompileDriver {
@@ -39,28 +40,40 @@ void report(CantorixModule& module, const Failure& failure) {
 // Items of a text file: the text of a line up to a comma or the line end, leading blanks skipped.
 class ItemReader {
 public:
-    explicit ItemReader(const QString& text) : m_text(text) {}
-    bool atEnd() const { return m_pos >= m_text.size(); }
+    explicit ItemReader(const QString& text)
+        : m_at(reinterpret_cast<const char16_t*>(text.constData())), m_end(m_at + text.size()) {}
+    bool atEnd() const { return m_at >= m_end; }
     QStringView next() {
         if (atEnd()) throw pastEnd();
-        const qsizetype n = m_text.size();
-        while (m_pos < n && m_text[m_pos] == u' ')
-            ++m_pos;
-        const qsizetype start = m_pos;
-        while (m_pos < n && m_text[m_pos] != u',' && m_text[m_pos] != u'\r' && m_text[m_pos] != u'\n')
-            ++m_pos;
-        const QStringView item = QStringView(m_text).mid(start, m_pos - start);
-        if (m_pos < n) {
-            const QChar end = m_text[m_pos++];
-            if (end == u'\r' && m_pos < n && m_text[m_pos] == u'\n') ++m_pos;
+        while (m_at < m_end && *m_at == u' ')
+            ++m_at;
+        const QStringView rest(m_at, m_end - m_at);
+        qsizetype length = rest.indexOf(u'\n');
+        if (length < 0) length = rest.size();
+        // A CR ends the line too; a comma ends the item within it.
+        QStringView item = rest.first(length);
+        const qsizetype cr = item.indexOf(u'\r');
+        if (cr >= 0) item = item.first(cr);
+        const qsizetype comma = item.indexOf(u',');
+        if (comma >= 0) item = item.first(comma);
+        m_at += item.size();
+        if (m_at < m_end) {
+            const char16_t end = *m_at++;
+            if (end == u'\r' && m_at < m_end && *m_at == u'\n') ++m_at;
         }
         return item;
     }
 
 private:
-    const QString& m_text;
-    qsizetype m_pos = 0;
+    const char16_t* m_at;
+    const char16_t* m_end;
 };
+
+// Stores a text into a table slot, reusing the slot's buffer from the page before.
+void store(QString& slot, QStringView text, bool upper) {
+    slot.setUnicode(text.data(), text.size());
+    if (upper) slot = std::move(slot).toUpper();
+}
 
 // From and to of the range: leading numbers, taken as whole page numbers.
 int rangeNumber(const QString& text) {
@@ -133,9 +146,18 @@ std::optional<PageQuantity> GetFileQty(CantorixModule& module) {
 }
 
 void ReadPageForCompile(CantorixModule& module, CompileOutput& out) {
+    ReadPageForCompile(module, out, FileAccess::readText(inThemeFolder(module, module.WorkFilePath)));
+}
+
+void ReadPageForCompile(CantorixModule& module, CompileOutput& out, const QString& text) {
     module.EventCount = 0;
-    const QString text = FileAccess::readText(inThemeFolder(module, module.WorkFilePath));
     ItemReader items(text);
+    // Pages as the page writer leaves them hold no small letters; one pass over the text tells.
+    unsigned lowerSeen = 0;
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        lowerSeen |= unsigned(char16_t(chars[i] - u'a') < 26) | unsigned(chars[i] >= 0xC0);
+    const bool anyLower = lowerSeen != 0;
     items.next(); // the clef line: the clefs are fixed
     for (int i = 0; i < 4; ++i)
         items.next(); // the empty line and rows 0 to 2
@@ -145,9 +167,11 @@ void ReadPageForCompile(CantorixModule& module, CompileOutput& out) {
             QStringView item = items.next();
             while (!item.isEmpty() && item.front() == u' ')
                 item = item.mid(1);
-            const QString line = item.left(77).toString().toUpper();
-            module.PageRowCells[row][staff + 1] = line.mid(3);
-            module.PageRowLabels[row][staff + 1] = line.left(3);
+            item = item.left(77);
+            const bool lower =
+                anyLower && std::any_of(item.begin(), item.end(), [](QChar c) { return c.isLower(); });
+            store(module.PageRowCells[row][staff + 1], item.mid(3), lower);
+            store(module.PageRowLabels[row][staff + 1], item.left(3), lower);
         }
         items.next(); // the empty line after the staff's separator row
     }
@@ -163,8 +187,8 @@ CompileResult CompileTheme(CantorixModule& module, const QString& fromText, cons
     auto setProgress = [&](int value) {
         if (progress) progress(value, to + 1);
     };
-    // StoreTMP.TXT is written whole, holding what a file written line by line would hold when the
-    // compile ends or stops.
+    // StoreTMP.TXT is written once, when the page loop ends or stops, holding what a file created at
+    // step 4 and written line by line would hold then.
     bool storeCreated = false;
     bool pageFailed = false;
     try {
@@ -183,21 +207,23 @@ CompileResult CompileTheme(CantorixModule& module, const QString& fromText, cons
         module.PageFileName = theme + module.PageNumberText + QStringLiteral(".TXT");
         module.PageCounter = Numbers::leadingNumber(module.PageNumberText);
         module.ErrorContext = kStoreTmp;
-        FileAccess::writeLines(kStoreTmp, QStringList());
         storeCreated = true;
         module.CompiledByteCount = 0;
 
         for (int page = from; page <= to; ++page) {
             module.ErrorContext = module.PageFileName;
             module.WorkFilePath = module.PageFileName;
+            // Opening the page for the existence test reads it at once: the text is what the page's
+            // step then reads.
+            QString text;
             try {
-                FileAccess::probe(inThemeFolder(module, module.WorkFilePath));
+                text = FileAccess::readText(inThemeFolder(module, module.WorkFilePath));
             } catch (const Failure& failure) {
                 if (failure.number() != Failure::FileNotFound) throw;
                 break; // the end of the theme
             }
             try {
-                ReadPageForCompile(module, out);
+                ReadPageForCompile(module, out, text);
                 ++result.pagesCompiled;
             } catch (const Failure& failure) {
                 // The page is reported under its own name; the later pages still compile, but the
@@ -213,11 +239,11 @@ CompileResult CompileTheme(CantorixModule& module, const QString& fromText, cons
         }
         module.ErrorContext = kStoreTmp;
         storeCreated = false; // a failure of this write has nothing left to write
-        FileAccess::writeLines(kStoreTmp, out.storeTmp);
+        FileAccess::writeScratchBytes(kStoreTmp, out.storeTmp);
     } catch (const Failure& failure) {
-        if (storeCreated && !out.storeTmp.isEmpty()) {
+        if (storeCreated) {
             try {
-                FileAccess::writeLines(kStoreTmp, out.storeTmp);
+                FileAccess::writeScratchBytes(kStoreTmp, out.storeTmp);
             } catch (const Failure&) {
                 // The failure being reported is the one the user needs to see.
             }
@@ -236,12 +262,12 @@ CompileResult CompileTheme(CantorixModule& module, const QString& fromText, cons
         const QString cncName = themeName(module.selectedName()) + QStringLiteral(".CNC");
         module.ErrorContext = cncName;
         module.CompiledByteCount = 0;
-        QStringList cnc = RecordFormat::mergedLines(out.storeTmp, module.CompiledByteCount);
+        QByteArray cnc = RecordFormat::mergedLines(out.storeTmp, module.CompiledByteCount);
         setProgress(to + 1);
         result.FileBytesQty = sizeText(module.CompiledByteCount);
         out.trace.append(Numbers::plainNumber(module.CompiledByteCount));
-        cnc.append(u'#' + Numbers::plainNumber(module.CompiledByteCount));
-        FileAccess::writeLines(inThemeFolder(module, cncName), cnc);
+        cnc += '#' + Numbers::plainNumber(module.CompiledByteCount).toLatin1() + "\r\n";
+        FileAccess::writeBytes(inThemeFolder(module, cncName), cnc);
         module.ErrorContext.clear();
     } catch (const Failure& failure) {
         report(module, failure);

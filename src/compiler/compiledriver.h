@@ -54,6 +54,8 @@ CompileResult CompileTheme(CantorixModule& module, const QString& fromText, cons
 // Reads the page file named by WorkFilePath (in the theme folder) into PageRowLabels and PageRowCells
 // and converts it. Throws Failure; the caller reports it.
 void ReadPageForCompile(CantorixModule& module, CompileOutput& out);
+// The same over the page file's text, already read.
+void ReadPageForCompile(CantorixModule& module, CompileOutput& out, const QString& text);
 
 // The .CNC path that View CNC opens: SelectedPath without its page digits and ".TXT".
 QString viewCncPath(const QString& selectedPath);

@@ -5,7 +5,9 @@
 #include "shell/cantorixmodule.h"
 #include "shell/numbers.h"
 
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace NoteAllocation {
 
@@ -58,10 +60,17 @@ int semitoneOf(QChar letter) {
 }
 
 bool givesEvents(double code) {
-    if (code != std::floor(code) || code < 1 || code > 93) return false;
+    // Notes 1..14, 33..46, 65..78 and 80..93, the repeat signs 25 and 26, and the rest 27.
+    static constexpr auto kGives = [] {
+        std::array<bool, 94> t{};
+        for (int c = 1; c <= 14; ++c)
+            t[c] = t[c + 32] = t[c + 64] = t[c + 79] = true;
+        t[25] = t[26] = t[27] = true;
+        return t;
+    }();
+    if (!(code >= 1 && code <= 93)) return false;
     const int c = static_cast<int>(code);
-    return SymbolCodes::isNote(c) || c == SymbolCodes::SectionStart || c == SymbolCodes::SectionEnd ||
-           c == SymbolCodes::Rest;
+    return c == code && kGives[c];
 }
 
 double withKeySignature(double code, double key) {
@@ -71,9 +80,23 @@ double withKeySignature(double code, double key) {
     return code;
 }
 
+namespace {
+// The octave of a label: the number read from its characters 2 and 3. Labels as the clef drawing
+// writes them ("1 ", "-1", "+1") are read directly.
+double labelOctave(const QString& label) {
+    if (label.size() >= 3) {
+        const QChar a = label[1], b = label[2];
+        if (isDigit(a) && b == u' ') return a.unicode() - u'0';
+        if (isDigit(b) && (a == u'-' || a == u'+'))
+            return a == u'-' ? u'0' - b.unicode() : b.unicode() - u'0';
+    }
+    return Numbers::leadingNumber(QStringView(label).mid(1, 2));
+}
+} // namespace
+
 void AllocateNotes(CantorixModule& module, const QString& label, double code, double column) {
     double semitone = semitoneOf(label.isEmpty() ? QChar() : label[0]);
-    double octave = Numbers::leadingNumber(QStringView(label).mid(1, 2)) + 3;
+    double octave = labelOctave(label) + 3;
     double duration = code;
     if (code == SymbolCodes::GClef || code == SymbolCodes::FClef) return;
     if (code == SymbolCodes::SectionStart || code == SymbolCodes::SectionEnd || code == SymbolCodes::Rest) {
@@ -99,22 +122,55 @@ void AllocateNotes(CantorixModule& module, const QString& label, double code, do
 }
 
 void ConvertPage(CantorixModule& module, CompileOutput& out) {
-    out.storeTmp.append(u'*' + module.WorkFilePath);
+    out.writeLine(u'*' + module.WorkFilePath);
     out.trace.append(QStringLiteral("**") + module.WorkFilePath);
+    // The cells of one staff at positions 1, 3, .., 83, read once: [row][(position - 1) / 2]. A cell
+    // that reads as no whole number of a field's size is kept as kNotWhole, which gives no event.
+    constexpr int kCells = (kLastPosition + 1) / 2;
+    constexpr qint16 kNotWhole = std::numeric_limits<qint16>::min();
+    std::array<std::array<qint16, kCells>, kStaffRows + 1> cells;
+    auto general = [&](const QString& text, int k) -> qint16 {
+        const double v = cellValue(text, 2 * k + 1);
+        return v == std::floor(v) && std::fabs(v) < 30000 ? static_cast<qint16>(v) : kNotWhole;
+    };
     int staff = 0;
     for (int pair = 1; pair <= 2; ++pair) {
         module.EventTable.clear();
         module.EventCount = 0;
         for (int half = 0; half < 2; ++half, ++staff) {
+            for (int row = 1; row <= kStaffRows; ++row) {
+                const QString& text = module.PageRowCells[row][staff + 1];
+                const char16_t* d = reinterpret_cast<const char16_t*>(text.constData());
+                const int n = static_cast<int>(text.size());
+                const int whole = std::min(kCells, n / 2); // fields with both characters present
+                for (int k = 0; k < whole; ++k) {
+                    // The fields the page writer produces ("0 ", "5 ", "28") are read without
+                    // branching; anything else takes the general rule.
+                    const unsigned a = d[2 * k], b = d[2 * k + 1];
+                    const unsigned da = a - u'0', db = b - u'0';
+                    const bool digitA = da < 10, digitB = db < 10;
+                    const bool plain = (digitA || a == u' ') && (digitB || b == u' ');
+                    const int value =
+                        digitA ? (digitB ? int(da * 10 + db) : int(da)) : (digitB ? int(db) : 0);
+                    cells[row][k] = plain ? static_cast<qint16>(value) : general(text, k);
+                }
+                for (int k = whole; k < kCells; ++k)
+                    cells[row][k] = general(text, k);
+            }
             for (int p = kFirstPosition; p <= kLastPosition; p += 2) {
                 module.ColumnPos = p;
                 for (int row = 1; row <= kStaffRows; ++row) {
-                    const QString& cells = module.PageRowCells[row][staff + 1];
-                    double code = cellValue(cells, p);
-                    if (givesEvents(code)) code = withKeySignature(code, cellValue(cells, 1));
+                    const int read = cells[row][(p - 1) / 2];
+                    if (read == 0) {
+                        module.ColumnCodes[row] = 0;
+                        continue;
+                    }
+                    const bool gives = read != kNotWhole && givesEvents(read);
+                    const double code = gives ? withKeySignature(read, cells[row][0]) : read;
                     module.ColumnCodes[row] = code;
-                    if (!givesEvents(code)) continue;
-                    module.CurrentRowLabel = module.PageRowLabels[row][staff + 1];
+                    if (!gives) continue;
+                    const QString& label = module.PageRowLabels[row][staff + 1];
+                    module.CurrentRowLabel.setUnicode(label.constData(), label.size());
                     AllocateNotes(module, module.CurrentRowLabel, code, p);
                     // A rest or a repeat sign stands for two identical events.
                     if (code == SymbolCodes::SectionStart || code == SymbolCodes::SectionEnd ||

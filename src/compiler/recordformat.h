@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -7,11 +8,14 @@
 struct CantorixModule;
 struct NoteEvent;
 
-// What one compile writes besides the .CNC file: the lines of StoreTMP.TXT, kept in memory and
+// What one compile writes besides the .CNC file: the bytes of StoreTMP.TXT, kept in memory and
 // written as a whole, and the hidden trace list.
 struct CompileOutput {
-    QStringList storeTmp;
+    QByteArray storeTmp; // every line followed by CR LF, Latin-1
     QStringList trace;
+
+    void writeLine(const QString& line);
+    void writeLine(const char* latin1, qsizetype size);
 };
 
 // The three-byte note records and the files that hold them.
@@ -40,8 +44,8 @@ void setChordBits(QList<NoteEvent>& events, int n);
 // lines out again.
 void WritePairRecords(CantorixModule& module, CompileOutput& out);
 
-// The .CNC file's record lines: every StoreTMP line that does not begin with "*"; byteCount gets 3
-// for each.
-QStringList mergedLines(const QStringList& storeTmp, double& byteCount);
+// The merge: the .CNC file's record lines are the StoreTMP lines that do not begin with "*", each
+// adding 3 to byteCount.
+QByteArray mergedLines(const QByteArray& storeTmp, double& byteCount);
 
 } // namespace RecordFormat

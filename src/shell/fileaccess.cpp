@@ -145,6 +145,15 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     if (!f.commit()) failWrite(p, f.error());
 }
 
+void writeScratchBytes(const QString& path, const QByteArray& bytes) {
+    const QString p = resolve(path);
+    if (p.isEmpty()) throw Failure::of(Failure::PathFileAccess);
+    if (QFileInfo(p).isDir()) throw Failure::of(Failure::PathFileAccess);
+    QFile f(p);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) failWrite(p, f.error());
+    if (f.write(bytes) != bytes.size() || !f.flush()) failWrite(p, f.error());
+}
+
 void writeText(const QString& path, const QString& text) { writeBytes(path, toFileBytes(text)); }
 
 void writeLines(const QString& path, const QStringList& lines) {

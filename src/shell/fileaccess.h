@@ -32,6 +32,9 @@ QStringList splitLines(const QString& text);
 
 // Atomic whole-file writing: a failed write leaves the old file as it was.
 void writeBytes(const QString& path, const QByteArray& bytes);
+// Whole-file writing in place, for scratch files that need no protection against a half-written
+// result: no temporary file and no wait for the disk.
+void writeScratchBytes(const QString& path, const QByteArray& bytes);
 void writeText(const QString& path, const QString& text);
 // Writes every line followed by CR LF.
 void writeLines(const QString& path, const QStringList& lines);

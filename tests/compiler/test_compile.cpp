@@ -330,6 +330,37 @@ private slots:
         QCOMPARE(work.read(QStringLiteral("theme/S.CNC")), QByteArray("#0\r\n"));
     }
 
+    // Hand-edited page files: the cell of column 2 on row 13 ("C1 ") written in other ways.
+    void handEditedCells_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QStringList>("cnc");
+        const QStringList crotchet{"H'44', H'00', H'50'"};
+        QTest::newRow("blank first") << " 5" << "C1 " << crotchet;
+        QTest::newRow("point after") << "5." << "C1 " << crotchet;
+        QTest::newRow("exponent letter") << "5e" << "C1 " << crotchet;
+        QTest::newRow("small letter label") << "5 " << "c1 " << crotchet;
+        QTest::newRow("fraction") << ".5" << "C1 " << QStringList();
+        QTest::newRow("negative") << "-5" << "C1 " << QStringList();
+        QTest::newRow("hex prefix without digits") << "&H" << "C1 " << QStringList();
+    }
+    void handEditedCells() {
+        QFETCH(QString, field);
+        QFETCH(QString, label);
+        QFETCH(QStringList, cnc);
+        WorkFolder work;
+        QStringList lines = FileAccess::splitLines(QString::fromLatin1(PageFile::format(page(), kClefs)));
+        // Row 13 is line 16 of the file (lines 3..29 hold rows 0..26).
+        QString& row = lines[15];
+        QCOMPARE(row.left(3), QStringLiteral("C1 "));
+        row.replace(0, 3, label);
+        row.replace(5, 2, field);
+        FileAccess::writeLines(work.theme(QStringLiteral("H01.TXT")), lines);
+        Session s(work.theme(QStringLiteral("H01.TXT")));
+        QVERIFY(compile(s, QStringLiteral("1"), QStringLiteral("1")).compiled);
+        QCOMPARE(records(work, QStringLiteral("H.CNC")), cnc);
+    }
+
     void sizeText_data() {
         QTest::addColumn<double>("bytes");
         QTest::addColumn<QString>("text");

@@ -1,0 +1,111 @@
+// The compile of a 99-page theme of dense pages (every column holding chords on all four staves),
+// and, for comparison, reading the same page files without compiling them.
+
+#include "compiler/compiledriver.h"
+#include "score/pagefile.h"
+#include "score/pagegrid.h"
+#include "shell/cantorixmodule.h"
+#include "shell/failure.h"
+#include "shell/failurereporter.h"
+#include "shell/fileaccess.h"
+#include "shell/numbers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kPages = 99;
+
+class CountingReporter : public FailureReporter {
+public:
+    void showFailure(const Failure&) override { ++count; }
+    int count = 0;
+};
+
+// Each column holds a three-note chord on every staff: plain, sharp and dotted values in turn.
+PageGrid densePage(int pageNumber) {
+    PageGrid grid;
+    grid.writeRowLabels();
+    static const int kStaffTop[4] = {3, 27, 51, 75};
+    for (int column = 2; column <= 37; ++column) {
+        for (int staff = 0; staff < 4; ++staff) {
+            for (int n = 0; n < 3; ++n) {
+                const int row = kStaffTop[staff] + (column * 3 + n * 5 + pageNumber) % 22;
+                const int base = 1 + (column + n + staff) % 14;
+                const int code = n == 1 ? base + 64 : base;
+                grid.set(row, column, code);
+            }
+        }
+    }
+    return grid;
+}
+
+struct Theme {
+    QTemporaryDir dir;
+    QString previous = QDir::currentPath();
+    QStringList pages;
+    Theme() {
+        QDir(dir.path()).mkdir(QStringLiteral("theme"));
+        QDir::setCurrent(dir.path());
+        for (int p = 1; p <= kPages; ++p) {
+            const QString path =
+                dir.path() + QStringLiteral("/theme/DENSE") + Numbers::twoDigit(p) + QStringLiteral(".TXT");
+            PageFile::write(path, densePage(p), {1, 2, 1, 2});
+            pages.append(path);
+        }
+    }
+    ~Theme() { QDir::setCurrent(previous); }
+};
+
+Theme& theme() {
+    static Theme t;
+    return t;
+}
+
+void BM_CompileTheme(benchmark::State& state) {
+    Theme& t = theme();
+    CantorixModule module;
+    CountingReporter failures;
+    module.failures = &failures;
+    module.SelIndex = 1;
+    module.selectedPath() = t.pages.first();
+    module.selectedName() = FileAccess::nameOf(t.pages.first());
+    double bytes = 0;
+    for (auto _ : state) {
+        const auto result = CompileDriver::CompileTheme(module, QStringLiteral("1"), QString::number(kPages));
+        if (!result.compiled || failures.count) state.SkipWithError("compile failed");
+        bytes = module.CompiledByteCount;
+    }
+    state.counters["cnc_bytes"] = bytes;
+    state.counters["pages"] = kPages;
+}
+// On a shared machine the fastest of several runs is the steadiest figure.
+double fastest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+BENCHMARK(BM_CompileTheme)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+
+void BM_ReadThemePages(benchmark::State& state) {
+    Theme& t = theme();
+    for (auto _ : state) {
+        qsizetype lines = 0;
+        for (const QString& page : t.pages)
+            lines += FileAccess::readLines(page).size();
+        benchmark::DoNotOptimize(lines);
+    }
+    state.counters["pages"] = kPages;
+}
+BENCHMARK(BM_ReadThemePages)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+
+} // namespace
+
+BENCHMARK_MAIN();
