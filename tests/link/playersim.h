@@ -47,6 +47,13 @@ public:
         }
         return output();
     }
+    // Kills it at once, as a pulled plug would: it answers nothing more and writes no image.
+    void kill() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
     bool running() const { return m_process.state() != QProcess::NotRunning; }
 
     QByteArray image() const {
