@@ -19,6 +19,16 @@ public:
     Surface surface;
 
     void savePage(CantorixModule& module) override {
+        // Notes land in the upper part of staff 0 or the lower part of staff 1, in the music
+        // columns, as a plain or sharp note value of one hexadecimal digit.
+        for (int r = 0; r < PageGrid::Rows; ++r)
+            for (int c = 1; c < PageGrid::Columns; ++c) {
+                const int v = module.PageGrid.code(r, c);
+                if (v == 0) continue;
+                const bool row = (r >= 3 && r <= 22) || (r >= 35 && r <= 50);
+                const bool value = (v >= 1 && v <= 15) || (v >= 65 && v <= 79);
+                if (!row || c < 2 || c > 37 || !value) __builtin_trap();
+            }
         module.ChangesUnsaved = 0;
         ++pages;
     }

@@ -1,10 +1,13 @@
-// Start-up reading the settings and history files, fed with arbitrary file text. The input is
+// Start-up reading the settings and history files, fed with arbitrary file text, and the history
+// rewritten by the chooser read again by the next start. The input is
 // one flags byte (bit 0: the first-run marker exists, bit 1: the settings file exists, bit 2: the
 // history file exists), then the settings text up to the first NUL byte, then the history text.
 // Start-up runs in one temporary working folder made once.
+#include "files/folderhistory.h"
 #include "shell/cantorixmodule.h"
 #include "shell/dialogs.h"
 #include "shell/fileaccess.h"
+#include "shell/numbers.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 
@@ -63,8 +66,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (module.ComPort != 1 && module.ComPort != 2) __builtin_trap();
         if (module.HistoryCount < 0 || module.HistoryCount > Startup::HistoryLimit) __builtin_trap();
         if (box.size() != int(module.HistoryCount)) __builtin_trap();
+        // The settings file written reads back as the values in use.
         const QStringList written = FileAccess::readLines(Settings::FileName);
         if (written.size() != 2 || !written[1].endsWith(Settings::PortLabel)) __builtin_trap();
+        if (Numbers::leadingNumber(written[0]) != module.BaudRate) __builtin_trap();
+        if (Numbers::leadingNumber(written[1]) != module.ComPort) __builtin_trap();
+
+        // The chooser's EXIT rewrites the history; the next start reads back exactly what it wrote.
+        const QStringList kept = FolderHistory::sortAndRewrite(module);
+        CantorixModule next;
+        next.dialogs = &dialogs;
+        QString boxText;
+        StartupHooks nextHooks;
+        nextHooks.setHistoryText = [&](const QString& t) { boxText = t; };
+        nextHooks.now = hooks.now;
+        if (!Startup::run(next, nextHooks)) __builtin_trap();
+        if (int(next.HistoryCount) != kept.size()) __builtin_trap();
+        for (int i = 0; i < kept.size(); ++i)
+            if (next.FolderHistory[i + 1] != kept[i]) __builtin_trap();
+        if (boxText != (kept.isEmpty() ? QString() : kept.last())) __builtin_trap();
     } else {
         // Every other ending is the fatal message.
         if (dialogs.shown.isEmpty() || dialogs.shown.last().icon != Dialogs::Icon::Critical) __builtin_trap();
