@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
     chooser.setEditor(&editor);
     editor.installEventFilter(new EndWithEditor(&editor));
     CantorixToolbox toolbox(module);
+    toolbox.setEditor(&editor);
+    editor.setToolbox(&toolbox);
 
     StartupHooks hooks;
     hooks.showStartWindow = [&] { start.showStartWindow(); };

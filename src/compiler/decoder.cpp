@@ -153,6 +153,7 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
         return result;
     }
     hooks.showLoadedFile(module.selectedName());
+    result.selected = true;
     module.selectedPath() =
         themeFolder.isEmpty() ? module.selectedName() : FileAccess::join(themeFolder, module.selectedName());
     if (stop.stopped) {

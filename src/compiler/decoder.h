@@ -49,6 +49,7 @@ int fieldByte(const QString& line, int position);
 struct DecodeResult {
     QStringList pages;     // the decoded page files written, in order
     bool finished = false; // the whole .CNC file was decoded
+    bool selected = false; // the last decoded page became the selected page
 };
 
 // The Click of Decode without the window: reads the selected theme's .CNC file and writes its pages.

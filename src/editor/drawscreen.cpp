@@ -1,5 +1,6 @@
 #include "editor/drawscreen.h"
 
+#include "compiler/cantorixtoolbox.h"
 #include "editor/captionbutton.h"
 #include "editor/musicfont.h"
 #include "editor/staffediting.h"
@@ -109,6 +110,7 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
     PICinterface = makeButton(this, QStringLiteral("PIC Link"), kGreen);
     PICinterface->hide();
     placeControl(PICinterface, QRect(10320, 0, 495, 495));
+    connect(PICinterface, &QPushButton::clicked, this, &DrawScreen::onPICinterfaceClicked);
 
     editing = new StaffEditing(m_module, *this);
     buildNavigation();
@@ -209,6 +211,11 @@ void DrawScreen::DrawGclef() {
 
 void DrawScreen::RedrawNotes() {
     StaffDrawing::RedrawNotes(Picture1->surface(), m_module);
+}
+
+void DrawScreen::onPICinterfaceClicked() {
+    askUnsavedChanges();
+    if (m_toolbox) m_toolbox->openFromEditor();
 }
 
 void DrawScreen::onDoGridClicked() {

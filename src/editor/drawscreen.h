@@ -15,6 +15,7 @@
 class CantorixDir;
 class StaffEditing;
 struct CantorixModule;
+class CantorixToolbox;
 
 // The staff editor window: the four staves on Picture1, the page writer and reader, and the labels
 // and buttons around them. Controls stand at their positions in twips; when the window is enlarged
@@ -64,6 +65,8 @@ public:
     // The chooser that DIR opens and that makes a missing next page.
     void setChooser(CantorixDir* chooser) { m_chooser = chooser; }
     CantorixDir* chooser() const { return m_chooser; }
+    // The PIC interface window that PIC Link opens.
+    void setToolbox(CantorixToolbox* toolbox) { m_toolbox = toolbox; }
 
 public slots:
     void onSaveItClicked();
@@ -76,6 +79,8 @@ public slots:
     void onDirRouteClicked();
     void onViewFileClicked();
     void onShowNotesClicked();
+    // PIC Link: the unsaved-changes question, then the PIC interface window for the selected theme.
+    void onPICinterfaceClicked();
 
 public:
     ::Picture1* Picture1 = nullptr;
@@ -114,4 +119,5 @@ private:
     QList<Placed> m_placed;
     double m_scale = 1.0;
     CantorixDir* m_chooser = nullptr;
+    CantorixToolbox* m_toolbox = nullptr;
 };
