@@ -4,6 +4,8 @@
 #include "compiler/decoder.h"
 #include "editor/captionbutton.h"
 #include "editor/drawscreen.h"
+#include "link/qtseriallink.h"
+#include "link/upload.h"
 #include "shell/cantorixmodule.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
@@ -154,6 +156,7 @@ CantorixToolbox::CantorixToolbox(CantorixModule& module, QWidget* parent)
     List1 = new QListWidget(this);
     List1->setGeometry(Twips::rect(240, 4080, 4215, 255));
     List1->hide();
+    wireUpload();
 }
 
 void CantorixToolbox::selectPort(int index) {
@@ -259,9 +262,59 @@ void CantorixToolbox::onExitClicked() {
 }
 
 void CantorixToolbox::closeEvent(QCloseEvent* event) {
+    // A running upload ends at its next check, with the port closed under it.
+    if (m_upload->isRunning()) m_upload->requestStop();
+    ClosePort();
     QWidget::closeEvent(event);
     if (m_editor) {
         m_editor->repaint();
         m_editor->RedrawNotes();
     }
+}
+
+void CantorixToolbox::wireUpload() {
+    KVOSerial1 = std::make_unique<QtSerialLink>();
+    m_upload = new Upload(m_module, *KVOSerial1, this);
+    connect(SendData, &QPushButton::clicked, this, &CantorixToolbox::onSendDataClicked);
+    connect(StopSend, &QPushButton::clicked, this, &CantorixToolbox::onStopSendClicked);
+    connect(m_upload, &Upload::progressSet, ProgressBar1, &QProgressBar::setValue);
+    connect(m_upload, &Upload::progressMaximumSet, ProgressBar1, &QProgressBar::setMaximum);
+    connect(m_upload, &Upload::fileSizeShown, this, [this](const QString& caption) {
+        FileBytesQty->setText(caption);
+        FileBytesQty->show();
+    });
+    connect(m_upload, &Upload::listShown, List1, &QWidget::show);
+    connect(m_upload, &Upload::traced, List1, [this](const QString& line) { List1->addItem(line); });
+}
+
+void CantorixToolbox::ClosePort() {
+    ::ClosePort(*KVOSerial1);
+}
+
+void CantorixToolbox::setUploadRunning(bool running) {
+    SendData->setEnabled(!running);
+    CompPIC->setEnabled(!running);
+    Decode->setEnabled(!running);
+}
+
+void CantorixToolbox::onSendDataClicked() {
+    if (m_upload->isRunning()) return;
+    OK->hide();
+    Ok2->hide();
+    StopSend->show();
+    repaint();
+    setUploadRunning(true);
+    const Upload::Result result = m_upload->run(Upload::cncPathOf(m_module.selectedPath()));
+    setUploadRunning(false);
+    // After a failure Stop Send stays up: it closes the port the upload may have left open.
+    if (result != Upload::Result::Sent) return;
+    StopSend->hide();
+    OK->show();
+    Ok2->hide();
+}
+
+void CantorixToolbox::onStopSendClicked() {
+    ClosePort();
+    StopSend->hide();
+    m_upload->requestStop();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/seriallink.h"
 #include "shell/shapebox.h"
 
 #include <QLabel>
@@ -11,9 +12,11 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 struct CantorixModule;
 class DrawScreen;
+class Upload;
 
 // The PIC interface window: the page range and compile of the selected theme, the compiled file in
 // the text viewer, the decoder and the port options. It is not modal; the staff editor stays usable
@@ -37,6 +40,10 @@ public:
     void openFromEditor();
     // Counts the theme's pages into Label8 and the range boxes; a failure keeps the old texts.
     void GetFileQty();
+    // Closes the serial port; any failure is ignored.
+    void ClosePort();
+    // The upload that Send Data runs (to watch its progress).
+    Upload* upload() const { return m_upload; }
 
 public slots:
     // ComPort := index + 1 and the settings rewritten; a failed write shows the message window and
@@ -46,6 +53,8 @@ public slots:
     void onViewCNCClicked();
     void onDecodeClicked();
     void onExitClicked();
+    void onSendDataClicked();
+    void onStopSendClicked();
 
 public:
     QWidget* Frame1 = nullptr;
@@ -71,6 +80,8 @@ public:
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
     QListWidget* List1 = nullptr;
+    // The serial port the upload runs on.
+    std::unique_ptr<SerialLink> KVOSerial1;
 
 protected:
     // Closing by the close box does what Exit does.
@@ -79,4 +90,7 @@ protected:
 private:
     CantorixModule& m_module;
     DrawScreen* m_editor = nullptr;
+    Upload* m_upload = nullptr;
+    void wireUpload();
+    void setUploadRunning(bool running);
 };
