@@ -262,9 +262,11 @@ void CantorixToolbox::onExitClicked() {
 }
 
 void CantorixToolbox::closeEvent(QCloseEvent* event) {
-    // A running upload ends at its next check, with the port closed under it.
-    if (m_upload->isRunning()) m_upload->requestStop();
-    ClosePort();
+    // Closing stops a running upload as Stop Send does; the port is closed in any case.
+    if (m_upload->isRunning())
+        onStopSendClicked();
+    else
+        ClosePort();
     QWidget::closeEvent(event);
     if (m_editor) {
         m_editor->repaint();
