@@ -177,16 +177,22 @@ private slots:
         QVERIFY(failures->shown.isEmpty());
     }
 
+    void unitHangsUpPartWay_data() {
+        QTest::addColumn<int>("after");
+        QTest::newRow("right after the handshake") << 0;
+        QTest::newRow("after 20 bytes") << 20;
+    }
     void unitHangsUpPartWay() {
+        QFETCH(int, after);
         const QByteArray data = countingBytes(300);
-        QVERIFY(startSim({"--fault", "hangup=20"}));
+        QVERIFY(startSim({"--fault", QStringLiteral("hangup=%1").arg(after)}));
         QCOMPARE(upload->run(cnc(cncLines(data))), Upload::Result::Failed);
         QCOMPARE(failures->shown.size(), 1);
         QCOMPARE(failures->shown[0].number, int(Failure::DeviceIO));
         // The last reply may be lost in the hang-up.
-        QVERIFY(record.traces.size() == 19 || record.traces.size() == 20);
+        QVERIFY(record.traces.size() == after || record.traces.size() == qMax(0, after - 1));
         QVERIFY(dialogs->shown.isEmpty());
-        QCOMPARE(sim->finish().last(), QStringLiteral("received 20 bytes"));
+        QCOMPARE(sim->finish().last(), QStringLiteral("received %1 bytes").arg(after));
     }
 
     void portThatDoesNotExist() {

@@ -240,7 +240,7 @@ private:
             reply(byte, arrived);
             std::printf("expecting %ld bytes\n", m_expected);
             std::fflush(stdout);
-            if (m_expected == 0) m_finished = true;
+            if (m_expected == 0 || (m_o.fault == Fault::Hangup && m_o.hangupAfter == 0)) m_finished = true;
             return;
         case Phase::Data:
             if (static_cast<std::size_t>(m_received) < m_image.size()) m_image[m_received] = byte;
