@@ -114,7 +114,9 @@ void AllocateNotes(CantorixModule& module, const QString& label, double code, do
         semitone += 1;
     }
     NoteEvent event;
-    event.noteByte = static_cast<int>(Numbers::roundHalfEven(16 * octave + semitone));
+    const double noteByte = 16 * octave + semitone;
+    event.noteByte =
+        static_cast<int>(noteByte == std::floor(noteByte) ? noteByte : Numbers::roundHalfEven(noteByte));
     event.duration = static_cast<int>(duration);
     event.column = static_cast<int>(column);
     module.EventTable.append(event);
