@@ -235,6 +235,19 @@ private slots:
         QCOMPARE(q->To, to);
     }
 
+    // With every two-digit number present the count would wrap from 99 to 00 and never end.
+    void pageCountStopsAt99() {
+        WorkFolder work;
+        const QByteArray empty = PageFile::format(page(), kClefs);
+        for (int p = 0; p <= 99; ++p)
+            FileAccess::writeBytes(work.theme(QStringLiteral("Z%1.TXT").arg(p, 2, 10, QChar(u'0'))), empty);
+        Session s(work.theme(QStringLiteral("Z01.TXT")));
+        const auto q = CompileDriver::GetFileQty(s.module);
+        QVERIFY(q.has_value());
+        QCOMPARE(q->Label8, QStringLiteral("99 Pages"));
+        QCOMPARE(q->To, QStringLiteral("99"));
+    }
+
     void rangeOfPages_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
@@ -336,13 +349,20 @@ private slots:
         QTest::addColumn<QString>("label");
         QTest::addColumn<QStringList>("cnc");
         const QStringList crotchet{"H'44', H'00', H'50'"};
-        QTest::newRow("blank first") << " 5" << "C1 " << crotchet;
-        QTest::newRow("point after") << "5." << "C1 " << crotchet;
-        QTest::newRow("exponent letter") << "5e" << "C1 " << crotchet;
-        QTest::newRow("small letter label") << "5 " << "c1 " << crotchet;
-        QTest::newRow("fraction") << ".5" << "C1 " << QStringList();
-        QTest::newRow("negative") << "-5" << "C1 " << QStringList();
-        QTest::newRow("hex prefix without digits") << "&H" << "C1 " << QStringList();
+        QTest::newRow("blank first") << " 5"
+                                     << "C1 " << crotchet;
+        QTest::newRow("point after") << "5."
+                                     << "C1 " << crotchet;
+        QTest::newRow("exponent letter") << "5e"
+                                         << "C1 " << crotchet;
+        QTest::newRow("small letter label") << "5 "
+                                            << "c1 " << crotchet;
+        QTest::newRow("fraction") << ".5"
+                                  << "C1 " << QStringList();
+        QTest::newRow("negative") << "-5"
+                                  << "C1 " << QStringList();
+        QTest::newRow("hex prefix without digits") << "&H"
+                                                   << "C1 " << QStringList();
     }
     void handEditedCells() {
         QFETCH(QString, field);
