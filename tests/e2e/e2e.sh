@@ -57,7 +57,7 @@ window() {
 # Clicks at a position in twips (15 twips to a pixel) inside a window.
 click() {
   local id="$1" x="$2" y="$3"
-  xdotool mousemove --window "$id" $((x / 15)) $((y / 15)) click 1
+  xdotool mousemove --window "$id" $(((x + 7) / 15)) $(((y + 7) / 15)) click 1
   sleep 0.3
 }
 answer() { # presses Return in the next message box
@@ -81,10 +81,10 @@ xdotool key Return                      # MAKE FILE
 answer                                    # "... created ok"
 sleep 0.5
 
-# Crotchets (chosen at start) on staff 0: G0 in columns 2..5, then a chord in column 6.
-for x in 700 1000 1300 1600; do click "$editor" $((240 + x)) $((1200 + 1180)); done
-click "$editor" $((240 + 1900)) $((1200 + 1180))
-click "$editor" $((240 + 1900)) $((1200 + 900))
+# Crotchets (chosen at start) on staff 0: G0 (row 16) in columns 2..5, then a chord with D1 (row 12).
+for x in 700 1000 1300 1600; do click "$editor" $((240 + x)) $((1200 + 1213)); done
+click "$editor" $((240 + 1900)) $((1200 + 1213))
+click "$editor" $((240 + 1900)) $((1200 + 919))
 click "$editor" 10087 247                 # Save It
 shot 2-placed
 
@@ -103,7 +103,7 @@ page="$(ls "$work/run" | grep -i '^tune01\.txt$' || true)"
 if [[ -n "$page" ]]; then
   bytes=$(stat -c %s "$work/run/$page")
   [[ "$bytes" == 8528 ]] || { echo "page file has $bytes bytes"; fail=1; }
-  line=$(sed -n '18p' "$work/run/$page" | tr -d '\r')    # row 16 ("G0 ") is line 18
+  line=$(sed -n '19p' "$work/run/$page" | tr -d '\r')    # row 16 ("G0 ") is line 19
   [[ "${line:0:13}" == "G0 0 5 5 5 5 " ]] || { echo "row 16 reads '$line'"; fail=1; }
 fi
 cnc="$(ls "$work/run" | grep -i '^tune\.cnc$' || true)"
