@@ -1,6 +1,7 @@
-#include "compiler/decoder.h"
-
 #include "compilefixtures.h"
+
+#include "compiler/cantorixtoolbox.h"
+#include "editor/drawscreen.h"
 #include "score/pagefile.h"
 #include "score/pagegrid.h"
 #include "shell/dialogs.h"
@@ -10,12 +11,15 @@
 
 #include <QTest>
 
-// The decoder fed a .CNC file that is no compiled file: it stops with a message, keeps the page in
-// hand as a decoded page, and places only what the bytes spell under the decoding rules.
+// A .CNC file that is no compiled file, through the PIC interface window: Send Data refuses it before
+// the port is touched, and De-code stops with a message, keeping the page in hand as a decoded page
+// that holds only what the bytes spell under the decoding rules.
 class TestFaultsCnc : public QObject {
     Q_OBJECT
 private slots:
-    void garbageDecoded_data() {
+    void cleanup() { qunsetenv("CANTORIX_COM2"); }
+
+    void garbageSentAndDecoded_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QList<int>>("cells"); // row, column, value, ... of the decoded page
         QTest::newRow("NUL bytes") << QByteArray(4096, '\0') << QList<int>{};
@@ -29,27 +33,49 @@ private slots:
             << QByteArray("H'C8', H'44', H'55'\r\nH'C7', H'34', H'34'\r\nH'C7', H")
             << QList<int>{11, 2, 5, 13, 2, 5, 12, 3, 67, 20, 3, 4};
     }
-    void garbageDecoded() {
+    void garbageSentAndDecoded() {
         QFETCH(QByteArray, bytes);
         QFETCH(QList<int>, cells);
         Fixtures::WorkFolder work;
+        work.writePage(QStringLiteral("WALTZ01.TXT"), Fixtures::page());
         FileAccess::writeBytes(work.theme(QStringLiteral("WALTZ.CNC")), bytes);
-        Fixtures::Session s(work.theme(QStringLiteral("WALTZ01.TXT")));
+        // Reaching the port would report 68: it names a device that does not exist.
+        qputenv("CANTORIX_COM2", work.theme(QStringLiteral("no-such-tty")).toLocal8Bit());
         ScriptedDialogs dialogs;
-        s.module.dialogs = &dialogs;
-        DecodeHooks hooks;
-        const Decoder::DecodeResult result = Decoder::Decode(s.module, hooks);
+        CantorixModule module;
+        RecordingFailureReporter failures(module);
+        module.dialogs = &dialogs;
+        module.failures = &failures;
+        module.ComPort = 2;
+        module.SelIndex = 1;
+        module.selectedPath() = work.theme(QStringLiteral("WALTZ01.TXT"));
+        module.selectedName() = QStringLiteral("WALTZ01.TXT");
+        DrawScreen editor(module);
+        editor.AdjustLines();
+        CantorixToolbox toolbox(module);
+        toolbox.setEditor(&editor);
+        editor.setToolbox(&toolbox);
+        editor.LoadPage();
 
-        QVERIFY(!result.finished);
-        QCOMPARE(result.pages, QStringList{"DecodeWALTZ01.TXT"});
-        QVERIFY(s.failures.numbers.isEmpty());
+        toolbox.onSendDataClicked();
+        QCOMPARE(failures.numbers, QList<int>{380});
+        QVERIFY(toolbox.OK->isHidden());
+        QVERIFY(toolbox.FileBytesQty->isHidden());
+        QVERIFY(!toolbox.KVOSerial1->isOpen());
+        QVERIFY(dialogs.shown.isEmpty());
+
+        toolbox.onDecodeClicked();
+        QCOMPARE(failures.numbers.size(), 1);
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Exclamation);
         QVERIFY2(dialogs.shown[0].text.contains(QStringLiteral("The file ends without its # count line.")),
                  qPrintable(dialogs.shown[0].text));
-
+        // The page in hand was saved and is the page on screen.
         const QString decoded = work.theme(QStringLiteral("DecodeWALTZ01.TXT"));
+        QCOMPARE(module.selectedPath(), decoded);
+        QCOMPARE(editor.LoadedFile->text(), QStringLiteral("DecodeWALTZ01.TXT"));
         QCOMPARE(FileAccess::size(decoded), qint64(PageFile::FileBytes));
+        QVERIFY(!FileAccess::exists(work.theme(QStringLiteral("DecodeWALTZ02.TXT"))));
         PageGrid grid;
         PageFile::read(decoded, grid);
         int filled = 0;
@@ -59,8 +85,6 @@ private slots:
         QCOMPARE(filled, int(cells.size() / 3));
         for (qsizetype i = 0; i + 2 < cells.size(); i += 3)
             QCOMPARE(grid.code(cells[i], cells[i + 1]), cells[i + 2]);
-        // The decoded page is the selected page afterwards.
-        QCOMPARE(s.module.selectedPath(), decoded);
     }
 };
 

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-// Faults under the upload: a compiled file that is no compiled file, and a unit that vanishes.
+// The unit vanishing under a running upload.
 class TestFaultsUpload : public QObject {
     Q_OBJECT
 
@@ -41,33 +41,6 @@ private slots:
         link.reset();
         sim.reset();
         qunsetenv("CANTORIX_COM1");
-    }
-
-    // Binary garbage is refused before the port is touched: port 1 names a device that does not
-    // exist, so reaching it would report 68.
-    void garbageFileRefused_data() {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("NUL bytes") << QByteArray(4096, '\0');
-        QByteArray high;
-        for (int i = 0; i < 4096; ++i)
-            high += char(0x80 + i % 128);
-        QTest::newRow("high bytes") << high;
-        QTest::newRow("copy cut off in a record line")
-            << QByteArray("H'C8', H'44', H'55'\r\nH'C7', H'34', H'34'\r\nH'C7', H");
-        QTest::newRow("line ends only") << QByteArray(4096, '\n');
-    }
-    void garbageFileRefused() {
-        QFETCH(QByteArray, bytes);
-        qputenv("CANTORIX_COM1", dir->filePath(QStringLiteral("no-such-tty")).toLocal8Bit());
-        const QString path = dir->filePath(QStringLiteral("WALTZ.CNC"));
-        FileAccess::writeBytes(path, bytes);
-        QCOMPARE(upload->run(path), Upload::Result::Failed);
-        QCOMPARE(failures->shown.size(), 1);
-        QCOMPARE(failures->shown[0].number, 380);
-        QCOMPARE(record.fileSize, QString());
-        QCOMPARE(record.maximum, -1);
-        QVERIFY(!link->isOpen());
-        QVERIFY(dialogs->shown.isEmpty());
     }
 
     // The unit's device goes away in the middle of the data bytes: the upload ends with the device
