@@ -1,1 +1,0 @@
-// Removed once the folder has tests of its own.
