@@ -145,16 +145,24 @@ void ConvertPage(CantorixModule& module, CompileOutput& out) {
                 const char16_t* d = reinterpret_cast<const char16_t*>(text.constData());
                 const int n = static_cast<int>(text.size());
                 const int whole = std::min(kCells, n / 2); // fields with both characters present
+                // The fields the page writer produces ("0 ", "5 ", "28") are read in one plain pass;
+                // any other field then takes the general rule.
+                unsigned odd = 0;
                 for (int k = 0; k < whole; ++k) {
-                    // The fields the page writer produces ("0 ", "5 ", "28") are read without
-                    // branching; anything else takes the general rule.
                     const unsigned a = d[2 * k], b = d[2 * k + 1];
                     const unsigned da = a - u'0', db = b - u'0';
                     const bool digitA = da < 10, digitB = db < 10;
-                    const bool plain = (digitA || a == u' ') && (digitB || b == u' ');
-                    const int value =
-                        digitA ? (digitB ? int(da * 10 + db) : int(da)) : (digitB ? int(db) : 0);
-                    cells[row][k] = plain ? static_cast<qint16>(value) : general(text, k);
+                    odd |= unsigned(!((digitA || a == u' ') && (digitB || b == u' ')));
+                    const unsigned value = digitA ? (digitB ? da * 10 + db : da) : (digitB ? db : 0);
+                    cells[row][k] = static_cast<qint16>(value);
+                }
+                if (odd) {
+                    for (int k = 0; k < whole; ++k) {
+                        const char16_t a = d[2 * k], b = d[2 * k + 1];
+                        const bool plainA = (a >= u'0' && a <= u'9') || a == u' ';
+                        const bool plainB = (b >= u'0' && b <= u'9') || b == u' ';
+                        if (!(plainA && plainB)) cells[row][k] = general(text, k);
+                    }
                 }
                 for (int k = whole; k < kCells; ++k)
                     cells[row][k] = general(text, k);
