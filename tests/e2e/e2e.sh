@@ -46,7 +46,7 @@ pids+=($app)
 # Waits for a visible window whose title is exactly the given text and prints its id.
 window() {
   local id
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)"
     [[ -n "$id" ]] && { echo "$id"; return 0; }
     sleep 0.1
@@ -60,13 +60,27 @@ click() {
   xdotool mousemove --window "$id" $(((x + 7) / 15)) $(((y + 7) / 15)) click 1
   sleep 0.3
 }
-answer() { # presses Return in the next message box
+answer() { # presses Return in the next message box and waits until it has gone
   local id
   id="$(window Cantorix)"
+  sleep 0.3
   xdotool windowfocus --sync "$id" 2>/dev/null || true
   xdotool key Return
-  sleep 0.5
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name '^Cantorix$' 2>/dev/null | grep -qx "$id" || return 0
+    sleep 0.1
+  done
+  echo "message box $id did not close" >&2
+  return 1
 }
+# Waits up to 30 s for a command to succeed.
+until_true() {
+  for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done
+  echo "gave up waiting for: $*" >&2
+  return 1
+}
+has_file() { ls "$work/run" | grep -qi "^$1\$"; }
+page_has_notes() { grep -qs "^G0 0 5 5 5 5 5 " "$work/run/Tune01.txt"; }
 shot() { import -display "$DISPLAY" -window root "$artefacts/$1.png" 2>/dev/null || true; }
 
 answer                                    # the welcome message of the first run
@@ -75,10 +89,12 @@ shot 1-editor
 
 click "$editor" 9120 240                  # DIR
 chooser="$(window 'Cantorix Drive, Folder and Directory File Selection')"
+sleep 0.5
 click "$chooser" 2500 5490                # the new file's name box
 xdotool type --delay 50 "Tune"
 xdotool key Return                      # MAKE FILE
 answer                                    # "... created ok"
+until_true has_file Tune01.txt
 sleep 0.5
 
 # Crotchets (chosen at start) on staff 0: G0 (row 16) in columns 2..5, then a chord with D1 (row 12).
@@ -86,15 +102,18 @@ for x in 700 1000 1300 1600; do click "$editor" $((240 + x)) $((1200 + 1213)); d
 click "$editor" $((240 + 1900)) $((1200 + 1213))
 click "$editor" $((240 + 1900)) $((1200 + 919))
 click "$editor" 10087 247                 # Save It
+until_true page_has_notes || true
 shot 2-placed
 
 click "$editor" 10567 247                 # PIC Link
 toolbox="$(window 'Cantorix PIC Interface 29NOV06')"
+sleep 0.5
 click "$toolbox" 1747 367                 # Comp Data
-sleep 1
+until_true has_file Tune.CNC || true
+sleep 0.5
 click "$toolbox" 2467 367                 # Send Data
 
-for _ in $(seq 200); do kill -0 "$sim" 2>/dev/null || break; sleep 0.1; done
+until_true eval '! kill -0 "$sim" 2>/dev/null' || true
 shot 3-sent
 
 fail=0
