@@ -35,7 +35,8 @@ double leadingNumber(QStringView text) {
                 if (d < 0) break;
                 v = v * base + d;
             }
-            return v;
+            // Too many digits for a number: read as none, as the decimal form below does.
+            return std::isfinite(v) ? v : 0;
         }
     }
     QString digits;

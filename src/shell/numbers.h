@@ -7,8 +7,8 @@
 namespace Numbers {
 
 // The leading number of a text: blanks and tabs are skipped, an optional sign, digits with an optional
-// point, fraction and exponent; reading stops at the first other character; no digits gives 0.
-// "&H" and "&O" read hexadecimal and octal digits.
+// point, fraction and exponent; reading stops at the first other character; no digits gives 0, and
+// so does a number too large to hold. "&H" and "&O" read hexadecimal and octal digits.
 double leadingNumber(QStringView text);
 
 // Hexadecimal digits at the start of a text (no prefix); none gives 0.

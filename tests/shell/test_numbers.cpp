@@ -24,6 +24,8 @@ private slots:
         QTest::newRow("octal") << "&O17" << 15.0;
         QTest::newRow("field") << "5 " << 5.0;
         QTest::newRow("hash field") << "# " << 0.0;
+        QTest::newRow("hex too large to hold") << "&H" + QString(300, u'F') << 0.0;
+        QTest::newRow("exponent too large to hold") << "1e999" << 0.0;
     }
     void leadingNumber() {
         QFETCH(QString, text);
