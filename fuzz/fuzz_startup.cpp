@@ -66,10 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (module.ComPort != 1 && module.ComPort != 2) __builtin_trap();
         if (module.HistoryCount < 0 || module.HistoryCount > Startup::HistoryLimit) __builtin_trap();
         if (box.size() != int(module.HistoryCount)) __builtin_trap();
-        // The settings file written reads back as the values in use.
+        // The settings file written reads back as the values in use (the baud rate as printed, to
+        // its 15 digits), so the settings do not drift from start to start.
         const QStringList written = FileAccess::readLines(Settings::FileName);
         if (written.size() != 2 || !written[1].endsWith(Settings::PortLabel)) __builtin_trap();
-        if (Numbers::leadingNumber(written[0]) != module.BaudRate) __builtin_trap();
+        if (Numbers::plainNumber(Numbers::leadingNumber(written[0])) != Numbers::plainNumber(module.BaudRate))
+            __builtin_trap();
         if (Numbers::leadingNumber(written[1]) != module.ComPort) __builtin_trap();
 
         // The chooser's EXIT rewrites the history; the next start reads back exactly what it wrote.
