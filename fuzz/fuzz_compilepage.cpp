@@ -42,10 +42,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // A page that ends early is reported by the compile; nothing else may escape.
         }
     }
-    for (const QString& line : out.storeTmp)
-        if (!line.startsWith(u'*') && !isRecordLine(line)) __builtin_trap();
+    // StoreTMP holds comment lines and record lines, each ended by CR LF; the merge keeps the record
+    // lines, three bytes each.
+    if (!out.storeTmp.isEmpty() && !out.storeTmp.endsWith("\r\n")) __builtin_trap();
+    QStringList records;
+    for (const QString& line : FileAccess::splitLines(FileAccess::fromFileBytes(out.storeTmp))) {
+        if (line.startsWith(u'*')) continue;
+        if (!isRecordLine(line)) __builtin_trap();
+        records.append(line);
+    }
     double bytes = 0;
-    const QStringList cnc = RecordFormat::mergedLines(out.storeTmp, bytes);
-    if (bytes != 3.0 * double(cnc.size())) __builtin_trap();
+    const QByteArray cnc = RecordFormat::mergedLines(out.storeTmp, bytes);
+    if (FileAccess::splitLines(FileAccess::fromFileBytes(cnc)) != records) __builtin_trap();
+    if (bytes != 3.0 * double(records.size())) __builtin_trap();
     return 0;
 }
