@@ -80,7 +80,9 @@ private:
 CantorixToolbox::CantorixToolbox(CantorixModule& module, QWidget* parent)
     : QWidget(parent, Qt::Window), m_module(module) {
     setWindowTitle(QStringLiteral("Cantorix PIC Interface 29NOV06"));
-    setFixedSize(Twips::toPixels(WidthTwips), Twips::toPixels(HeightTwips));
+    // The window may be enlarged, which is the only way to see the trace list below its lower edge.
+    setMinimumSize(Twips::toPixels(WidthTwips), Twips::toPixels(HeightTwips));
+    resize(minimumSize());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = geometry();
         frame.moveCenter(screen->availableGeometry().center());
