@@ -50,7 +50,7 @@ Outcome changePage(CantorixModule& module, const EditorSteps& editor, Direction 
         } catch (const Failure& f) {
             if (f.number() != Failure::FileNotFound) throw;
             if (direction == Direction::Previous) return Outcome::Missing;
-            module.dialogs->beep();
+            // A question about a page, not a fault: no beep before it.
             const auto answer = module.dialogs->message(NewPageQuestionText, Dialogs::Icon::Exclamation,
                                                         Dialogs::Buttons::YesNoCancel);
             if (answer != Dialogs::Answer::Yes) return Outcome::Missing;

@@ -204,6 +204,7 @@ private slots:
         QCOMPARE(m_dialogs.shown[0].text, QStringLiteral("Do you wish to created a new page?"));
         QCOMPARE(m_dialogs.shown[0].icon, Dialogs::Icon::Exclamation);
         QCOMPARE(m_dialogs.shown[0].buttons, Dialogs::Buttons::YesNoCancel);
+        QCOMPARE(m_dialogs.beeps, 0);
         QCOMPARE(editor.calls.contains("make THEME05"), made);
         QVERIFY(!editor.calls.contains("load"));
         QCOMPARE(m.selectedName(), QStringLiteral("THEME04.TXT"));
