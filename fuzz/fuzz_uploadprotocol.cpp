@@ -1,6 +1,6 @@
-// The upload's handshake and transfer against a unit that answers anything. The first input byte
-// chooses how many data bytes the compiled file holds (1 to 64); every further byte scripts one event
-// of the link, read as two bits of kind and six of value:
+// The upload's handshake and transfer against a unit that answers anything. The first two input
+// bytes choose how many data bytes the compiled file holds (1 to 300, so that both count bytes vary);
+// every further byte scripts one event of the link, read as two bits of kind and six of value:
 //   kind 0: the next receive returns one byte, the value plus 64 times the input byte after it
 //           (so that every byte value can be answered, the empty text aside)
 //   kind 1: the next receive times out (returns nothing)
@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kMaxData = 64;
+constexpr int kMaxData = 300;
 QTemporaryDir* folder = nullptr;
 
 QString cncPath(int n) {
@@ -123,15 +123,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
-    const int n = 1 + data[0] % kMaxData;
+    if (size < 2) return 0;
+    const int n = 1 + (data[0] | data[1] << 8) % kMaxData;
     CantorixModule module;
     ScriptedDialogs dialogs;
     RecordingFailureReporter failures(module);
     module.dialogs = &dialogs;
     module.failures = &failures;
     module.ComPort = 1;
-    FuzzLink link(data + 1, size - 1);
+    FuzzLink link(data + 2, size - 2);
     Upload upload(module, link);
     upload.setEventPump([&] {
         if (link.stopPending) upload.requestStop();
