@@ -69,10 +69,20 @@ private:
     const char16_t* m_end;
 };
 
+// Capitals as single-byte text has them: one character for one, so that the fields after a letter
+// keep their positions (Unicode turns a sharp s into two letters). Letters without a capital in
+// Latin-1 stay as they are.
+void toCapitals(QString& text) {
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= u'a' && u <= u'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7)) c = QChar(char16_t(u - 32));
+    }
+}
+
 // Stores a text into a table slot, reusing the slot's buffer from the page before.
 void store(QString& slot, QStringView text, bool upper) {
     slot.setUnicode(text.data(), text.size());
-    if (upper) slot = std::move(slot).toUpper();
+    if (upper) toCapitals(slot);
 }
 
 // From and to of the range: leading numbers, taken as whole page numbers.
@@ -168,8 +178,9 @@ void ReadPageForCompile(CantorixModule& module, CompileOutput& out, const QStrin
             while (!item.isEmpty() && item.front() == u' ')
                 item = item.mid(1);
             item = item.left(77);
-            const bool lower =
-                anyLower && std::any_of(item.begin(), item.end(), [](QChar c) { return c.isLower(); });
+            const bool lower = anyLower && std::any_of(item.begin(), item.end(), [](QChar c) {
+                                   return (c >= u'a' && c <= u'z') || c.unicode() >= 0xC0;
+                               });
             store(module.PageRowCells[row][staff + 1], item.mid(3), lower);
             store(module.PageRowLabels[row][staff + 1], item.left(3), lower);
         }

@@ -363,6 +363,9 @@ private slots:
                                   << "C1 " << QStringList();
         QTest::newRow("hex prefix without digits") << "&H"
                                                    << "C1 " << QStringList();
+        // A sharp s has no capital of one character: the fields after it keep their places, so
+        // "0 " in column 3 is not read as "10".
+        QTest::newRow("sharp s") << QStringLiteral("\u00DF1") << "C1 " << QStringList();
     }
     void handEditedCells() {
         QFETCH(QString, field);
