@@ -91,3 +91,10 @@ void Picture1::mouseMoveEvent(QMouseEvent* event) {
     const QPointF t = twipsOf(event->position());
     emit mouseMoved(t.x(), t.y());
 }
+
+void Picture1::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Qt turns the second press of a double click into this event and, by default, into one more
+    // press. The editor acts once per click: a second right press would find the cell the first one
+    // just emptied and drop the symbol it picked up.
+    event->accept();
+}

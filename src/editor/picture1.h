@@ -56,6 +56,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // The second press of a double click is not a press of its own.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void paintLine(class QPainter& painter, const LineObject& line) const;

@@ -36,6 +36,16 @@ Rows keyRows(const CantorixModule& m, int code) {
     return rows;
 }
 
+// A double click as the window system delivers it: press, release, double click, release.
+void doubleClick(EditorFixture& f, Qt::MouseButton button, QPointF twips) {
+    f.press(button, twips);
+    const QPointF at = f.picturePixels(twips);
+    QMouseEvent event(QEvent::MouseButtonDblClick, at, f.screen->Picture1->mapToGlobal(at), button, button,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(f.screen->Picture1, &event);
+    QTest::mouseRelease(f.screen->Picture1, button, {}, at.toPoint());
+}
+
 QString label(EditorFixture& f, QLabel* StaffEditing::*member) {
     return (f.screen->editing->*member)->text();
 }
@@ -277,6 +287,28 @@ private slots:
         QCOMPARE(f.module.SelectedSymbol, 6.0);
         QCOMPARE(f.module.PageGrid.code(16, 10), 0);
         QCOMPARE(f.module.PageGrid.code(30, 20), 7);
+    }
+
+    // A double click is one press: the symbol picked up by a right double click stays the choice, and
+    // a left double click with it places it once.
+    void doubleClickPressesOnce() {
+        for (double scale : kScales) {
+            EditorFixture f(scale);
+            f.module.PageGrid.set(16, 10, 37);
+            doubleClick(f, Qt::RightButton, cellCentre(16, 10));
+            QCOMPARE(f.module.PageGrid.code(16, 10), 0);
+            QCOMPARE(f.module.SelectedSymbol, 37.0);
+            QCOMPARE(f.redLabels(), QSet<QString>({"notesymbol(5)", "FlatSymbol(5)"}));
+
+            f.module.SelectedSymbol = 28;
+            doubleClick(f, Qt::LeftButton, cellCentre(14, 1));
+            QCOMPARE(keyRows(f.module, 28), Rows({7, 14, 21, 26}));
+            int signs = 0;
+            for (const Printed& p : printed(f.surface()))
+                signs += p.text == QLatin1String("#");
+            // Placing draws the sign once, and the redraw after it once more.
+            QCOMPARE(signs, 2);
+        }
     }
 
     void pickUpEmpty() {
