@@ -35,10 +35,16 @@ QString dropRight(const QString& text, int count) {
 
 enum class Placed { Skipped, Stored, PageFull, NoRow };
 
+// Why decoding could not go on: shown in the message window.
 struct Stop {
     bool stopped = false;
-    QString text;
+    int number = 0;
+    QString reason;  // the failure's description
+    QString context; // which record line stopped it
 };
+
+constexpr int kSubscriptOutOfRange = 9; // no staff row for the note
+constexpr int kInputPastEnd = 62;       // the file ends without its count line
 
 } // namespace
 
@@ -95,7 +101,8 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
                 const QString label = rowLabel(noteByte);
                 const int row = findRow(module.PageGrid, label);
                 if (row < 0) {
-                    stop.text = QStringLiteral("No staff row holds the note ") + label.trimmed() + u'.';
+                    stop.number = kSubscriptOutOfRange;
+                    stop.reason = QStringLiteral("No staff row holds the note ") + label.trimmed();
                     return Placed::NoRow;
                 }
                 const bool sharp =
@@ -110,9 +117,10 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
             for (;;) {
                 if (next >= lines.size()) {
                     stop.stopped = true;
-                    stop.text = QStringLiteral("Decode stopped after line ") + QString::number(next) +
-                                QStringLiteral(" of ") + module.CncFilePath +
-                                QStringLiteral("\r\nThe file ends without its # count line.");
+                    stop.number = kInputPastEnd;
+                    stop.reason = QStringLiteral("The file ends without its # count line");
+                    stop.context = QStringLiteral("Decode stopped after line ") + QString::number(next) +
+                                   QStringLiteral(" of ") + module.CncFilePath;
                     break;
                 }
                 const QString& line = lines[next++];
@@ -125,9 +133,8 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
                 if (placed == Placed::Stored || placed == Placed::Skipped) placed = place(byte2, byte3 & 15);
                 if (placed == Placed::NoRow) {
                     stop.stopped = true;
-                    stop.text = QStringLiteral("Decode stopped at line ") + QString::number(next) +
-                                QStringLiteral(" of ") + module.CncFilePath + QStringLiteral("\r\n") + line +
-                                QStringLiteral("\r\n") + stop.text;
+                    stop.context = QStringLiteral("Decode stopped at line ") + QString::number(next) +
+                                   QStringLiteral(" of ") + module.CncFilePath + QStringLiteral(": ") + line;
                     break;
                 }
                 if (placed == Placed::PageFull) break;
@@ -157,11 +164,9 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
     module.selectedPath() =
         themeFolder.isEmpty() ? module.selectedName() : FileAccess::join(themeFolder, module.selectedName());
     if (stop.stopped) {
-        if (module.dialogs) {
-            module.dialogs->beep();
-            module.dialogs->message(stop.text + QStringLiteral("\r\nThe pages decoded until then are saved."),
-                                    Dialogs::Icon::Exclamation, Dialogs::Buttons::Ok);
-        }
+        module.ErrorContext = stop.context;
+        module.SystemMessage = QStringLiteral("The pages decoded until then are saved.");
+        if (module.failures) module.failures->showFailure(Failure(stop.number, stop.reason));
         return result;
     }
     result.finished = true;

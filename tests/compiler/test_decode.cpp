@@ -185,22 +185,26 @@ private slots:
         QCOMPARE(filledCells(work.theme(QStringLiteral("DecodeW02.TXT"))), sorted(second));
     }
 
-    // Decoding that cannot go on keeps the page in hand and says which line stopped it.
+    // Decoding that cannot go on keeps the page in hand and says in the message window which line
+    // stopped it and why.
     void stoppedDecodingSavesThePageInHand_data() {
         QTest::addColumn<QStringList>("cnc");
-        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("where");
         QTest::newRow("foreign octave")
-            << QStringList{"H'44', H'45', H'55'", "H'64', H'44', H'55'", "H'44', H'44', H'55'", "#9"}
-            << "Decode stopped at line 2 of W.CNC\r\nH'64', H'44', H'55'\r\n"
-               "No staff row holds the note C3.\r\nThe pages decoded until then are saved.";
-        QTest::newRow("no # line")
-            << QStringList{"H'44', H'45', H'55'"}
-            << "Decode stopped after line 1 of W.CNC\r\nThe file ends without its # count "
-               "line.\r\nThe pages decoded until then are saved.";
+            << QStringList{"H'44', H'45', H'55'", "H'64', H'44', H'55'", "H'44', H'44', H'55'", "#9"} << 9
+            << "No staff row holds the note C3"
+            << "Decode stopped at line 2 of W.CNC: H'64', H'44', H'55'";
+        QTest::newRow("no # line") << QStringList{"H'44', H'45', H'55'"} << 62
+                                   << "The file ends without its # count line"
+                                   << "Decode stopped after line 1 of W.CNC";
     }
     void stoppedDecodingSavesThePageInHand() {
         QFETCH(QStringList, cnc);
-        QFETCH(QString, told);
+        QFETCH(int, number);
+        QFETCH(QString, reason);
+        QFETCH(QString, where);
         WorkFolder work;
         FileAccess::writeLines(work.theme(QStringLiteral("W.CNC")), cnc);
         Session s(work.theme(QStringLiteral("W01.TXT")));
@@ -210,9 +214,13 @@ private slots:
         QVERIFY(!result.finished);
         QCOMPARE(result.pages, QStringList{"DecodeW01.TXT"});
         QCOMPARE(filledCells(work.theme(QStringLiteral("DecodeW01.TXT"))), sorted({{13, 2, 5}, {13, 3, 69}}));
-        QCOMPARE(dialogs.shown.size(), 1);
-        QCOMPARE(dialogs.shown[0].text, told);
-        QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Exclamation);
+        QVERIFY(dialogs.shown.isEmpty());
+        QCOMPARE(s.failures.numbers, QList<int>{number});
+        const ErrorTexts& shown = s.failures.shown[0];
+        QCOMPARE(shown.Label2, reason);
+        QCOMPARE(shown.Label7, where);
+        QCOMPARE(shown.Label1, QStringLiteral("The pages decoded until then are saved."));
+        QVERIFY(s.module.ErrorContext.isEmpty());
         QCOMPARE(s.module.selectedName(), QStringLiteral("DecodeW01.TXT"));
     }
 

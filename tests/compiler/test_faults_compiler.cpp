@@ -49,7 +49,7 @@ private slots:
     void cleanup() { qunsetenv("CANTORIX_COM2"); }
 
     // A .CNC file of binary garbage: Send Data refuses it before the port is touched, and De-code
-    // stops with a message, keeping the page in hand as a decoded page that holds only what the bytes
+    // stops with the message window, keeping the page in hand as a decoded page that holds only what the bytes
     // spell under the decoding rules.
     void garbageSentAndDecoded_data() {
         QTest::addColumn<QByteArray>("bytes");
@@ -82,11 +82,9 @@ private slots:
         QVERIFY(w.dialogs.shown.isEmpty());
 
         w.toolbox->onDecodeClicked();
-        QCOMPARE(w.failures.numbers.size(), 1);
-        QCOMPARE(w.dialogs.shown.size(), 1);
-        QCOMPARE(w.dialogs.shown[0].icon, Dialogs::Icon::Exclamation);
-        QVERIFY2(w.dialogs.shown[0].text.contains(QStringLiteral("The file ends without its # count line.")),
-                 qPrintable(w.dialogs.shown[0].text));
+        QCOMPARE(w.failures.numbers, (QList<int>{380, 62}));
+        QVERIFY(w.dialogs.shown.isEmpty());
+        QCOMPARE(w.failures.shown[1].Label2, QStringLiteral("The file ends without its # count line"));
         // The page in hand was saved and is the page on screen.
         const QString decoded = w.work.theme(QStringLiteral("DecodeWALTZ01.TXT"));
         QCOMPARE(w.module.selectedPath(), decoded);
