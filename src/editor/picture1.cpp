@@ -36,29 +36,54 @@ void Picture1::paintLine(QPainter& painter, const LineObject& line) const {
     painter.drawLine(pixelsOf(line.p1), pixelsOf(line.p2));
 }
 
-void Picture1::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    for (const Surface::Op& op : m_surface.ops()) {
-        switch (op.kind) {
-        case Surface::Op::Kind::Point:
-            // The point only moves the text position; marked, it would leave specks beside symbols.
-            break;
-        case Surface::Op::Kind::Text:
-            painter.setPen(op.colour);
-            MusicFont::drawText(painter, pixelsOf(op.from), op.text, op.fontSize, m_scale);
-            break;
-        case Surface::Op::Kind::Line:
-            painter.setPen(QPen(op.colour, 0));
-            painter.drawLine(pixelsOf(op.from), pixelsOf(op.to));
-            break;
-        case Surface::Op::Kind::Rect:
-            painter.setPen(QPen(op.colour, 0));
-            painter.setBrush(Qt::black);
-            painter.drawRect(QRectF(pixelsOf(op.from), pixelsOf(op.to)).normalized());
-            painter.setBrush(Qt::NoBrush);
-            break;
-        }
+void Picture1::paintOp(QPainter& painter, const Surface::Op& op) const {
+    switch (op.kind) {
+    case Surface::Op::Kind::Point:
+        // The point only moves the text position; marked, it would leave specks beside symbols.
+        break;
+    case Surface::Op::Kind::Text:
+        painter.setPen(op.colour);
+        MusicFont::drawText(painter, pixelsOf(op.from), op.text, op.fontSize, m_scale);
+        break;
+    case Surface::Op::Kind::Line:
+        painter.setPen(QPen(op.colour, 0));
+        painter.drawLine(pixelsOf(op.from), pixelsOf(op.to));
+        break;
+    case Surface::Op::Kind::Rect:
+        painter.setPen(QPen(op.colour, 0));
+        painter.setBrush(Qt::black);
+        painter.drawRect(QRectF(pixelsOf(op.from), pixelsOf(op.to)).normalized());
+        painter.setBrush(Qt::NoBrush);
+        break;
     }
+}
+
+void Picture1::updateCache() {
+    const QList<Surface::Op>& ops = m_surface.ops();
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    const bool fresh = m_cache.size() != pixels || m_cache.devicePixelRatio() != ratio ||
+                       m_cachedClears != m_surface.clearCount() || m_cachedOps > ops.size() ||
+                       m_cachedScale != m_scale;
+    if (fresh) {
+        m_cache = QPixmap(pixels);
+        m_cache.setDevicePixelRatio(ratio);
+        m_cache.fill(Qt::transparent);
+        m_cachedOps = 0;
+        m_cachedClears = m_surface.clearCount();
+        m_cachedScale = m_scale;
+    }
+    if (m_cachedOps == ops.size()) return;
+    QPainter painter(&m_cache);
+    for (qsizetype i = m_cachedOps; i < ops.size(); ++i)
+        paintOp(painter, ops[i]);
+    m_cachedOps = ops.size();
+}
+
+void Picture1::paintEvent(QPaintEvent*) {
+    updateCache();
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_cache);
     for (const LineObject& l : Line1)
         paintLine(painter, l);
     paintLine(painter, Line2[0]);

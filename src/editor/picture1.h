@@ -3,6 +3,7 @@
 #include "editor/surface.h"
 
 #include <QColor>
+#include <QPixmap>
 #include <QPointF>
 #include <QWidget>
 
@@ -61,7 +62,16 @@ protected:
 
 private:
     void paintLine(class QPainter& painter, const LineObject& line) const;
+    void paintOp(class QPainter& painter, const Surface::Op& op) const;
+    // Brings the picture of the recorded operations up to date: what is drawn stays drawn until the
+    // surface is cleared, so only operations recorded since the last paint are painted.
+    void updateCache();
 
     Surface m_surface;
     double m_scale = 1.0;
+
+    QPixmap m_cache;
+    qsizetype m_cachedOps = 0;
+    int m_cachedClears = -1;
+    double m_cachedScale = 0;
 };
