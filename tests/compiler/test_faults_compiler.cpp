@@ -49,8 +49,8 @@ private slots:
     void cleanup() { qunsetenv("CANTORIX_COM2"); }
 
     // A .CNC file of binary garbage: Send Data refuses it before the port is touched, and De-code
-    // stops with the message window, keeping the page in hand as a decoded page that holds only what the bytes
-    // spell under the decoding rules.
+    // stops with the message window, keeping the page in hand as a decoded page that holds only what the
+    // bytes spell under the decoding rules.
     void garbageSentAndDecoded_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QList<int>>("cells"); // row, column, value, ... of the decoded page
