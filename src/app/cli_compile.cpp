@@ -33,12 +33,7 @@ int runCompile(const QStringList& args) {
     CantorixModule module;
     CliDialogs dialogs;
     RecordingFailureReporter failures(module);
-    module.dialogs = &dialogs;
-    module.failures = &failures;
-    module.SystemMessage = Startup::GeneralSystemMessage;
-    module.SelIndex = 1;
-    module.selectedPath() = page;
-    module.selectedName() = FileAccess::nameOf(page);
+    selectPageForCommand(module, dialogs, failures, page);
 
     const auto quantity = CompileDriver::GetFileQty(module);
     if (!quantity) {

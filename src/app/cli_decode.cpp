@@ -19,12 +19,7 @@ int runDecode(const QStringList& args) {
     CantorixModule module;
     CliDialogs dialogs;
     RecordingFailureReporter failures(module);
-    module.dialogs = &dialogs;
-    module.failures = &failures;
-    module.SystemMessage = Startup::GeneralSystemMessage;
-    module.SelIndex = 1;
-    module.selectedPath() = args[0];
-    module.selectedName() = FileAccess::nameOf(args[0]);
+    selectPageForCommand(module, dialogs, failures, args[0]);
 
     DecodeHooks hooks;
     const Decoder::DecodeResult result = Decoder::Decode(module, hooks);

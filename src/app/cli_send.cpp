@@ -1,4 +1,5 @@
 #include "app/clicommands.h"
+#include "app/clioutput.h"
 
 #include "link/qtseriallink.h"
 #include "link/upload.h"
@@ -17,23 +18,7 @@
 
 namespace {
 
-// Message boxes and the message window written to the terminal.
-QString onTerminal(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
-class TerminalDialogs : public Dialogs {
-public:
-    Answer message(const QString& text, Icon, Buttons) override {
-        QTextStream(stderr) << onTerminal(text) << '\n';
-        return Answer::Ok;
-    }
-    void beep() override {}
-    bool openInViewer(const QString&) override { return false; }
-};
-
+// The message window written to the terminal as each failure happens.
 class TerminalFailureReporter : public FailureReporter {
 public:
     explicit TerminalFailureReporter(CantorixModule& module) : m_module(module) {}
@@ -114,7 +99,7 @@ int runSend(const QStringList& args) {
     }
 
     CantorixModule module;
-    TerminalDialogs dialogs;
+    CliDialogs dialogs;
     TerminalFailureReporter failures(module);
     module.dialogs = &dialogs;
     module.failures = &failures;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "shell/cantorixmodule.h"
 #include "shell/dialogs.h"
+#include "shell/fileaccess.h"
 #include "shell/recordingfailurereporter.h"
+#include "shell/startup.h"
 
 #include <QTextStream>
 
@@ -34,4 +37,16 @@ inline void printFailures(const QString& command, const RecordingFailureReporter
         if (!t.Label7.isEmpty()) err << "  " << onTerminal(t.Label7) << '\n';
         if (!t.Label1.isEmpty()) err << "  " << onTerminal(t.Label1) << '\n';
     }
+}
+
+// A module for one command: the terminal's ports, the general explanation line that start-up would
+// have set, and the page file given on the command line as the selected page.
+inline void selectPageForCommand(CantorixModule& module, Dialogs& dialogs, FailureReporter& failures,
+                                 const QString& page) {
+    module.dialogs = &dialogs;
+    module.failures = &failures;
+    module.SystemMessage = Startup::GeneralSystemMessage;
+    module.SelIndex = 1;
+    module.selectedPath() = page;
+    module.selectedName() = FileAccess::nameOf(page);
 }
