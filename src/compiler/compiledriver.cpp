@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace CompileDriver {
 
@@ -77,6 +78,30 @@ void toCapitals(QString& text) {
         const char16_t u = c.unicode();
         if ((u >= u'a' && u <= u'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7)) c = QChar(char16_t(u - 32));
     }
+}
+
+// True when the text may hold a small letter: one of a to z, or a character from 0xC0 on, where the
+// accented small letters of single-byte text lie. Four characters are looked at a time. A true answer
+// only costs the caller a closer look, so characters above 0xFF simply make it true.
+bool mayHoldSmallLetters(const QString& text) {
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    constexpr quint64 kLanes = 0x0001000100010001ULL;
+    quint64 seen = 0;
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        quint64 w;
+        std::memcpy(&w, chars + i, sizeof w);
+        const quint64 atLeastC0 = (w + 0x40 * kLanes) & (0xFF00 * kLanes);
+        const quint64 atLeastA = (w + 0x9F * kLanes) & (0x0100 * kLanes); // 0x61 and up
+        const quint64 aboveZ = (w + 0x85 * kLanes) & (0x0100 * kLanes);   // 0x7B and up
+        // A character above 0xFF shows in its high byte; the sums above cannot then be trusted, but
+        // the answer is true already.
+        seen |= (w & (0xFF00 * kLanes)) | atLeastC0 | (atLeastA & ~aboveZ);
+    }
+    for (; i < n; ++i)
+        seen |= quint64(char16_t(chars[i] - u'a') < 26) | quint64(chars[i] >= 0xC0);
+    return seen != 0;
 }
 
 // Stores a text into a table slot, reusing the slot's buffer from the page before.
@@ -163,11 +188,7 @@ void ReadPageForCompile(CantorixModule& module, CompileOutput& out, const QStrin
     module.EventCount = 0;
     ItemReader items(text);
     // Pages as the page writer leaves them hold no small letters; one pass over the text tells.
-    unsigned lowerSeen = 0;
-    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        lowerSeen |= unsigned(char16_t(chars[i] - u'a') < 26) | unsigned(chars[i] >= 0xC0);
-    const bool anyLower = lowerSeen != 0;
+    const bool anyLower = mayHoldSmallLetters(text);
     items.next(); // the clef line: the clefs are fixed
     for (int i = 0; i < 4; ++i)
         items.next(); // the empty line and rows 0 to 2
