@@ -3,8 +3,6 @@
 
 #include "compiler/compiledriver.h"
 #include "shell/cantorixmodule.h"
-#include "shell/fileaccess.h"
-#include "shell/startup.h"
 
 #include <QTextStream>
 

@@ -3,8 +3,6 @@
 
 #include "compiler/decoder.h"
 #include "shell/cantorixmodule.h"
-#include "shell/fileaccess.h"
-#include "shell/startup.h"
 
 #include <QTextStream>
 
