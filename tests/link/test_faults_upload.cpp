@@ -1,6 +1,7 @@
 #include "link/qtseriallink.h"
 #include "link/upload.h"
 #include "playersim.h"
+#include "simulatedupload.h"
 #include "testmain.h"
 #include "uploadrig.h"
 
@@ -9,39 +10,12 @@
 #include <memory>
 
 // The unit vanishing under a running upload.
-class TestFaultsUpload : public QObject {
+class TestFaultsUpload : public SimulatedUpload {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<CantorixModule> module;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<RecordingReporter> failures;
-    std::unique_ptr<QtSerialLink> link;
-    std::unique_ptr<Upload> upload;
-    std::unique_ptr<PlayerSim> sim;
-    UploadRecord record;
-
 private slots:
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        module = std::make_unique<CantorixModule>();
-        dialogs = std::make_unique<ScriptedDialogs>();
-        failures = std::make_unique<RecordingReporter>(*module);
-        module->dialogs = dialogs.get();
-        module->failures = failures.get();
-        module->ComPort = 1;
-        link = std::make_unique<QtSerialLink>();
-        upload = std::make_unique<Upload>(*module, *link);
-        record = UploadRecord{};
-        record.attach(*upload);
-    }
-    void cleanup() {
-        upload.reset();
-        link.reset();
-        sim.reset();
-        qunsetenv("CANTORIX_COM1");
-    }
+    void init() { QVERIFY(setUp()); }
+    void cleanup() { tearDown(); }
 
     // The unit's device goes away in the middle of the data bytes: the upload ends with the device
     // failure in the message window instead of waiting for replies for ever, and a second Send Data

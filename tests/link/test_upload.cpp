@@ -1,6 +1,7 @@
 #include "link/qtseriallink.h"
 #include "link/upload.h"
 #include "playersim.h"
+#include "simulatedupload.h"
 #include "testmain.h"
 #include "uploadrig.h"
 
@@ -21,17 +22,8 @@ const QByteArray ThreeRecordBytes = QByteArray::fromHex("C84455C73434C73434");
 
 } // namespace
 
-class TestUpload : public QObject {
+class TestUpload : public SimulatedUpload {
     Q_OBJECT
-
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<CantorixModule> module;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<RecordingReporter> failures;
-    std::unique_ptr<QtSerialLink> link;
-    std::unique_ptr<Upload> upload;
-    std::unique_ptr<PlayerSim> sim;
-    UploadRecord record;
 
     QString cnc(const QStringList& lines) {
         const QString path = dir->filePath(QStringLiteral("WALTZ.CNC"));
@@ -50,26 +42,8 @@ class TestUpload : public QObject {
     }
 
 private slots:
-    void init() {
-        dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(dir->isValid());
-        module = std::make_unique<CantorixModule>();
-        dialogs = std::make_unique<ScriptedDialogs>();
-        failures = std::make_unique<RecordingReporter>(*module);
-        module->dialogs = dialogs.get();
-        module->failures = failures.get();
-        module->ComPort = 1;
-        link = std::make_unique<QtSerialLink>();
-        upload = std::make_unique<Upload>(*module, *link);
-        record = UploadRecord{};
-        record.attach(*upload);
-    }
-    void cleanup() {
-        upload.reset();
-        link.reset();
-        sim.reset();
-        qunsetenv("CANTORIX_COM1");
-    }
+    void init() { QVERIFY(setUp()); }
+    void cleanup() { tearDown(); }
 
     void threeRecords() {
         QVERIFY(startSim());
