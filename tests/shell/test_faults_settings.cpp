@@ -6,6 +6,7 @@
 #include "shell/startup.h"
 
 #include "testmain.h"
+#include "workingfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,19 +18,14 @@
 class TestFaultsSettings : public QObject {
     Q_OBJECT
 
-    QString m_oldCurrent;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TemporaryWorkingFolder> m_dir;
 
 private slots:
     void init() {
-        m_oldCurrent = QDir::currentPath();
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir::setCurrent(m_dir->path()));
+        m_dir = std::make_unique<TemporaryWorkingFolder>();
+        QVERIFY(m_dir->isValid());
     }
-    void cleanup() {
-        QDir::setCurrent(m_oldCurrent);
-        m_dir.reset();
-    }
+    void cleanup() { m_dir.reset(); }
 
     void settingsReadBackUnchanged_data() {
         QTest::addColumn<QString>("fixture");
