@@ -1,4 +1,5 @@
 #include "compilefixtures.h"
+#include "toolboxwindows.h"
 
 #include "compiler/cantorixtoolbox.h"
 #include "editor/drawscreen.h"
@@ -10,37 +11,6 @@
 #include "testmain.h"
 
 #include <QTest>
-
-namespace {
-
-// The staff editor and the PIC interface window over one module, a page of the theme folder loaded.
-struct Windows {
-    Fixtures::WorkFolder work;
-    ScriptedDialogs dialogs;
-    CantorixModule module;
-    RecordingFailureReporter failures{module};
-    std::unique_ptr<DrawScreen> editor;
-    std::unique_ptr<CantorixToolbox> toolbox;
-
-    Windows() {
-        module.dialogs = &dialogs;
-        module.failures = &failures;
-        module.ComPort = 2;
-        module.SelIndex = 1;
-        editor = std::make_unique<DrawScreen>(module);
-        editor->AdjustLines();
-        toolbox = std::make_unique<CantorixToolbox>(module);
-        toolbox->setEditor(editor.get());
-        editor->setToolbox(toolbox.get());
-    }
-    void load(const QString& name) {
-        module.selectedPath() = work.theme(name);
-        module.selectedName() = name;
-        editor->LoadPage();
-    }
-};
-
-} // namespace
 
 // Files that no page writer or compile wrote, read through the PIC interface window.
 class TestFaultsCompiler : public QObject {
