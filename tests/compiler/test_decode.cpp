@@ -31,16 +31,11 @@ Cells sorted(Cells cells) {
     return cells;
 }
 
-struct DecodeRun {
-    Decoder::DecodeResult result;
-    ScriptedDialogs dialogs;
-};
-
 // Decodes the .CNC text of the theme W (selected page W01.TXT).
-void decode(const WorkFolder& work, Session& s, ScriptedDialogs& dialogs, Decoder::DecodeResult& result) {
+Decoder::DecodeResult decode(Session& s, ScriptedDialogs& dialogs) {
     s.module.dialogs = &dialogs;
     DecodeHooks hooks;
-    result = Decoder::Decode(s.module, hooks);
+    return Decoder::Decode(s.module, hooks);
 }
 
 } // namespace
@@ -108,8 +103,7 @@ private slots:
         FileAccess::writeLines(work.theme(QStringLiteral("W.CNC")), cnc);
         Session s(work.theme(QStringLiteral("W01.TXT")));
         ScriptedDialogs dialogs;
-        Decoder::DecodeResult result;
-        decode(work, s, dialogs, result);
+        const Decoder::DecodeResult result = decode(s, dialogs);
         QVERIFY(result.finished);
         QCOMPARE(result.pages.size(), pages);
         QCOMPARE(filledCells(work.theme(QStringLiteral("DecodeW01.TXT"))), sorted(page1));
@@ -125,8 +119,7 @@ private slots:
         work.writeText(QStringLiteral("W.CNC"), QStringLiteral("#0\r\n"));
         Session s(work.theme(QStringLiteral("W01.TXT")));
         ScriptedDialogs dialogs;
-        Decoder::DecodeResult result;
-        decode(work, s, dialogs, result);
+        const Decoder::DecodeResult result = decode(s, dialogs);
         QCOMPARE(work.read(QStringLiteral("theme/DecodeW01.TXT")), PageFile::format(page(), kClefs));
     }
 
@@ -169,8 +162,7 @@ private slots:
         FileAccess::writeLines(work.theme(QStringLiteral("W.CNC")), cnc);
         Session s(work.theme(QStringLiteral("W01.TXT")));
         ScriptedDialogs dialogs;
-        Decoder::DecodeResult result;
-        decode(work, s, dialogs, result);
+        const Decoder::DecodeResult result = decode(s, dialogs);
         QVERIFY(result.finished);
         QCOMPARE(result.pages, QStringList({"DecodeW01.TXT", "DecodeW02.TXT"}));
 
@@ -209,8 +201,7 @@ private slots:
         FileAccess::writeLines(work.theme(QStringLiteral("W.CNC")), cnc);
         Session s(work.theme(QStringLiteral("W01.TXT")));
         ScriptedDialogs dialogs;
-        Decoder::DecodeResult result;
-        decode(work, s, dialogs, result);
+        const Decoder::DecodeResult result = decode(s, dialogs);
         QVERIFY(!result.finished);
         QCOMPARE(result.pages, QStringList{"DecodeW01.TXT"});
         QCOMPARE(filledCells(work.theme(QStringLiteral("DecodeW01.TXT"))), sorted({{13, 2, 5}, {13, 3, 69}}));
@@ -243,8 +234,7 @@ private slots:
         work.writeText(present, QStringLiteral("#0\r\n"));
         Session s(work.theme(selected));
         ScriptedDialogs dialogs;
-        Decoder::DecodeResult result;
-        decode(work, s, dialogs, result);
+        const Decoder::DecodeResult result = decode(s, dialogs);
         QVERIFY(result.pages.isEmpty());
         QCOMPARE(dialogs.shown.size(), 1);
         QCOMPARE(dialogs.shown[0].text, text);
