@@ -7,7 +7,15 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <QRandomGenerator>
+
 #include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace FileAccess {
 
@@ -46,6 +54,31 @@ QString matchInFolder(const QString& folder, const QString& name) {
         throw Failure::of(Failure::DeviceIO);
     throw Failure::of(Failure::PathFileAccess);
 }
+
+#ifdef Q_OS_UNIX
+// A failed system call of a write, by its error code: a full disk or a file over its size limit is
+// the device's failure, as is any other error the disk reports.
+[[noreturn]] void failWriteErrno(const QString& path, int errnoValue) {
+    switch (errnoValue) {
+    case ENOSPC:
+    case EDQUOT:
+        throw Failure(Failure::DeviceIO, QStringLiteral("Disk full"));
+    case EFBIG:
+        throw Failure(Failure::DeviceIO, QStringLiteral("File too large for the disk"));
+    case EIO:
+        throw Failure::of(Failure::DeviceIO);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        throw Failure::of(Failure::PermissionDenied);
+    case ENOENT:
+    case ENOTDIR:
+        throw Failure::of(Failure::PathNotFound);
+    default:
+        failWrite(path, QFileDevice::WriteError);
+    }
+}
+#endif
 
 } // namespace
 
@@ -135,14 +168,57 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
     const QString p = resolve(path);
     if (p.isEmpty()) throw Failure::of(Failure::PathFileAccess);
     if (QFileInfo(p).isDir()) throw Failure::of(Failure::PathFileAccess);
+#ifdef Q_OS_UNIX
+    // The data goes into a new file beside the old one, unbuffered, and every step is checked: only
+    // a file whose every byte reached the disk replaces the old one.
+    const QFileInfo target(p);
+    const QString folder = target.path();
+    const QByteArray folderName = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QByteArray finalName = QFile::encodeName(p);
+    QByteArray tempName;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        tempName = folderName + "/." + QFile::encodeName(target.fileName()) + '.' +
+                   QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt > 100)) failWriteErrno(p, errno);
+    }
+    auto fail = [&](int error) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(tempName.constData());
+        failWriteErrno(p, error);
+    };
+    // A replaced file keeps its permissions.
+    struct stat old;
+    if (::stat(finalName.constData(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, at, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        if (n == 0) fail(EIO);
+        at += n;
+        left -= n;
+    }
+    // A disk that fills up late (delayed allocation) reports it here.
+    if (::fsync(fd) != 0) fail(errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) fail(errno);
+    if (::rename(tempName.constData(), finalName.constData()) != 0) fail(errno);
+#else
     QSaveFile f(p);
-    if (!f.open(QIODevice::WriteOnly)) failWrite(p, f.error());
-    if (f.write(bytes) != bytes.size()) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) failWrite(p, f.error());
+    if (f.write(bytes) != bytes.size() || !f.flush()) {
         const auto err = f.error();
         f.cancelWriting();
         failWrite(p, err);
     }
     if (!f.commit()) failWrite(p, f.error());
+#endif
 }
 
 void writeScratchBytes(const QString& path, const QByteArray& bytes) {
@@ -150,8 +226,10 @@ void writeScratchBytes(const QString& path, const QByteArray& bytes) {
     if (p.isEmpty()) throw Failure::of(Failure::PathFileAccess);
     if (QFileInfo(p).isDir()) throw Failure::of(Failure::PathFileAccess);
     QFile f(p);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) failWrite(p, f.error());
-    if (f.write(bytes) != bytes.size() || !f.flush()) failWrite(p, f.error());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) failWrite(p, f.error());
+    if (f.write(bytes) != bytes.size()) failWrite(p, f.error());
+    f.close();
+    if (f.error() != QFileDevice::NoError) failWrite(p, f.error());
 }
 
 void writeText(const QString& path, const QString& text) { writeBytes(path, toFileBytes(text)); }
