@@ -155,7 +155,7 @@ CantorixToolbox::CantorixToolbox(CantorixModule& module, QWidget* parent)
     Label5 =
         makeLabel(this, QStringLiteral("24LC64 = 8K bytes"), QColor(), true, QRect(3120, 2520, 2175, 255));
     // The trace list lies below the window's lower edge.
-    List1 = new QListWidget(this);
+    List1 = new TraceList(this);
     List1->setGeometry(Twips::rect(240, 4080, 4215, 255));
     List1->hide();
     wireUpload();

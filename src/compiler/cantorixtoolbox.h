@@ -1,11 +1,11 @@
 #pragma once
 
+#include "compiler/tracelist.h"
 #include "link/seriallink.h"
 #include "shell/shapebox.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -79,7 +79,7 @@ public:
     QLabel* Label3 = nullptr;
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
-    QListWidget* List1 = nullptr;
+    TraceList* List1 = nullptr;
     // The serial port the upload runs on.
     std::unique_ptr<SerialLink> KVOSerial1;
 

@@ -64,8 +64,8 @@ private slots:
         QCOMPARE(w.toolbox->ProgressBar1->maximum(), 2);
         QCOMPARE(w.toolbox->ProgressBar1->value(), 2);
         QCOMPARE(w.toolbox->List1->count(), 2);
-        QCOMPARE(w.toolbox->List1->item(0)->text(), QStringLiteral("**WALTZ01.TXT"));
-        QCOMPARE(w.toolbox->List1->item(1)->text(), Numbers::plainNumber(bytes));
+        QCOMPARE(w.toolbox->List1->text(0), QStringLiteral("**WALTZ01.TXT"));
+        QCOMPARE(w.toolbox->List1->text(1), Numbers::plainNumber(bytes));
         // The batch tool compiles the same page to the same file.
         const QByteArray fromWindow = w.work.read(QStringLiteral("theme/WALTZ.CNC"));
         QCOMPARE(
