@@ -4,7 +4,7 @@
 #include "compiler/compiledriver.h"
 #include "score/pagefile.h"
 #include "score/pagegrid.h"
-#include "shell/cantorixmodule.h"
+#include "score/cantorixmodule.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"

@@ -7,11 +7,12 @@
 // The paced runs take as long as the line does (17 s for 8K, 68 s for 32K):
 //   bench_toolbox_upload --benchmark_filter=Unpaced
 //   bench_toolbox_upload --benchmark_filter='Paced/8192'
-#include "compiler/cantorixtoolbox.h"
+#include "windows/cantorixtoolbox.h"
 #include "link/upload.h"
-#include "playersim.h"
-#include "shell/cantorixmodule.h"
+#include "support/playersim.h"
+#include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
+#include "support/scripteddialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"

@@ -4,9 +4,10 @@
 // Run one with --benchmark_filter=Unpaced or --benchmark_filter=Paced8K.
 #include "link/qtseriallink.h"
 #include "link/upload.h"
-#include "playersim.h"
-#include "shell/cantorixmodule.h"
+#include "support/playersim.h"
+#include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
+#include "support/scripteddialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"

@@ -3,7 +3,7 @@
 // section left open by the first reaches the second.
 #include "compiler/compiledriver.h"
 #include "compiler/recordformat.h"
-#include "shell/cantorixmodule.h"
+#include "score/cantorixmodule.h"
 #include "shell/failure.h"
 #include "shell/fileaccess.h"
 
@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!isRecordLine(line)) __builtin_trap();
         records.append(line);
     }
-    double bytes = 0;
+    int bytes = 0;
     const QByteArray cnc = RecordFormat::mergedLines(out.storeTmp, bytes);
     if (FileAccess::splitLines(FileAccess::fromFileBytes(cnc)) != records) __builtin_trap();
-    if (bytes != 3.0 * double(records.size())) __builtin_trap();
+    if (bytes != 3 * records.size()) __builtin_trap();
     return 0;
 }

@@ -1,12 +1,13 @@
 // The decoder's reading of record lines, fed with arbitrary .CNC file text. Decoded pages are kept
 // in memory (the page writer has its own target) and drawn onto a surface, as the staff editor shows them.
 #include "compiler/decoder.h"
-#include "editor/staffdrawing.h"
-#include "editor/surface.h"
-#include "shell/cantorixmodule.h"
+#include "picture/staffdrawing.h"
+#include "picture/surface.h"
+#include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
+#include "support/scripteddialogs.h"
 #include "shell/fileaccess.h"
-#include "shell/recordingfailurereporter.h"
+#include "support/recordingfailurereporter.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The staff editor's page reader fed with arbitrary file text, and the drawing of what it read.
-#include "editor/staffdrawing.h"
-#include "editor/surface.h"
+#include "picture/staffdrawing.h"
+#include "picture/surface.h"
 #include "score/pagefile.h"
 #include "score/pagegrid.h"
-#include "shell/cantorixmodule.h"
+#include "score/cantorixmodule.h"
 #include "shell/fileaccess.h"
 
 #include <cstddef>

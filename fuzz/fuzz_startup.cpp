@@ -3,9 +3,10 @@
 // one flags byte (bit 0: the first-run marker exists, bit 1: the settings file exists, bit 2: the
 // history file exists), then the settings text up to the first NUL byte, then the history text.
 // Start-up runs in one temporary working folder made once.
-#include "files/folderhistory.h"
-#include "shell/cantorixmodule.h"
+#include "shell/folderhistory.h"
+#include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
+#include "support/scripteddialogs.h"
 #include "shell/fileaccess.h"
 #include "shell/numbers.h"
 #include "shell/settings.h"
@@ -56,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     module.dialogs = &dialogs;
     QStringList box;
     StartupHooks hooks;
+    hooks.startValues = [&] { module.setStartValues(); };
     hooks.addHistoryItem = [&](const QString& f) { box.append(f); };
     hooks.removeHistoryItem = [&](const QString& f) { box.removeOne(f); };
     hooks.now = [] { return QDateTime(QDate(2026, 1, 1), QTime(0, 0)); };
@@ -80,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         next.dialogs = &dialogs;
         QString boxText;
         StartupHooks nextHooks;
+        nextHooks.startValues = [&] { next.setStartValues(); };
         nextHooks.setHistoryText = [&](const QString& t) { boxText = t; };
         nextHooks.now = hooks.now;
         if (!Startup::run(next, nextHooks)) __builtin_trap();

@@ -9,11 +9,12 @@
 // When the script runs out the device is gone as well, so the upload cannot wait for ever.
 #include "link/seriallink.h"
 #include "link/upload.h"
-#include "shell/cantorixmodule.h"
+#include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
+#include "support/scripteddialogs.h"
 #include "shell/failure.h"
 #include "shell/fileaccess.h"
-#include "shell/recordingfailurereporter.h"
+#include "support/recordingfailurereporter.h"
 
 #include <QDir>
 #include <QTemporaryDir>

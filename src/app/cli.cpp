@@ -3,23 +3,88 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-// cantorix-cli: compile, decode and send a theme without a window. The current folder is the
-// working folder.
+// cantorix-cli: the PIC interface window's steps without a window. The current folder is the working
+// folder. Exit status: 0 done, 1 the step failed, 2 a wrong command line.
+namespace {
+
+QList<CliCommand> commands() {
+    return {compileCommand(), decodeCommand(), sendCommand()};
+}
+
+QString synopsis(const CliCommand& c) {
+    QString line = QStringLiteral("cantorix-cli ") + c.name;
+    for (const QString& a : c.arguments)
+        line += u' ' + a;
+    for (const QCommandLineOption& o : c.options) {
+        line += QStringLiteral(" [--") + o.names().constLast();
+        if (!o.valueName().isEmpty()) line += u' ' + o.valueName();
+        line += u']';
+    }
+    return line;
+}
+
+QString toolHelp() {
+    QString text = QStringLiteral("usage: cantorix-cli COMMAND [ARGUMENTS] [OPTIONS]\n\n"
+                                  "Runs the PIC interface window's steps from a terminal. The current folder "
+                                  "is the working folder.\n\nCommands:\n");
+    for (const CliCommand& c : commands())
+        text += QStringLiteral("  %1  %2\n").arg(c.name, -8).arg(c.summary);
+    text += QStringLiteral("\n'cantorix-cli COMMAND --help' describes one command; --version prints the version.\n"
+                           "Exit status: 0 done, 1 the step failed, 2 a wrong command line.\n");
+    return text;
+}
+
+int usageError(const QString& message, const QString& usage) {
+    QTextStream err(stderr);
+    err << "cantorix-cli: " << message << '\n' << usage;
+    return 2;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    QTextStream err(stderr);
-    const QString usage = QStringLiteral("usage: cantorix-cli compile PAGEFILE [--from N] [--to M]\n"
-                                         "       cantorix-cli decode PAGEFILE\n"
-                                         "       cantorix-cli send PAGEFILE [--port 1|2]\n");
-    if (args.isEmpty()) {
-        err << usage;
-        return 2;
+    QCoreApplication::setApplicationName(QStringLiteral("cantorix-cli"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CANTORIX_VERSION));
+    QStringList args = app.arguments();
+    const QString program = args.isEmpty() ? QStringLiteral("cantorix-cli") : args.takeFirst();
+    QTextStream out(stdout);
+    if (args.isEmpty()) return usageError(QStringLiteral("no command given"), toolHelp());
+    const QString name = args.first();
+    if (name == u"--help" || name == u"-h" || name == u"help") {
+        out << toolHelp();
+        return 0;
     }
-    const QString command = args.takeFirst();
-    if (command == u"compile") return runCompile(args);
-    if (command == u"decode") return runDecode(args);
-    if (command == u"send") return runSend(args);
-    err << usage;
-    return 2;
+    if (name == u"--version" || name == u"-v") {
+        out << "cantorix-cli " << QCoreApplication::applicationVersion() << '\n';
+        return 0;
+    }
+
+    for (const CliCommand& command : commands()) {
+        if (command.name != name) continue;
+        QCommandLineParser parser;
+        parser.setApplicationDescription(command.description);
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        for (const QString& a : command.arguments)
+            parser.addPositionalArgument(a, QString());
+        parser.addOptions(command.options);
+        const QCommandLineOption help = parser.addHelpOption();
+        const QString usage = QStringLiteral("usage: ") + synopsis(command) + u'\n';
+        if (!parser.parse(QStringList{program} + args.mid(1))) return usageError(parser.errorText(), usage);
+        if (parser.isSet(help)) {
+            out << usage << '\n' << command.description << "\n\n";
+            QString options = parser.helpText();
+            const qsizetype at = options.indexOf(QStringLiteral("Options:"));
+            if (at >= 0) out << options.mid(at);
+            return 0;
+        }
+        const QStringList positional = parser.positionalArguments();
+        if (positional.size() < command.arguments.size())
+            return usageError(QStringLiteral("%1 is missing").arg(command.arguments.at(positional.size())), usage);
+        if (positional.size() > command.arguments.size())
+            return usageError(QStringLiteral("unexpected argument '%1'").arg(positional.at(command.arguments.size())),
+                              usage);
+        return command.run(parser, positional);
+    }
+    return usageError(QStringLiteral("unknown command '%1'").arg(name), toolHelp());
 }

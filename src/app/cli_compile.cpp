@@ -2,48 +2,34 @@
 #include "app/clioutput.h"
 
 #include "compiler/compiledriver.h"
-#include "shell/cantorixmodule.h"
+#include "score/cantorixmodule.h"
 
 #include <QTextStream>
 
-// cantorix-cli compile PAGEFILE [--from N] [--to M]: the Comp Data button without the window. The
-// page file names the selected page; the range defaults to every page of the theme.
-int runCompile(const QStringList& args) {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    QString page, from, to;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if ((a == u"--from" || a == u"--to") && i + 1 < args.size()) {
-            (a == u"--from" ? from : to) = args[++i];
-        } else if (page.isEmpty() && !a.startsWith(QLatin1String("--"))) {
-            page = a;
-        } else {
-            err << "usage: cantorix-cli compile PAGEFILE [--from N] [--to M]\n";
-            return 2;
-        }
-    }
-    if (page.isEmpty()) {
-        err << "usage: cantorix-cli compile PAGEFILE [--from N] [--to M]\n";
-        return 2;
-    }
-
-    CantorixModule module;
-    CliDialogs dialogs;
-    RecordingFailureReporter failures(module);
-    selectPageForCommand(module, dialogs, failures, page);
-
-    const auto quantity = CompileDriver::GetFileQty(module);
-    if (!quantity) {
-        printFailures(QStringLiteral("compile"), failures);
-        return 1;
-    }
-    const CompileDriver::CompileResult result = CompileDriver::CompileTheme(
-        module, from.isNull() ? quantity->From : from, to.isNull() ? quantity->To : to);
-    if (!result.compiled) {
-        printFailures(QStringLiteral("compile"), failures);
-        return 1;
-    }
-    out << result.FileBytesQty << '\n';
-    return 0;
+// The Comp Data button without the window. The page file names the selected page; the range defaults
+// to every page of the theme.
+CliCommand compileCommand() {
+    CliCommand c;
+    c.name = QStringLiteral("compile");
+    c.arguments = {QStringLiteral("PAGEFILE")};
+    c.summary = QStringLiteral("compiles a theme's pages into its .CNC file and prints its size");
+    c.description = QStringLiteral("Compiles pages N to M (all by default) of the theme of PAGEFILE into the "
+                                   "theme's .CNC file beside it, and prints its size.");
+    c.options = {{QStringLiteral("from"), QStringLiteral("The first page to compile."), QStringLiteral("N")},
+                 {QStringLiteral("to"), QStringLiteral("The last page to compile."), QStringLiteral("M")}};
+    c.run = [](const QCommandLineParser& parser, const QStringList& args) {
+        CantorixModule module;
+        CliDialogs dialogs;
+        TerminalFailureReporter failures(module, QStringLiteral("compile"));
+        selectPageForCommand(module, dialogs, failures, args[0]);
+        const auto quantity = CompileDriver::GetFileQty(module);
+        if (!quantity) return 1;
+        const QString from = parser.isSet(QStringLiteral("from")) ? parser.value(QStringLiteral("from")) : quantity->From;
+        const QString to = parser.isSet(QStringLiteral("to")) ? parser.value(QStringLiteral("to")) : quantity->To;
+        const CompileDriver::CompileResult result = CompileDriver::CompileTheme(module, from, to);
+        if (!result.compiled) return 1;
+        QTextStream(stdout) << result.FileBytesQty << '\n';
+        return 0;
+    };
+    return c;
 }

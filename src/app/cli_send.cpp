@@ -3,7 +3,7 @@
 
 #include "link/qtseriallink.h"
 #include "link/upload.h"
-#include "shell/cantorixmodule.h"
+#include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
@@ -17,22 +17,6 @@
 #include <cstdio>
 
 namespace {
-
-// The message window written to the terminal as each failure happens.
-class TerminalFailureReporter : public FailureReporter {
-public:
-    explicit TerminalFailureReporter(CantorixModule& module) : m_module(module) {}
-    void showFailure(const Failure& failure) override {
-        const ErrorTexts t = WaitResponse(m_module, failure);
-        QTextStream err(stderr);
-        err << t.Label2 << '\n' << t.Label3 << '\n';
-        if (!t.Label7.isEmpty()) err << onTerminal(t.Label7) << '\n';
-        if (!t.Label1.isEmpty()) err << onTerminal(t.Label1) << '\n';
-    }
-
-private:
-    CantorixModule& m_module;
-};
 
 // The port of the settings file's second line, as start-up reads it; 2 when there is none.
 int settingsPort() {
@@ -74,28 +58,34 @@ private:
 
 } // namespace
 
-int runSend(const QStringList& args) {
+namespace {
+int runSend(const QCommandLineParser& parser, const QString& page);
+}
+
+CliCommand sendCommand() {
+    CliCommand c;
+    c.name = QStringLiteral("send");
+    c.arguments = {QStringLiteral("PAGEFILE")};
+    c.summary = QStringLiteral("sends a theme's .CNC file to the player, with a progress bar");
+    c.description = QStringLiteral("Sends the .CNC file of the theme of PAGEFILE to the player unit on port 1 "
+                                   "or 2 (the settings file's port by default).");
+    c.options = {{QStringLiteral("port"), QStringLiteral("The serial port: 1 or 2."), QStringLiteral("1|2")}};
+    c.run = [](const QCommandLineParser& parser, const QStringList& args) { return runSend(parser, args[0]); };
+    return c;
+}
+
+namespace {
+
+int runSend(const QCommandLineParser& parser, const QString& page) {
     QTextStream err(stderr);
-    QString page;
     int port = 0;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == u"--port" && i + 1 < args.size()) {
-            const QString v = args[++i];
-            if (v != u"1" && v != u"2") {
-                err << "cantorix-cli send: --port takes 1 or 2\n";
-                return 2;
-            }
-            port = v.toInt();
-        } else if (page.isEmpty() && !args[i].startsWith(u"--")) {
-            page = args[i];
-        } else {
-            err << "usage: cantorix-cli send PAGEFILE [--port 1|2]\n";
+    if (parser.isSet(QStringLiteral("port"))) {
+        const QString v = parser.value(QStringLiteral("port"));
+        if (v != u"1" && v != u"2") {
+            err << "cantorix-cli send: --port takes 1 or 2\n";
             return 2;
         }
-    }
-    if (page.isEmpty()) {
-        err << "usage: cantorix-cli send PAGEFILE [--port 1|2]\n";
-        return 2;
+        port = v.toInt();
     }
 
     CantorixModule module;
@@ -122,3 +112,5 @@ int runSend(const QStringList& args) {
     QTextStream(stdout) << " Data Sent " << Qt::endl;
     return 0;
 }
+
+} // namespace

@@ -1,8 +1,24 @@
 #pragma once
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
+#include <QString>
 #include <QStringList>
 
-// Subcommands of cantorix-cli. Each gets the arguments after its name and returns the exit status.
-int runCompile(const QStringList& args);
-int runDecode(const QStringList& args);
-int runSend(const QStringList& args);
+#include <functional>
+
+// One subcommand of cantorix-cli: its name, arguments and options as --help shows them, and what it
+// does with them. run() returns the exit status: 0 done, 1 the step failed.
+struct CliCommand {
+    QString name;
+    QStringList arguments; // the positional arguments, every one required
+    QString summary;       // one line in the tool's help
+    QString description;   // the command's own help
+    QList<QCommandLineOption> options;
+    std::function<int(const QCommandLineParser& parser, const QStringList& arguments)> run;
+};
+
+CliCommand compileCommand();
+CliCommand decodeCommand();
+CliCommand sendCommand();

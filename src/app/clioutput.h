@@ -1,9 +1,11 @@
 #pragma once
 
-#include "shell/cantorixmodule.h"
+#include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
+#include "shell/failure.h"
+#include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
-#include "shell/recordingfailurereporter.h"
+#include "shell/waitresponse.h"
 #include "shell/startup.h"
 
 #include <QTextStream>
@@ -29,15 +31,33 @@ public:
     int messages = 0;
 };
 
-// The message window's texts of every failure a command met: context, failure, explanation.
-inline void printFailures(const QString& command, const RecordingFailureReporter& failures) {
-    QTextStream err(stderr);
-    for (const ErrorTexts& t : failures.shown) {
-        err << "cantorix-cli " << command << ": " << onTerminal(t.Label2) << " (" << t.Label3 << ")\n";
+// The message window written to the terminal as each failure happens, and counted. Under a command
+// name: "cantorix-cli compile: Disk full (Error number 57)" with the context and explanation indented
+// below it; without one, the window's four texts a line each.
+class TerminalFailureReporter : public FailureReporter {
+public:
+    TerminalFailureReporter(ShellState& state, QString command = QString())
+        : m_state(state), m_command(std::move(command)) {}
+    void showFailure(const Failure& failure) override {
+        ++count;
+        const ErrorTexts t = WaitResponse(m_state, failure);
+        QTextStream err(stderr);
+        if (m_command.isEmpty()) {
+            err << t.Label2 << '\n' << t.Label3 << '\n';
+            if (!t.Label7.isEmpty()) err << onTerminal(t.Label7) << '\n';
+            if (!t.Label1.isEmpty()) err << onTerminal(t.Label1) << '\n';
+            return;
+        }
+        err << "cantorix-cli " << m_command << ": " << onTerminal(t.Label2) << " (" << t.Label3 << ")\n";
         if (!t.Label7.isEmpty()) err << "  " << onTerminal(t.Label7) << '\n';
         if (!t.Label1.isEmpty()) err << "  " << onTerminal(t.Label1) << '\n';
     }
-}
+    int count = 0;
+
+private:
+    ShellState& m_state;
+    QString m_command;
+};
 
 // A module for one command: the terminal's ports, the general explanation line that start-up would
 // have set, and the page file given on the command line as the selected page.

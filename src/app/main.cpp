@@ -1,12 +1,12 @@
-#include "compiler/cantorixtoolbox.h"
-#include "editor/drawscreen.h"
-#include "editor/pitchdisplay.h"
-#include "files/cantorixdir.h"
-#include "shell/cantorixmain.h"
-#include "shell/cantorixmodule.h"
-#include "shell/qtdialogs.h"
+#include "windows/cantorixtoolbox.h"
+#include "windows/drawscreen.h"
+#include "score/pitchdisplay.h"
+#include "windows/cantorixdir.h"
+#include "windows/cantorixmain.h"
+#include "score/cantorixmodule.h"
+#include "windows/qtdialogs.h"
 #include "shell/startup.h"
-#include "shell/uifailurereporter.h"
+#include "windows/uifailurereporter.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     editor.setToolbox(&toolbox);
 
     StartupHooks hooks;
+    hooks.startValues = [&] { module.setStartValues(); };
     hooks.showStartWindow = [&] { start.showStartWindow(); };
     hooks.hideStartWindow = [&] { start.hideStartWindow(); };
     hooks.selectPort = [&](int index) { toolbox.Port.at(index)->setChecked(true); };

@@ -1,8 +1,8 @@
 // cantorix-snapshot PAGEFILE OUT.png: loads a page file into the staff editor offscreen, through the
 // page reader as the chooser would, and writes a picture of the whole window. An optional third
 // argument enlarges the window by that factor first.
-#include "editor/drawscreen.h"
-#include "shell/cantorixmodule.h"
+#include "windows/drawscreen.h"
+#include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
@@ -23,6 +23,22 @@ public:
     }
 };
 
+// Nobody is there to answer: every message box takes its first button.
+class UnattendedDialogs : public Dialogs {
+public:
+    Answer message(const QString&, Icon, Buttons buttons) override {
+        switch (buttons) {
+        case Buttons::YesNo:
+        case Buttons::YesNoCancel: return Answer::Yes;
+        case Buttons::RetryCancel: return Answer::Retry;
+        case Buttons::Ok: break;
+        }
+        return Answer::Ok;
+    }
+    void beep() override {}
+    bool openInViewer(const QString&) override { return false; }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -35,7 +51,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    ScriptedDialogs dialogs;
+    UnattendedDialogs dialogs;
     PrintingFailures failures;
     CantorixModule module;
     module.dialogs = &dialogs;

@@ -2,7 +2,7 @@
 
 #include "compiler/noteallocation.h"
 #include "compiler/recordformat.h"
-#include "shell/cantorixmodule.h"
+#include "score/cantorixmodule.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"

@@ -1,9 +1,9 @@
 #include "compiler/decoder.h"
 
 #include "compiler/compiledriver.h"
-#include "editor/staffdrawing.h"
+#include "picture/staffdrawing.h"
 #include "score/pagefile.h"
-#include "shell/cantorixmodule.h"
+#include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"

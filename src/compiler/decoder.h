@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/surface.h"
+#include "picture/surface.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "compiler/recordformat.h"
 #include "score/symbolcodes.h"
-#include "shell/cantorixmodule.h"
+#include "score/cantorixmodule.h"
 #include "shell/numbers.h"
 
 #include <array>

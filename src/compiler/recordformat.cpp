@@ -1,6 +1,6 @@
 #include "compiler/recordformat.h"
 
-#include "shell/cantorixmodule.h"
+#include "score/cantorixmodule.h"
 #include "shell/numbers.h"
 
 #include <algorithm>
@@ -126,7 +126,7 @@ void WritePairRecords(CantorixModule& module, CompileOutput& out) {
     }
 }
 
-QByteArray mergedLines(const QByteArray& storeTmp, double& byteCount) {
+QByteArray mergedLines(const QByteArray& storeTmp, int& byteCount) {
     QByteArray cnc;
     cnc.reserve(storeTmp.size());
     const char* data = storeTmp.constData();

@@ -46,6 +46,6 @@ void WritePairRecords(CantorixModule& module, CompileOutput& out);
 
 // The merge: the .CNC file's record lines are the StoreTMP lines that do not begin with "*", each
 // adding 3 to byteCount.
-QByteArray mergedLines(const QByteArray& storeTmp, double& byteCount);
+QByteArray mergedLines(const QByteArray& storeTmp, int& byteCount);
 
 } // namespace RecordFormat

@@ -1,7 +1,7 @@
 #include "link/upload.h"
 
 #include "link/seriallink.h"
-#include "shell/cantorixmodule.h"
+#include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"

@@ -64,7 +64,7 @@ QString rowLine(const PageGrid& grid, int row) {
     return line;
 }
 
-QByteArray format(const PageGrid& grid, const std::array<double, 4>& staffClef) {
+QByteArray format(const PageGrid& grid, const std::array<int, 4>& staffClef) {
     QString text = QStringLiteral("Clefs=");
     for (double clef : staffClef)
         text += clef == 1 ? u'G' : u'C';
@@ -78,7 +78,7 @@ QByteArray format(const PageGrid& grid, const std::array<double, 4>& staffClef) 
     return FileAccess::toFileBytes(text);
 }
 
-void write(const QString& path, const PageGrid& grid, const std::array<double, 4>& staffClef) {
+void write(const QString& path, const PageGrid& grid, const std::array<int, 4>& staffClef) {
     FileAccess::writeBytes(path, format(grid, staffClef));
 }
 

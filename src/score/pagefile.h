@@ -19,14 +19,14 @@ constexpr int LastReadRow = 122;
 constexpr int ReadFields = 38;
 
 // The bytes the page writer puts into the file.
-QByteArray format(const PageGrid& grid, const std::array<double, 4>& staffClef);
+QByteArray format(const PageGrid& grid, const std::array<int, 4>& staffClef);
 // The row line of row r, without its line end.
 QString rowLine(const PageGrid& grid, int row);
 // The two characters a cell value is written as: its decimal text and a blank, cut to two.
 QString cellField(int value);
 
 // Writes the page atomically; throws Failure.
-void write(const QString& path, const PageGrid& grid, const std::array<double, 4>& staffClef);
+void write(const QString& path, const PageGrid& grid, const std::array<int, 4>& staffClef);
 
 // The reader's filling of the grid from a file's text: the clef line and the line after it are read
 // as two comma-separated items and dropped; then each following non-blank line fills the next row,

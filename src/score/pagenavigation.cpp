@@ -1,6 +1,6 @@
 #include "score/pagenavigation.h"
 
-#include "shell/cantorixmodule.h"
+#include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"

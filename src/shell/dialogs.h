@@ -18,36 +18,3 @@ public:
     // Opens a file in the text viewer without waiting for it; false when no viewer could be started.
     virtual bool openInViewer(const QString& path) = 0;
 };
-
-// For tests: answers queued in advance; every message, beep and viewer request recorded.
-class ScriptedDialogs : public Dialogs {
-public:
-    struct Shown {
-        QString text;
-        Icon icon;
-        Buttons buttons;
-    };
-
-    QList<Answer> answers;   // taken from the front; when empty, the first button of the set is pressed
-    QList<Shown> shown;
-    QStringList viewed;
-    int beeps = 0;
-    bool viewerWorks = true;
-
-    Answer message(const QString& text, Icon icon, Buttons buttons) override {
-        shown.append({text, icon, buttons});
-        if (!answers.isEmpty()) return answers.takeFirst();
-        switch (buttons) {
-        case Buttons::Ok: return Answer::Ok;
-        case Buttons::YesNo:
-        case Buttons::YesNoCancel: return Answer::Yes;
-        case Buttons::RetryCancel: return Answer::Retry;
-        }
-        return Answer::Ok;
-    }
-    void beep() override { ++beeps; }
-    bool openInViewer(const QString& path) override {
-        viewed.append(path);
-        return viewerWorks;
-    }
-};

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-struct CantorixModule;
+struct ShellState;
 
 namespace Settings {
 inline const QString FileName = QStringLiteral("CantorixSettings.txt");
@@ -12,8 +12,8 @@ inline const QString PortLabel = QStringLiteral("Comport val + 1");
 
 // Creates or replaces CantorixSettings.txt in the working folder from BaudRate and ComPort: two lines,
 // each the number, a tab and its label. Atomic; throws Failure when the file cannot be written.
-void SaveSettings(const CantorixModule& module);
+void SaveSettings(const ShellState& module);
 
 // The click steps of the Port option with this index (0 = Com1, 1 = Com2): ComPort := index + 1 and
 // the settings rewritten. Throws Failure from SaveSettings.
-void PortClick(CantorixModule& module, int index);
+void PortClick(ShellState& module, int index);

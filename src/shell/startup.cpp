@@ -1,6 +1,6 @@
 #include "shell/startup.h"
 
-#include "shell/cantorixmodule.h"
+#include "shell/shellstate.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
 #include "shell/fileaccess.h"
@@ -64,7 +64,7 @@ QStringView firstItem(const QString& line) {
     return comma < 0 ? QStringView(line) : QStringView(line).left(comma);
 }
 
-void readSettings(CantorixModule& module) {
+void readSettings(ShellState& module) {
     const QString path = FileAccess::join(FileAccess::workingFolder(), Settings::FileName);
     try {
         FileAccess::probe(path);
@@ -81,7 +81,7 @@ void readSettings(CantorixModule& module) {
     module.ComPort = static_cast<std::int16_t>(port);
 }
 
-void addHistoryEntry(CantorixModule& module, const StartupHooks& hooks, const QString& entry) {
+void addHistoryEntry(ShellState& module, const StartupHooks& hooks, const QString& entry) {
     // The table holds entries 1..100; the oldest makes room rather than the start failing.
     if (module.HistoryCount >= HistoryLimit) {
         const QString dropped = module.FolderHistory[1];
@@ -95,7 +95,7 @@ void addHistoryEntry(CantorixModule& module, const StartupHooks& hooks, const QS
     call(hooks.addHistoryItem, entry);
 }
 
-void readHistory(CantorixModule& module, const StartupHooks& hooks) {
+void readHistory(ShellState& module, const StartupHooks& hooks) {
     const QStringList lines = FileAccess::readLines(HistoryFileName);
     QString lastAdded;
     for (const QString& line : lines) {
@@ -106,7 +106,7 @@ void readHistory(CantorixModule& module, const StartupHooks& hooks) {
     call(hooks.setHistoryText, lines.isEmpty() ? QString() : lines.last());
 }
 
-void steps(CantorixModule& module, const StartupHooks& hooks) {
+void steps(ShellState& module, const StartupHooks& hooks) {
     module.ErrorContext = StartContext;
     bool firstRun = false;
     module.SystemMessage = GeneralSystemMessage;
@@ -121,14 +121,9 @@ void steps(CantorixModule& module, const StartupHooks& hooks) {
     }
 
     module.StartFolder = FileAccess::workingFolder();
-    module.ChooserIndex = -1;
-    module.SelIndex = 1;
-    module.SelectedPath[1] = QStringLiteral("No File Selected Yet");
+    call(hooks.startValues);
     module.BaudRate = 9600;
     module.ComPort = 2;
-    module.SelectedSymbol = 5;
-    module.GridShown = 0;
-    module.ChangesUnsaved = 0;
 
     readSettings(module);
 
@@ -163,14 +158,13 @@ void steps(CantorixModule& module, const StartupHooks& hooks) {
     }
 
     call(hooks.adjustLines);
-    module.SelectedSymbol = 5;
     call(hooks.calcFreq);
     call(hooks.hideStartWindow);
 }
 
 } // namespace
 
-bool run(CantorixModule& module, const StartupHooks& hooks) {
+bool run(ShellState& module, const StartupHooks& hooks) {
     try {
         steps(module, hooks);
         return true;

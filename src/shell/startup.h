@@ -5,11 +5,14 @@
 
 #include <functional>
 
-struct CantorixModule;
+struct ShellState;
 
 // The windows that start-up reaches into. Every member may be left empty (nothing happens then), so
 // start-up runs without windows in tests and before every window exists.
 struct StartupHooks {
+    // The page side's start values (no page selected, the crotchet chosen, nothing unsaved), set
+    // before the settings are read.
+    std::function<void()> startValues;
     std::function<void()> adjustLines;   // staff editor layout; shows the editor
     std::function<void()> calcFreq;      // note-frequency table
     std::function<void(int)> selectPort; // shows Port(index) selected; the click steps run in start-up
@@ -46,6 +49,6 @@ QString fatalText(const QString& context);
 
 // Runs every start-up step in order. On a failure it sounds the beep and shows the fatal message
 // through module.dialogs, and returns false: the program is to end at once, without further steps.
-bool run(CantorixModule& module, const StartupHooks& hooks);
+bool run(ShellState& module, const StartupHooks& hooks);
 
 } // namespace Startup

@@ -1,6 +1,6 @@
 #include "shell/waitresponse.h"
 
-#include "shell/cantorixmodule.h"
+#include "shell/shellstate.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
 
@@ -26,7 +26,7 @@ QString explanationFor(int number) {
     }
 }
 
-ErrorTexts WaitResponse(CantorixModule& module, const Failure& failure) {
+ErrorTexts WaitResponse(ShellState& module, const Failure& failure) {
     if (module.dialogs) module.dialogs->beep();
 
     ErrorTexts texts;

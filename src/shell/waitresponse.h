@@ -2,7 +2,7 @@
 
 #include <QString>
 
-struct CantorixModule;
+struct ShellState;
 class Failure;
 
 // What the message window shows for one failure.
@@ -16,7 +16,7 @@ struct ErrorTexts {
 // Fills the message window's texts from the failure, ErrorContext and SystemMessage, sounds the beep
 // and empties both texts, so an explanation is shown once. Returns at once; it never waits for the user.
 // Our file access keeps no file open between steps, so there is nothing left to close here.
-ErrorTexts WaitResponse(CantorixModule& module, const Failure& failure);
+ErrorTexts WaitResponse(ShellState& module, const Failure& failure);
 
 // The explanation chosen for a failure number, or an empty text when the number has none.
 QString explanationFor(int number);

@@ -1,8 +1,9 @@
-#include "compilefixtures.h"
+#include "support/compilefixtures.h"
 
 #include "compiler/compiledriver.h"
 #include "compiler/decoder.h"
 #include "shell/dialogs.h"
+#include "support/scripteddialogs.h"
 
 #include "testmain.h"
 

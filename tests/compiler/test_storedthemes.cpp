@@ -1,4 +1,4 @@
-#include "compilefixtures.h"
+#include "support/compilefixtures.h"
 #include "compiler/compiledriver.h"
 #include "compiler/decoder.h"
 #include "testmain.h"

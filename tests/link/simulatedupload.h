@@ -4,10 +4,11 @@
 // scripted dialogs and recorded failures, the link, the upload with its signals recorded, and the
 // simulator once a test starts one. Test classes derive from it and call setUp and tearDown from their
 // init and cleanup slots.
+#include "support/scripteddialogs.h"
 #include "link/qtseriallink.h"
 #include "link/upload.h"
-#include "playersim.h"
-#include "uploadrig.h"
+#include "support/playersim.h"
+#include "support/uploadrig.h"
 
 #include <QObject>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "playersim.h"
+#include "support/playersim.h"
 #include "testmain.h"
 
 #include "shell/fileaccess.h"

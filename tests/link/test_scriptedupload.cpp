@@ -1,7 +1,8 @@
+#include "support/scripteddialogs.h"
 #include "link/seriallink.h"
 #include "link/upload.h"
 #include "testmain.h"
-#include "uploadrig.h"
+#include "support/uploadrig.h"
 
 #include <QTest>
 

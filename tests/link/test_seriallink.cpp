@@ -1,5 +1,5 @@
 #include "link/qtseriallink.h"
-#include "playersim.h"
+#include "support/playersim.h"
 #include "shell/failure.h"
 #include "testmain.h"
 

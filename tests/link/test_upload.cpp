@@ -1,9 +1,9 @@
 #include "link/qtseriallink.h"
 #include "link/upload.h"
-#include "playersim.h"
+#include "support/playersim.h"
 #include "simulatedupload.h"
 #include "testmain.h"
-#include "uploadrig.h"
+#include "support/uploadrig.h"
 
 #include <QSignalSpy>
 #include <QTest>

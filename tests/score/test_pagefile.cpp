@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::array<double, 4> kClefs = {1, 2, 1, 2};
+const std::array<int, 4> kClefs = {1, 2, 1, 2};
 
 PageGrid labelledGrid() {
     PageGrid g;

@@ -1,7 +1,8 @@
 #include "score/pagenavigation.h"
 
-#include "shell/cantorixmodule.h"
+#include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
+#include "support/scripteddialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"

@@ -1,12 +1,13 @@
-#include "shell/cantorixmodule.h"
+#include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
+#include "support/scripteddialogs.h"
 #include "shell/fileaccess.h"
 #include "shell/numbers.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 
 #include "testmain.h"
-#include "workingfolder.h"
+#include "support/workingfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,7 +49,9 @@ private slots:
             CantorixModule module;
             ScriptedDialogs dialogs;
             module.dialogs = &dialogs;
-            QVERIFY(Startup::run(module, StartupHooks()));
+            StartupHooks hooks;
+            hooks.startValues = [&] { module.setStartValues(); };
+            QVERIFY(Startup::run(module, hooks));
             QVERIFY(dialogs.shown.isEmpty());
             QCOMPARE(module.BaudRate, baud);
             QCOMPARE(int(module.ComPort), port);

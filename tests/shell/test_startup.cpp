@@ -1,5 +1,6 @@
-#include "shell/cantorixmodule.h"
+#include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
+#include "support/scripteddialogs.h"
 #include "shell/failure.h"
 #include "shell/fileaccess.h"
 #include "shell/startup.h"
@@ -71,7 +72,10 @@ class TestStartup : public QObject {
         m_historyItems.clear();
         m_historyText = QStringLiteral("<not set>");
     }
-    bool run() { return Startup::run(*m_module, m_hooks); }
+    bool run() {
+        m_hooks.startValues = [this] { m_module->setStartValues(); };
+        return Startup::run(*m_module, m_hooks);
+    }
 
 private slots:
     void init() {

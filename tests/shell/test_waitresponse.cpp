@@ -1,7 +1,8 @@
-#include "shell/cantorixmodule.h"
+#include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
+#include "support/scripteddialogs.h"
 #include "shell/failure.h"
-#include "shell/recordingfailurereporter.h"
+#include "support/recordingfailurereporter.h"
 #include "shell/startup.h"
 #include "shell/waitresponse.h"
 

@@ -1,0 +1,240 @@
+#include "picture/staffdrawing.h"
+
+#include "picture/surface.h"
+#include "score/symbolcodes.h"
+#include "score/cantorixmodule.h"
+
+#include <QColor>
+
+namespace StaffDrawing {
+namespace {
+
+const QColor kLightGrey(192, 192, 192);
+
+// Dot rectangle of a dotted code: left, top, right, bottom from (x, RowHeight r).
+struct Dot {
+    int code;
+    double left, top, right, bottom;
+};
+const Dot kDots[] = {
+    {8, 260, -20, 320, 60},  {9, 180, 0, 240, 80},    {10, 260, 0, 320, 80},   {11, 180, 0, 220, 80},
+    {12, 120, 0, 160, 80},   {13, 180, 0, 220, 80},   {14, 260, 0, 320, 80},   {40, 340, -20, 400, 60},
+    {41, 240, -40, 300, 40}, {42, 340, -40, 400, 40}, {43, 260, -40, 320, 80}, {44, 260, 0, 320, 80},
+    {45, 280, 0, 340, 80},   {46, 340, 0, 400, 80},   {72, 320, -20, 380, 60}, {73, 260, -40, 320, 40},
+    {74, 260, 0, 320, 80},   {75, 260, 0, 320, 80},   {76, 200, 0, 260, 80},   {77, 280, 0, 340, 80},
+    {78, 340, 0, 400, 80},   {87, 260, -20, 320, 60}, {88, 180, 0, 240, 80},   {89, 260, 0, 320, 80},
+    {90, 180, 0, 220, 80},   {91, 180, 0, 220, 80},   {92, 180, 0, 220, 80},   {93, 260, 0, 320, 80},
+};
+
+// Ledger positions by row: first row, last row, k from, k to.
+struct LedgerRange {
+    int firstRow, lastRow, kFrom, kTo;
+};
+const LedgerRange kLedgers[] = {
+    {3, 4, 4, 6},     {5, 6, 5, 6},     {7, 8, 6, 6},     {20, 21, 12, 12}, {22, 23, 12, 13},
+    {24, 25, 12, 14}, {27, 28, 16, 18}, {29, 30, 17, 18}, {31, 32, 18, 18}, {43, 44, 24, 24},
+    {45, 46, 24, 25}, {47, 49, 24, 26}, {51, 52, 28, 30}, {53, 54, 29, 30}, {55, 56, 30, 30},
+    {67, 68, 36, 36}, {69, 70, 36, 37}, {71, 73, 36, 38}, {75, 76, 40, 42}, {77, 78, 41, 42},
+    {79, 80, 42, 42}, {91, 92, 48, 48}, {93, 94, 48, 49}, {95, 97, 48, 50},
+};
+
+// The row v a repeat mark or rest of a staff is printed from, or a negative value for no staff.
+double sectionRow(int r) {
+    if (r >= 3 && r <= 25) return 9;
+    if (r >= 28 && r <= 49) return 33.2;
+    if (r >= 51 && r <= 73) return 57;
+    if (r >= 75 && r <= 97) return 81;
+    return -1;
+}
+
+int restRow(int r) {
+    if (r >= 3 && r <= 25) return 3;
+    if (r >= 28 && r <= 49) return 27;
+    if (r >= 51 && r <= 73) return 51;
+    if (r >= 75 && r <= 97) return 75;
+    return -1;
+}
+
+int ledgerBlockPosition(int r) {
+    if (r >= 3 && r <= 9) return 2;
+    if (r >= 20 && r <= 25) return 10;
+    if (r >= 28 && r <= 30) return 14;
+    if (r >= 40 && r <= 49) return 22;
+    if (r >= 51 && r <= 58) return 26;
+    if (r >= 66 && r <= 73) return 34;
+    if (r >= 75 && r <= 81) return 38;
+    if (r >= 83 && r <= 97) return 46;
+    return -1;
+}
+
+bool keySignatureShown(int r) {
+    return (r >= 9 && r <= 15) || (r >= 35 && r <= 41) || (r >= 57 && r <= 63) || (r >= 83 && r <= 89);
+}
+
+void drawDot(Surface& surface, const CantorixModule& module, int code, int row, double x) {
+    const double by = module.RowHeight * row;
+    for (const Dot& d : kDots) {
+        if (d.code == code) {
+            surface.filledRect({x + d.left, by + d.top}, {x + d.right, by + d.bottom});
+            return;
+        }
+    }
+}
+
+void printMark(Surface& surface, const CantorixModule& module, int row, double x, const char* glyph) {
+    const double v = sectionRow(row);
+    if (v < 0) return;
+    surface.plotPoint({x, v * module.RowHeight + module.StaffOffset}, surface.drawingColour());
+    surface.print(QString::fromLatin1(glyph));
+}
+
+} // namespace
+
+double columnX(int column) {
+    return 300.0 * column + 50;
+}
+
+double glyphY(const CantorixModule& module, int row) {
+    return module.RowHeight * row - 520;
+}
+
+void RedrawNotes(Surface& surface, const CantorixModule& module) {
+    for (int c = 1; c <= 37; ++c) {
+        for (int r = 0; r <= 97; ++r) {
+            const int code = module.PageGrid.code(r, c);
+            if (code == 0) continue;
+            surface.setDrawingColour(Qt::black);
+            DrawLedgerLines(surface, module, code, r, c);
+            DrawSymbol(surface, module, code, r, c);
+        }
+    }
+}
+
+void DrawSymbol(Surface& surface, const CantorixModule& module, int code, int row, int column) {
+    using namespace SymbolCodes;
+    const double x = columnX(column);
+    const double y = glyphY(module, row);
+    surface.plotPoint({x, y}, kLightGrey);
+
+    switch (code) {
+    case BarLine:
+        DrawBarLine(surface, module, row, x);
+        return;
+    case LedgerBlock:
+        DrawLedgerBlock(surface, module, row, x);
+        return;
+    case SectionStart:
+        DrawSectionStart(surface, module, row, x);
+        return;
+    case SectionEnd:
+        DrawSectionEnd(surface, module, row, x);
+        return;
+    case Rest:
+        DrawRest(surface, module, row, x);
+        return;
+    case KeySharp:
+    case KeyFlat:
+        if (!keySignatureShown(row)) return;
+        surface.plotPoint({row % 2 == 0 ? x + 50 : x - 50, y}, kLightGrey);
+        surface.print(glyphText(code));
+        return;
+    default:
+        break;
+    }
+    if (!isNote(code)) return;
+    // An accidental is printed ahead of the note, so the text starts left of the column.
+    double shift = 0;
+    switch (family(code)) {
+    case Family::Flat:
+        shift = code == 46 ? -100 : -60;
+        break;
+    case Family::Sharp:
+        shift = -95;
+        break;
+    case Family::Natural:
+        shift = -60;
+        break;
+    default:
+        break;
+    }
+    if (shift != 0) surface.plotPoint({x + shift, y}, kLightGrey);
+    surface.print(glyphText(code));
+    if (isDotted(code)) drawDot(surface, module, code, row, x);
+}
+
+void DrawLedgerLines(Surface& surface, const CantorixModule& module, int code, int row, int column) {
+    using namespace SymbolCodes;
+    if (code == Empty || code == BarLine || code == KeySharp || code == KeyFlat) return;
+    const double x = columnX(column);
+    for (const LedgerRange& l : kLedgers) {
+        if (row < l.firstRow || row > l.lastRow) continue;
+        for (int k = l.kFrom; k <= l.kTo; ++k) {
+            const double yk = module.StaffOffset + (k - 1) * module.LineSpacing - 150;
+            surface.line({x - 60, yk}, {x + 180, yk}, Qt::black);
+        }
+        return;
+    }
+}
+
+void DrawBarLine(Surface& surface, const CantorixModule& module, int row, double x) {
+    double top, bottom;
+    if (row >= 3 && row <= 49) {
+        top = 2 * module.LineSpacing + module.StaffOffset - 100;
+        bottom = 11 * module.LineSpacing + module.StaffOffset + 2020;
+    } else if (row >= 51 && row <= 73) {
+        top = 27 * module.LineSpacing + module.StaffOffset - 200;
+        bottom = 35 * module.LineSpacing + module.StaffOffset + 2020;
+    } else {
+        return;
+    }
+    surface.line({x + 80, top}, {x + 80, bottom}, surface.drawingColour());
+}
+
+void DrawLedgerBlock(Surface& surface, const CantorixModule& module, int row, double x) {
+    const int v = ledgerBlockPosition(row);
+    if (v < 0) return;
+    const double y0 = v * module.LineSpacing + module.StaffOffset;
+    for (double y : {y0, y0 + module.LineSpacing + 20, y0 + 2 * module.LineSpacing + 20})
+        surface.line({x - 100, y}, {x + 200, y}, Qt::black);
+}
+
+void DrawSectionStart(Surface& surface, const CantorixModule& module, int row, double x) {
+    printMark(surface, module, row, x, "]");
+}
+
+void DrawSectionEnd(Surface& surface, const CantorixModule& module, int row, double x) {
+    printMark(surface, module, row, x, "}");
+}
+
+void DrawRest(Surface& surface, const CantorixModule& module, int row, double x) {
+    const int v = restRow(row);
+    if (v < 0) return;
+    surface.setFontSize(36);
+    surface.plotPoint({x + 40, v * module.RowHeight + module.StaffOffset}, surface.drawingColour());
+    surface.print(QStringLiteral("g"));
+    surface.setFontSize(20);
+}
+
+void DrawGclef(Surface& surface, CantorixModule& module) {
+    const double ls = module.LineSpacing;
+    const double off = module.StaffOffset;
+    const QColor colour = surface.drawingColour();
+    // Row labels: the treble sequence for staves 0 and 2, then the bass sequence, which puts "B+1"
+    // into row 26.
+    module.StaffClef[0] = 1;
+    module.StaffClef[2] = 1;
+    module.StaffClef[1] = 2;
+    module.StaffClef[3] = 2;
+    module.PageGrid.writeRowLabels();
+    const struct {
+        double y;
+        const char* glyph;
+    } clefs[] = {
+        {5 * ls + off, "&"}, {29 * ls + off, "&"}, {16 * ls + off + 40, "?"}, {40 * ls + off + 40, "?"}};
+    for (const auto& c : clefs) {
+        surface.plotPoint({0, c.y}, colour);
+        surface.print(QString::fromLatin1(c.glyph));
+    }
+}
+
+} // namespace StaffDrawing

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "score/pagegrid.h"
+#include "shell/shellstate.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+
+// One compile event: note byte, duration code and column position (fields 3 and 4 stay 0).
+struct NoteEvent {
+    int noteByte = 0;
+    int duration = 0;
+    int column = 0;
+};
+
+// The selected page: slot SelIndex of the tables.
+struct Selection {
+    int SelIndex = 0;
+    int ChooserIndex = 0;
+    std::array<QString, 4> SelectedPath{};
+    std::array<QString, 4> SelectedName{};
+    std::array<qint64, 4> SelectedBytes{};
+    QString ClickedPath;
+    QString ListExtension;
+    QString FilePattern;
+    QString WorkFilePath;
+
+    QString& selectedPath() { return SelectedPath[slot()]; }
+    const QString& selectedPath() const { return SelectedPath[slot()]; }
+    QString& selectedName() { return SelectedName[slot()]; }
+    const QString& selectedName() const { return SelectedName[slot()]; }
+    qint64& selectedBytes() { return SelectedBytes[slot()]; }
+    int slot() const { return (SelIndex >= 0 && SelIndex < 4) ? SelIndex : 0; }
+};
+
+// The page in memory and the editing values around it.
+struct Editing {
+    ::PageGrid PageGrid;
+    std::array<int, 4> StaffClef{}; // 1 G clef, 2 F clef
+    bool ChangesUnsaved = false;
+    int SelectedSymbol = 0;
+    int SavedSymbol = 0;
+    bool GridShown = false;
+    int MouseColumn = 0;
+    int MouseRow = 0;
+    int SymbolUnderCursor = 0;
+};
+
+// The staff layout in twips and the note-frequency texts.
+struct Geometry {
+    double LineSpacing = 0;
+    double RowHeight = 0;
+    double StaffOffset = 0;
+    std::array<std::array<QString, 8>, 13> NoteFreqTable{};
+};
+
+// The names and tables of a compile and a decode.
+struct CompileState {
+    QString ThemeFileStem;
+    int PageCounter = 0;
+    QString PageFileName;
+    QString PageNumberText;
+    QString NextPageNumberText;
+    std::array<std::array<QString, 5>, 25> PageRowLabels{}; // [row 0..24][slot 0..4]
+    std::array<std::array<QString, 5>, 25> PageRowCells{};
+    std::array<int, 25> ColumnCodes{};
+    QString CurrentRowLabel;
+    int ColumnPos = 0;
+    QList<NoteEvent> EventTable; // grows as needed; the old program stopped at 200 events a pair
+    int EventCount = 0;
+    int CompiledByteCount = 0;
+    bool SectionRecording = false;
+    QStringList SectionLines; // index 0 unused, lines from 1, grows as needed
+    int SectionLineCount = 0;
+    QString CncFilePath;
+};
+
+// Every application-wide value under its own name, in its group. main() makes one and hands it to
+// each window; each test makes its own. Values start empty; start-up sets the rest.
+struct CantorixModule : ShellState, Selection, Editing, Geometry, CompileState {
+    // The values start-up gives the page side: no page selected, the crotchet chosen, no grid lines,
+    // nothing unsaved.
+    void setStartValues() {
+        ChooserIndex = -1;
+        SelIndex = 1;
+        SelectedPath[1] = QStringLiteral("No File Selected Yet");
+        SelectedSymbol = 5;
+        GridShown = false;
+        ChangesUnsaved = false;
+    }
+};

@@ -1,0 +1,20 @@
+#include "score/newthemefile.h"
+
+#include "shell/fileaccess.h"
+#include "shell/numbers.h"
+
+namespace NewThemeFile {
+
+QString madeFileName(const QString& typed) {
+    QString name = typed;
+    if (name.right(4).toLower() == u".txt") name.chop(4);
+    if (Numbers::leadingNumber(QStringView(name).right(std::min<qsizetype>(2, name.size()))) < 1)
+        name += QStringLiteral("01");
+    return name + QStringLiteral(".txt");
+}
+
+QString newFilePath(const QString& folder, const QString& fileName) {
+    return FileAccess::join(folder, fileName);
+}
+
+} // namespace NewThemeFile

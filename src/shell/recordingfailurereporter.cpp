@@ -1,8 +1,0 @@
-#include "shell/recordingfailurereporter.h"
-
-#include "shell/failure.h"
-
-void RecordingFailureReporter::showFailure(const Failure& failure) {
-    numbers.append(failure.number());
-    shown.append(WaitResponse(m_module, failure));
-}

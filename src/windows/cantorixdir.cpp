@@ -1,0 +1,516 @@
+#include "windows/cantorixdir.h"
+
+#include "windows/captionbutton.h"
+#include "windows/drawscreen.h"
+#include "shell/folderhistory.h"
+#include "score/newthemefile.h"
+#include "score/textviewer.h"
+#include "score/cantorixmodule.h"
+#include "shell/dialogs.h"
+#include "shell/failure.h"
+#include "shell/failurereporter.h"
+#include "shell/fileaccess.h"
+#include "shell/numbers.h"
+#include "windows/shapebox.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QScreen>
+
+namespace {
+
+const QColor kGrey(192, 192, 192);
+const QColor kCyan(0, 255, 255);
+const QColor kGreen(0, 255, 0);
+const QColor kYellow(255, 255, 0);
+const QColor kLightYellow(255, 255, 192);
+const QColor kDarkBlue(0, 0, 128);
+
+const QString kNotesTip = QStringLiteral("Click on the Notes button for details");
+const QString kExtensionTip = QStringLiteral("File extension currently in use");
+
+QPushButton* makeButton(QWidget* parent, const QString& caption, const QColor& face) {
+    auto* b = new CaptionButton(caption, parent);
+    b->setAutoDefault(true); // Enter presses the button that has the focus
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: black; border: 1px solid gray; }"
+                       "QPushButton:pressed { border: 2px inset gray; }")
+            .arg(face.name()));
+    return b;
+}
+
+ShapeBox* makeShape(QWidget* parent, const QColor& border) {
+    return new ShapeBox(ShapeBox::Kind::RoundedRectangle, border, 2, parent);
+}
+
+// Shrinks a label's font until its text fits the label, as it did in the face it was laid out for.
+void fitText(QLabel* label) {
+    QFont f = label->font();
+    const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+    while (f.pointSizeF() > 6) {
+        const QRect need =
+            QFontMetrics(f).boundingRect(QRect(0, 0, label->width(), 1000), flags, label->text());
+        if (need.width() <= label->width() && need.height() <= label->height()) break;
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+    }
+    label->setFont(f);
+}
+
+void greyBox(QWidget* w) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, kGrey);
+    p.setColor(QPalette::Button, kGrey);
+    w->setPalette(p);
+}
+
+} // namespace
+
+CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_module(module) {
+    setWindowTitle(QStringLiteral("Cantorix Drive, Folder and Directory File Selection"));
+    // The window's texts were laid out for a narrow sans serif; a condensed face keeps them inside
+    // their controls where that one is missing.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow")});
+    font.setPointSizeF(8.25);
+    setFont(font);
+    setFixedSize(WidthTwips / 15, HeightTwips / 15);
+
+    // The rounded boxes lie under the controls they frame.
+    Shape3 = makeShape(this, Qt::black);
+    place(Shape3, 2715, 1425, 620, 495);
+    Shape1 = makeShape(this, kDarkBlue);
+    place(Shape1, 120, 4680, 3135, 495);
+    Shape2 = makeShape(this, kDarkBlue);
+    place(Shape2, 120, 5280, 5655, 855);
+
+    Label14 = new QLabel(QStringLiteral("History:"), this);
+    Label14->setToolTip(kNotesTip);
+    place(Label14, 120, 120, 615, 255);
+
+    Combo1 = new QComboBox(this);
+    Combo1->setEditable(true);
+    Combo1->setInsertPolicy(QComboBox::NoInsert);
+    greyBox(Combo1);
+    Combo1->setToolTip(kNotesTip);
+    place(Combo1, 720, 120, 5055, 315);
+    connect(Combo1, &QComboBox::activated, this, [this](int index) {
+        Combo1->setEditText(Combo1->itemText(index));
+        onCombo1Click();
+    });
+
+    FilterBox = new QCheckBox(QStringLiteral("Filter On/Off"), this);
+    FilterBox->setLayoutDirection(Qt::RightToLeft); // the box stands right of its text
+    FilterBox->setToolTip(kNotesTip);
+    place(FilterBox, 120, 480, 1215, 255);
+    connect(FilterBox, &QCheckBox::clicked, this, &CantorixDir::dirshow);
+
+    Text2 = new QLineEdit(this);
+    greyBox(Text2);
+    Text2->setToolTip(kNotesTip);
+    place(Text2, 1440, 480, 3135, 285);
+    connect(Text2, &QLineEdit::textChanged, this, &CantorixDir::dirshow);
+
+    RefreshA = makeButton(this, QStringLiteral("Refresh"), kCyan);
+    RefreshA->setToolTip(kNotesTip);
+    place(RefreshA, 4800, 460, 975, 300);
+    connect(RefreshA, &QPushButton::clicked, this, &CantorixDir::dirshow);
+
+    Defaultharddrive = new QLabel(QStringLiteral("Hard Drive = C"), this);
+    Defaultharddrive->setToolTip(kNotesTip);
+    place(Defaultharddrive, 120, 840, 1215, 255);
+
+    Drive1 = new DriveList(this);
+    place(Drive1, 1440, 840, 975, 315);
+    connect(Drive1, &DriveList::driveChosen, this, [this](const QString& drive) {
+        try {
+            setDrive(drive);
+        } catch (const Failure& f) {
+            reportFailure(f);
+        }
+    });
+
+    Notes = makeButton(this, QStringLiteral("NOTES"), kCyan);
+    Notes->setToolTip(QStringLiteral("Detailed notes about this screen"));
+    place(Notes, 2520, 840, 735, 255);
+    connect(Notes, &QPushButton::clicked, this, &CantorixDir::onNotesClicked);
+
+    Dir1 = new FolderList(this);
+    place(Dir1, 120, 1200, 2535, 2115);
+    connect(Dir1, &FolderList::folderChosen, this, [this](const QString& folder) {
+        m_module.ErrorContext = QStringLiteral("Problem Trying to Change Directory Path");
+        try {
+            setFolder(folder);
+        } catch (const Failure& f) {
+            reportFailure(f);
+        }
+    });
+
+    File1 = new FileList(this);
+    place(File1, 3360, 840, 2415, 4380);
+    connect(File1, &FileList::fileClicked, this, &CantorixDir::onFile1Click);
+    connect(File1, &FileList::fileDoubleClicked, this, &CantorixDir::onFile1DblClick);
+
+    Label19 = new QLabel(QStringLiteral("EXT ="), this);
+    Label19->setToolTip(kExtensionTip);
+    place(Label19, 2640, 1440, 735, 255);
+    Label20 = new QLabel(QStringLiteral("TXT"), this);
+    Label20->setToolTip(kExtensionTip);
+    place(Label20, 2760, 1680, 495, 255);
+
+    Quit = makeButton(this, QStringLiteral("EXIT"), kGreen);
+    Quit->setToolTip(QStringLiteral("Return to main screen"));
+    place(Quit, 2760, 2520, 495, 495);
+    connect(Quit, &QPushButton::clicked, this, &CantorixDir::onQuitClicked);
+
+    Text1 = new QLineEdit(QStringLiteral("Selected File - Nil"), this);
+    Text1->setReadOnly(true);
+    greyBox(Text1);
+    Text1->setToolTip(kNotesTip);
+    Text1->installEventFilter(this);
+    place(Text1, 120, 3360, 3135, 285);
+
+    Label2 = new QLabel(QStringLiteral("File bytes = 0"), this);
+    Label2->setToolTip(kNotesTip);
+    Label2->hide();
+    place(Label2, 120, 3720, 3135, 255);
+
+    Label21 = new QLabel(this);
+    place(Label21, 120, 3960, 3135, 255);
+
+    Label1 = new QLabel(this);
+    Label1->setToolTip(kNotesTip);
+    place(Label1, 120, 4320, 3135, 255);
+
+    Label13 = new QLabel(QStringLiteral("Double-click on file name to select and exit"), this);
+    Label13->setAlignment(Qt::AlignCenter);
+    Label13->setToolTip(kNotesTip);
+    place(Label13, 120, 4680, 3135, 255);
+    Label12 = new QLabel(QStringLiteral("Click on file name to view details"), this);
+    Label12->setAlignment(Qt::AlignCenter);
+    Label12->setToolTip(kNotesTip);
+    place(Label12, 120, 4920, 3135, 255);
+
+    CreateNew = makeButton(this, QStringLiteral(" MAKE FILE"), kYellow);
+    CreateNew->setDefault(true);
+    place(CreateNew, 240, 5400, 615, 615);
+    connect(CreateNew, &QPushButton::clicked, this, &CantorixDir::onCreateNewClicked);
+
+    Text3 = new QLineEdit(this);
+    greyBox(Text3);
+    place(Text3, 960, 5355, 4695, 285);
+
+    Label16 = new QLabel(
+        QStringLiteral("To create new file with Path/Extension as current, enter file name above and "
+                       "press <Enter> or click Make File  (does not overwrite)"),
+        this);
+    Label16->setAlignment(Qt::AlignCenter);
+    Label16->setWordWrap(true);
+    Label16->setAutoFillBackground(true);
+    QPalette p = Label16->palette();
+    p.setColor(QPalette::Window, kLightYellow);
+    Label16->setPalette(p);
+    place(Label16, 960, 5655, 4695, 390);
+    for (QLabel* l : {Label14, Defaultharddrive, Label19, Label13, Label12, Label16})
+        fitText(l);
+
+    // The file list starts on the folder list's folder.
+    try {
+        File1->setPath(Dir1->path());
+    } catch (const Failure&) {
+        // An unreadable working folder shows an empty list until the first refresh.
+    }
+}
+
+void CantorixDir::place(QWidget* control, int x, int y, int w, int h) {
+    control->setGeometry(qRound(x / 15.0), qRound(y / 15.0), qRound(w / 15.0), qRound(h / 15.0));
+}
+
+void CantorixDir::reportFailure(const Failure& failure) {
+    if (m_module.failures) m_module.failures->showFailure(failure);
+}
+
+void CantorixDir::showChooser() {
+    if (!m_placedOnScreen) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            QRect r = geometry();
+            r.moveCenter(screen->availableGeometry().center());
+            move(r.topLeft());
+        }
+        m_placedOnScreen = true;
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void CantorixDir::showEditor() {
+    hide();
+    if (m_editor) m_editor->show();
+}
+
+QString CantorixDir::filePathOf(const QString& name) const {
+    return FileAccess::join(File1->path(), name);
+}
+
+void CantorixDir::recordFolder(const QString& folder) {
+    Combo1->setEditText(folder.toUpper());
+    const FolderHistory::Recorded r = FolderHistory::record(m_module, folder);
+    if (!r.added) return;
+    if (!r.dropped.isEmpty()) removeHistoryItem(r.dropped);
+    addHistoryItem(r.entry);
+}
+
+// --- start-up's steps and the history box -------------------------------------------------------
+
+void CantorixDir::pointDriveList(const QString& folder) {
+    setDrive(folder);
+}
+
+void CantorixDir::pointFolderList(const QString& folder) {
+    setFolder(folder);
+}
+
+void CantorixDir::addHistoryItem(const QString& text) {
+    // The box keeps its list sorted, ignoring case as a list box does.
+    const QString shown = Combo1->currentText();
+    int at = 0;
+    while (at < Combo1->count()) {
+        const QString item = Combo1->itemText(at);
+        const int c = QString::compare(item, text, Qt::CaseInsensitive);
+        if (c > 0 || (c == 0 && QString::compare(item, text, Qt::CaseSensitive) > 0)) break;
+        ++at;
+    }
+    Combo1->insertItem(at, text);
+    Combo1->setEditText(shown);
+}
+
+void CantorixDir::removeHistoryItem(const QString& text) {
+    const int at = Combo1->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (at < 0) return;
+    const QString shown = Combo1->currentText();
+    Combo1->removeItem(at);
+    Combo1->setEditText(shown);
+}
+
+void CantorixDir::setHistoryText(const QString& text) {
+    Combo1->setEditText(text);
+}
+
+QStringList CantorixDir::historyItems() const {
+    QStringList items;
+    for (int i = 0; i < Combo1->count(); ++i)
+        items.append(Combo1->itemText(i));
+    return items;
+}
+
+// --- the linked lists ------------------------------------------------------------------------------
+
+void CantorixDir::setDrive(const QString& path) {
+    if (Drive1->setDrive(path)) onDrive1Change();
+}
+
+void CantorixDir::setFolder(const QString& folder) {
+    if (Dir1->setPath(folder)) onDir1Change();
+}
+
+void CantorixDir::onDrive1Change() {
+    m_module.ErrorContext = QStringLiteral("Problem Trying to Change Drive");
+    try {
+        const QString drive = Drive1->drive();
+        if (drive.left(1).toUpper() != m_module.StartFolder.left(1).toUpper()) {
+            m_module.FilePattern = u'*' + m_module.ListExtension;
+            setFolder(drive);
+        } else {
+            setFolder(Combo1->currentText());
+            m_module.FilePattern = u'*' + m_module.ListExtension;
+        }
+        dirshow();
+        m_module.ErrorContext.clear();
+    } catch (const Failure& f) {
+        reportFailure(f);
+        setDrive(m_module.StartFolder);
+    }
+}
+
+void CantorixDir::onDir1Change() {
+    m_module.ErrorContext = QStringLiteral("Problem Trying to Change Directory Path");
+    File1->setPath(Dir1->path());
+    if (FolderHistory::qualifies(Dir1->path(), m_module.StartFolder)) recordFolder(Dir1->path());
+    m_module.ErrorContext.clear();
+}
+
+void CantorixDir::dirshow() {
+    try {
+        // Where there are no drives the start drive is the root, shown as such.
+        const QString drive = FolderHistory::driveOf(m_module.StartFolder);
+        Defaultharddrive->setText(QStringLiteral("Hard Drive = ") +
+                                  (drive.size() > 1 ? drive.left(drive.size() - 1) : drive));
+        m_module.ListExtension = QStringLiteral(".TXT");
+        Label20->setText(QStringLiteral(".TXT"));
+        if (FolderHistory::onStartDrive(Dir1->path(), m_module.StartFolder))
+            Combo1->setEditText(Dir1->path());
+        const QString prefix = FilterBox->isChecked() ? Text2->text() : QString();
+        File1->setPattern(QStringLiteral("*.???"));
+        File1->setPattern(prefix + m_module.FilePattern);
+        Text1->setText(m_module.selectedName());
+        Label2->setText(QStringLiteral("File bytes = ") + Numbers::plainNumber(m_module.selectedBytes()));
+    } catch (const Failure& f) {
+        reportFailure(f);
+    }
+}
+
+// --- the file list ---------------------------------------------------------------------------------
+
+void CantorixDir::onFile1Click(const QString& name) {
+    try {
+        const QString path = filePathOf(name);
+        const QDateTime changed = FileAccess::lastModified(path);
+        const QLocale locale = QLocale::system();
+        Label21->setText(locale.toString(changed.date(), QLocale::ShortFormat) + u' ' +
+                         locale.toString(changed.time(), QStringLiteral("HH:mm:ss")) + u' ' +
+                         QString::number(FileAccess::size(path)) + QStringLiteral(" bytes"));
+        const QString upper = path.toUpper();
+        m_module.ErrorContext = upper;
+        double bytes = static_cast<double>(FileAccess::size(upper)) - 2;
+        m_module.ErrorContext.clear();
+        if (bytes < 4) bytes = 0;
+        Text1->setText(name);
+        m_module.ClickedPath = upper;
+        Label2->setText(QStringLiteral("File bytes =") + Numbers::convertedNumber(bytes));
+    } catch (const Failure& f) {
+        reportFailure(f);
+    }
+}
+
+void CantorixDir::onFile1DblClick(const QString& name) {
+    try {
+        const QString path = filePathOf(name).toUpper();
+        m_module.selectedPath() = path;
+        m_module.selectedName() = name;
+        m_module.ErrorContext = path;
+        m_module.selectedBytes() = static_cast<double>(FileAccess::size(path)) - 2;
+        m_module.ErrorContext.clear();
+    } catch (const Failure& f) {
+        reportFailure(f);
+        return;
+    }
+    onQuitClicked();
+}
+
+void CantorixDir::onQuitClicked() {
+    if (m_module.selectedPath().isEmpty()) {
+        showEditor();
+        return;
+    }
+    if (FolderHistory::qualifies(Dir1->path(), m_module.StartFolder)) recordFolder(Dir1->path());
+    try {
+        const QStringList written = FolderHistory::sortAndRewrite(m_module);
+        const QString text = Combo1->currentText();
+        Combo1->clear();
+        for (const QString& entry : written)
+            addHistoryItem(entry);
+        Combo1->setEditText(text);
+    } catch (const Failure& f) {
+        // The page is still loaded; the history stays in memory for the next EXIT.
+        m_module.ErrorContext = FolderHistory::FileName;
+        reportFailure(f);
+    }
+    showEditor();
+    m_module.SelIndex = m_module.ChooserIndex;
+    if (!m_editor) return;
+    try {
+        m_editor->LoadPage();
+    } catch (const Failure& f) {
+        reportFailure(f);
+    }
+}
+
+void CantorixDir::onCombo1Click() {
+    try {
+        setDrive(m_module.StartFolder);
+        setFolder(Combo1->currentText());
+        dirshow();
+    } catch (const Failure& f) {
+        reportFailure(f);
+    }
+}
+
+void CantorixDir::onText1DblClick() {
+    m_module.dialogs->beep();
+    m_module.dialogs->message(QStringLiteral("Full path name = \r\r") + m_module.ClickedPath,
+                              Dialogs::Icon::Information, Dialogs::Buttons::Ok);
+    File1->setFocus();
+}
+
+void CantorixDir::onNotesClicked() {
+    TextViewer::showHelp(m_module, TextViewer::NotesDirFile);
+}
+
+// --- MAKE FILE -------------------------------------------------------------------------------------
+
+void CantorixDir::makeFileFor(const QString& name) {
+    Text3->setText(name);
+    onCreateNewClicked();
+}
+
+void CantorixDir::onCreateNewClicked() {
+    if (Text3->text().isEmpty()) return;
+    const QString name = NewThemeFile::madeFileName(Text3->text());
+    Text3->setText(name);
+    const QString path = NewThemeFile::newFilePath(File1->path(), name);
+    m_module.ErrorContext = path;
+    try {
+        try {
+            FileAccess::probe(path);
+        } catch (const Failure& f) {
+            if (f.number() != Failure::FileNotFound) throw;
+            m_module.PageGrid.clear();
+            FileAccess::writeBytes(path, QByteArray());
+            m_module.selectedPath() = path;
+            dirshow();
+            m_module.dialogs->message(m_module.selectedPath() + QStringLiteral(" created ok"),
+                                      Dialogs::Icon::Information, Dialogs::Buttons::Ok);
+            m_module.WorkFilePath = m_module.selectedPath();
+            m_module.selectedName() = Text3->text();
+            hide();
+            if (!m_editor) return;
+            m_editor->Label2->show();
+            m_editor->DrawGclef();
+            m_editor->SavePage();
+            m_editor->LoadPage();
+            // The reader hides "Saved"; the new page has just been written, so it shows.
+            m_editor->Label2->show();
+            return;
+        }
+        m_module.dialogs->beep();
+        m_module.dialogs->message(path + QStringLiteral(" already exists"), Dialogs::Icon::Critical,
+                                  Dialogs::Buttons::Ok);
+        m_module.ErrorContext.clear();
+    } catch (const Failure& f) {
+        reportFailure(f);
+    }
+}
+
+// --- keys and the selected-file box ----------------------------------------------------------------
+
+void CantorixDir::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the default button from any control, as in a dialog.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        CreateNew->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool CantorixDir::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Text1 && event->type() == QEvent::MouseButtonDblClick) {
+        onText1DblClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

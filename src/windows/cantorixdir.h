@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include "windows/drivelist.h"
+#include "windows/filelist.h"
+#include "windows/folderlist.h"
+
+class ShapeBox;
+
+struct CantorixModule;
+class DrawScreen;
+
+// The chooser: drive, folder and file lists, the folder history, and making a new page file. Not
+// modal; hiding it keeps its folder, filter, history and texts for the next opening.
+class CantorixDir : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int WidthTwips = 5895;
+    static constexpr int HeightTwips = 6225;
+
+    explicit CantorixDir(CantorixModule& module, QWidget* parent = nullptr);
+
+    // The staff editor whose page reader and writer the chooser runs.
+    void setEditor(DrawScreen* editor) { m_editor = editor; }
+
+    // Refresh of the lists and texts; a failure is shown in the message window.
+    void dirshow();
+    // Shows the window centred on the screen, on top.
+    void showChooser();
+
+    // Start-up's steps: the drive list at the drive of a folder, the folder list at a folder (empty
+    // leaves it where it is), the history box's list and text. The first two throw Failure.
+    void pointDriveList(const QString& folder);
+    void pointFolderList(const QString& folder);
+    void addHistoryItem(const QString& text);
+    // Takes one item out of the history box's list (the oldest folder, dropped when the history is full).
+    void removeHistoryItem(const QString& text);
+    void setHistoryText(const QString& text);
+    QStringList historyItems() const;
+
+    // Points the lists by program: each runs its change step when the drive or folder changes.
+    // They throw Failure; the change steps say what they trap.
+    void setDrive(const QString& path);
+    void setFolder(const QString& folder);
+
+    // MAKE FILE for a name put into Text3 by another step (the next page), without showing the window.
+    void makeFileFor(const QString& name);
+
+public slots:
+    void onDrive1Change();
+    void onDir1Change();
+    void onFile1Click(const QString& name);
+    void onFile1DblClick(const QString& name);
+    void onQuitClicked();
+    void onCombo1Click();
+    void onText1DblClick();
+    void onNotesClicked();
+    void onCreateNewClicked();
+
+public:
+    QLabel* Label14 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QCheckBox* FilterBox = nullptr;
+    QLineEdit* Text2 = nullptr;
+    QPushButton* RefreshA = nullptr;
+    QLabel* Defaultharddrive = nullptr;
+    DriveList* Drive1 = nullptr;
+    QPushButton* Notes = nullptr;
+    FolderList* Dir1 = nullptr;
+    FileList* File1 = nullptr;
+    ShapeBox* Shape3 = nullptr;
+    QLabel* Label19 = nullptr;
+    QLabel* Label20 = nullptr;
+    QPushButton* Quit = nullptr;
+    QLineEdit* Text1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label21 = nullptr;
+    QLabel* Label1 = nullptr;
+    ShapeBox* Shape1 = nullptr;
+    QLabel* Label13 = nullptr;
+    QLabel* Label12 = nullptr;
+    ShapeBox* Shape2 = nullptr;
+    QPushButton* CreateNew = nullptr;
+    QLineEdit* Text3 = nullptr;
+    QLabel* Label16 = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place(QWidget* control, int x, int y, int w, int h);
+    // The path of a file of the file list: its folder and the name, one separator at a drive root.
+    QString filePathOf(const QString& name) const;
+    void recordFolder(const QString& folder);
+    void reportFailure(const class Failure& failure);
+    void showEditor();
+
+    CantorixModule& m_module;
+    DrawScreen* m_editor = nullptr;
+    bool m_placedOnScreen = false;
+};

@@ -1,0 +1,290 @@
+#include "windows/drawscreen.h"
+
+#include "windows/cantorixtoolbox.h"
+#include "windows/captionbutton.h"
+#include "picture/musicfont.h"
+#include "windows/staffediting.h"
+#include "picture/staffdrawing.h"
+#include "score/pagefile.h"
+#include "score/pagenavigation.h"
+#include "score/cantorixmodule.h"
+#include "shell/dialogs.h"
+#include "shell/failure.h"
+#include "shell/failurereporter.h"
+#include "shell/fileaccess.h"
+
+#include <QResizeEvent>
+
+#include <algorithm>
+
+namespace {
+
+const QColor kCyan(0, 255, 255);
+const QColor kYellow(255, 255, 0);
+const QColor kGreen(0, 255, 0);
+const QColor kBlue(0, 0, 255);
+
+void setFace(QWidget* w, const QColor& colour) {
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, colour);
+    p.setColor(QPalette::Button, colour);
+    w->setPalette(p);
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& text, const QColor& colour, bool bold) {
+    auto* l = new QLabel(text, parent);
+    setFace(l, colour);
+    l->setAlignment(Qt::AlignCenter);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(9.75);
+    f.setBold(bold);
+    l->setFont(f);
+    return l;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& text, const QColor& colour) {
+    auto* b = new CaptionButton(text, parent);
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: black; }").arg(colour.name()));
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(8.25);
+    b->setFont(f);
+    return b;
+}
+
+} // namespace
+
+DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent), m_module(module) {
+    setWindowTitle(QStringLiteral("Draw Screen - PIC Cantorix 03DEC06"));
+    MusicFont::ensureLoaded();
+
+    // The brackets lie under the picture, which covers part of them.
+    const int bracketY[2] = {1560, 5040};
+    for (int i = 0; i < 2; ++i) {
+        Shape1[i] = new QFrame(this);
+        Shape1[i]->setObjectName(QStringLiteral("Shape1_%1").arg(i));
+        Shape1[i]->setStyleSheet(QStringLiteral("QFrame { border: 3px solid black; border-radius: 6px; }"));
+        placeControl(Shape1[i], QRect(120, bracketY[i], 255, 3255));
+    }
+
+    Picture1 = new ::Picture1(this);
+    placeControl(Picture1, QRect(240, 1200, 11655, 7455));
+
+    DoGrid = new ClickLabel(QStringLiteral("          | | |"), this);
+    setFace(DoGrid, kCyan);
+    DoGrid->setAlignment(Qt::AlignCenter);
+    DoGrid->setWordWrap(true);
+    QFont gridFont(QStringLiteral("MS Sans Serif"));
+    gridFont.setPointSizeF(9.75);
+    DoGrid->setFont(gridFont);
+    DoGrid->setToolTip(QStringLiteral("Turns vertical grid lines on and off"));
+    placeControl(DoGrid, QRect(1200, 240, 375, 735));
+    connect(DoGrid, &ClickLabel::clicked, this, &DrawScreen::onDoGridClicked);
+
+    SaveIt = makeButton(this, QStringLiteral("Save It "), kCyan);
+    SaveIt->setToolTip(QStringLiteral("Saves to disk the current file page being worked on"));
+    SaveIt->hide();
+    placeControl(SaveIt, QRect(9840, 0, 495, 495));
+    connect(SaveIt, &QPushButton::clicked, this, &DrawScreen::onSaveItClicked);
+
+    // The reader runs only when another step calls it; its button never shows.
+    LoadIt = makeButton(this, QStringLiteral("Load File "), kYellow);
+    LoadIt->setToolTip(QStringLiteral("Reload a selected file for display"));
+    LoadIt->hide();
+    placeControl(LoadIt, QRect(2520, 8400, 495, 495));
+    connect(LoadIt, &QPushButton::clicked, this, &DrawScreen::onLoadItClicked);
+
+    Label2 = makeLabel(this, QStringLiteral("Saved"), kYellow, true);
+    Label2->hide();
+    placeControl(Label2, QRect(8880, 480, 3015, 255));
+
+    Label7 = makeLabel(this, QStringLiteral("Compile Saved"), kYellow, true);
+    Label7->hide();
+    placeControl(Label7, QRect(9000, 480, 2415, 255));
+
+    LoadedFile = makeLabel(this, QStringLiteral("No file selected yet"), kGreen, true);
+    LoadedFile->setToolTip(QStringLiteral("Shows the name of the file whose data is currently on screen"));
+    placeControl(LoadedFile, QRect(8880, 720, 3015, 255));
+
+    PICinterface = makeButton(this, QStringLiteral("PIC Link"), kGreen);
+    PICinterface->hide();
+    placeControl(PICinterface, QRect(10320, 0, 495, 495));
+    connect(PICinterface, &QPushButton::clicked, this, &DrawScreen::onPICinterfaceClicked);
+
+    editing = new StaffEditing(m_module, *this);
+    buildNavigation();
+
+    resize(qRound(toPixels(WidthTwips)), qRound(toPixels(HeightTwips)));
+    setMinimumSize(size());
+}
+
+void DrawScreen::placeControl(QWidget* control, const QRect& twips) {
+    for (Placed& p : m_placed) {
+        if (p.control == control) {
+            p.twips = twips;
+            applyScale();
+            return;
+        }
+    }
+    m_placed.append({control, twips, control->font().pointSizeF()});
+    applyScale();
+}
+
+void DrawScreen::applyScale() {
+    for (const Placed& p : m_placed) {
+        const QRectF r(toPixels(p.twips.x()), toPixels(p.twips.y()), toPixels(p.twips.width()),
+                       toPixels(p.twips.height()));
+        p.control->setGeometry(r.toRect());
+        if (p.pointSize > 0 && p.control != Picture1) {
+            QFont f = p.control->font();
+            f.setPointSizeF(p.pointSize * m_scale);
+            p.control->setFont(f);
+        }
+    }
+    if (Picture1) Picture1->setScale(m_scale);
+}
+
+void DrawScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const double sx = event->size().width() / (WidthTwips / 15.0);
+    const double sy = event->size().height() / (HeightTwips / 15.0);
+    const double s = std::max(1.0, std::min(sx, sy));
+    if (s != m_scale) {
+        m_scale = s;
+        applyScale();
+    }
+}
+
+void DrawScreen::AdjustLines() {
+    CantorixModule& m = m_module;
+    m.LineSpacing = 147;
+    m.RowHeight = m.LineSpacing / 2;
+    m.StaffOffset = 40;
+    show();
+    for (int i = 1; i <= 70; ++i)
+        Picture1->Line1[i].visible = false;
+    double y = m.StaffOffset;
+    for (int i = 0; i <= 49; ++i) {
+        LineObject& l = Picture1->Line1[i];
+        l.p1 = QPointF(0, y);
+        l.p2 = QPointF(::Picture1::WidthTwips, y);
+        const bool separator = i == 1 || i == 13 || i == 25 || i == 37 || i == 49;
+        const bool staffLine =
+            (i >= 5 && i <= 9) || (i >= 17 && i <= 21) || (i >= 29 && i <= 33) || (i >= 41 && i <= 45);
+        if (separator) {
+            l.colour = kBlue;
+            l.visible = true;
+        } else if (staffLine) {
+            l.colour = Qt::black;
+            l.visible = true;
+        }
+        y += m.LineSpacing;
+    }
+    // The double line at the left of the staves.
+    Picture1->Line2[0] = {QPointF(480, 0), QPointF(480, 7440), Qt::black, true};
+    Picture1->Line3[0] = {QPointF(520, 0), QPointF(520, 7440), Qt::black, true};
+
+    const double top = 1 * m.LineSpacing + 60;
+    const double bottom = ::Picture1::HeightTwips - 2 * m.LineSpacing + 20;
+    double x = 704;
+    for (int i = 1; i <= 37; ++i) {
+        LineObject& l = Picture1->Line6[i];
+        l.p1 = QPointF(x, top);
+        l.p2 = QPointF(x, bottom);
+        l.colour = kGreen;
+        x += 300;
+    }
+    Picture1->Line6[37].colour = kBlue;
+    Picture1->repaintLines();
+
+    for (int& clef : m.StaffClef)
+        clef = 1;
+    DrawGclef();
+    RedrawNotes();
+}
+
+void DrawScreen::DrawGclef() {
+    show();
+    StaffDrawing::DrawGclef(Picture1->surface(), m_module);
+}
+
+void DrawScreen::RedrawNotes() {
+    StaffDrawing::RedrawNotes(Picture1->surface(), m_module);
+}
+
+void DrawScreen::onPICinterfaceClicked() {
+    askUnsavedChanges();
+    if (m_toolbox) m_toolbox->openFromEditor();
+}
+
+void DrawScreen::onDoGridClicked() {
+    m_module.GridShown = static_cast<int>(m_module.GridShown + 1) & 1;
+    const bool shown = m_module.GridShown == 1;
+    for (int i = 1; i <= 37; ++i)
+        Picture1->Line6[i].visible = shown;
+    Picture1->repaintLines();
+}
+
+bool DrawScreen::noPageSelected() { return PageNavigation::failsNoFileTest(m_module); }
+
+QString DrawScreen::pageFilePath() const {
+    auto& m = const_cast<CantorixModule&>(m_module);
+    const QString folder = FileAccess::folderOf(m.selectedPath());
+    return folder.isEmpty() ? m.selectedName() : FileAccess::join(folder, m.selectedName());
+}
+
+void DrawScreen::SavePage() {
+    if (noPageSelected()) return;
+    PageFile::write(pageFilePath(), m_module.PageGrid, m_module.StaffClef);
+    Label2->setText(QStringLiteral("Saved"));
+    Label2->show();
+    Label7->hide();
+    m_module.ChangesUnsaved = 0;
+}
+
+void DrawScreen::onSaveItClicked() {
+    try {
+        SavePage();
+    } catch (const Failure& failure) {
+        if (m_module.failures) m_module.failures->showFailure(failure);
+    }
+}
+
+void DrawScreen::askUnsavedChanges() {
+    try {
+        askUnsavedChangesOrFail();
+    } catch (const Failure& failure) {
+        // A failed save is reported here; the page stays unsaved and is drawn again.
+        if (m_module.failures) m_module.failures->showFailure(failure);
+        RedrawNotes();
+    }
+}
+
+void DrawScreen::onClearItClicked() {
+    askUnsavedChanges();
+    m_module.GridShown = 0;
+    Picture1->surface().clear();
+}
+
+void DrawScreen::LoadPage() {
+    Picture1->surface().clear();
+    SaveIt->show();
+    m_module.ChangesUnsaved = 0;
+    DrawGclef();
+    if (noPageSelected()) return;
+    m_module.WorkFilePath = m_module.selectedPath();
+    Label2->hide();
+    Label7->hide();
+    const QString text = FileAccess::readText(m_module.WorkFilePath);
+    LoadedFile->setText(m_module.selectedName());
+    LoadedFile->repaint();
+    PICinterface->show();
+    PageFile::fill(text, m_module.PageGrid);
+    RedrawNotes();
+    m_module.GridShown = 0;
+}
+
+void DrawScreen::onLoadItClicked() {
+    LoadPage();
+}

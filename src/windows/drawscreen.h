@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QList>
+#include <QPushButton>
+#include <QRect>
+#include <QWidget>
+
+#include <array>
+
+#include "windows/clicklabel.h"
+#include "windows/picture1.h"
+
+class CantorixDir;
+class StaffEditing;
+struct CantorixModule;
+class CantorixToolbox;
+
+// The staff editor window: the four staves on Picture1, the page writer and reader, and the labels
+// and buttons around them. Controls stand at their positions in twips; when the window is enlarged
+// every control and the picture are placed at one scale that keeps the proportions.
+class DrawScreen : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int WidthTwips = 11880;
+    static constexpr int HeightTwips = 8595;
+
+    explicit DrawScreen(CantorixModule& module, QWidget* parent = nullptr);
+
+    // Builds the staff layout once: geometry values, staff and separator lines, grid lines, clefs.
+    void AdjustLines();
+    // Clef flags, row labels and the four clef glyphs; does not clear the picture.
+    void DrawGclef();
+    // Draws every symbol of the page grid over what is there.
+    void RedrawNotes();
+
+    // The page writer: throws Failure when the file cannot be written.
+    void SavePage();
+    // The page reader: throws Failure when the file cannot be read.
+    void LoadPage();
+    // The no-file test of both: true (after the beep and the message) when no page is selected.
+    bool noPageSelected();
+    // Where the page writer writes: the selected name in the folder of the selected path.
+    QString pageFilePath() const;
+
+    CantorixModule& module() { return m_module; }
+    Surface& surface() { return Picture1->surface(); }
+
+    // Scale of the window: 1.0 at 15 twips to a pixel.
+    double scale() const { return m_scale; }
+    double toPixels(double twips) const { return twips * m_scale / 15; }
+    double toTwips(double pixels) const { return pixels * 15 / m_scale; }
+    // Puts a control at a position and size in twips, now and whenever the window is rescaled; its
+    // font is scaled with it.
+    void placeControl(QWidget* control, const QRect& twips);
+
+    // The unsaved-changes question: asked only when the page has unsaved changes; Yes saves. The page
+    // is drawn again after either answer.
+    void askUnsavedChanges();
+    // The same question for the steps with their own handling of a failed save: the save's Failure
+    // goes to the caller.
+    void askUnsavedChangesOrFail();
+
+    // The chooser that DIR opens and that makes a missing next page.
+    void setChooser(CantorixDir* chooser) { m_chooser = chooser; }
+    CantorixDir* chooser() const { return m_chooser; }
+    // The PIC interface window that PIC Link opens.
+    void setToolbox(CantorixToolbox* toolbox) { m_toolbox = toolbox; }
+
+public slots:
+    void onSaveItClicked();
+    // Clear: the question, the grid flag reset and the picture emptied; the page grid stays.
+    void onClearItClicked();
+    void onLoadItClicked();
+    void onDoGridClicked();
+    void onBackPageClicked();
+    void onForwardPageClicked();
+    void onDirRouteClicked();
+    void onViewFileClicked();
+    void onShowNotesClicked();
+    // PIC Link: the unsaved-changes question, then the PIC interface window for the selected theme.
+    void onPICinterfaceClicked();
+
+public:
+    ::Picture1* Picture1 = nullptr;
+    std::array<QFrame*, 2> Shape1{};
+    ClickLabel* DoGrid = nullptr;
+    QPushButton* SaveIt = nullptr;
+    QPushButton* LoadIt = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* LoadedFile = nullptr;
+    QPushButton* PICinterface = nullptr;
+    // The palette, the pitch display, the row labels of a press, Redo and the font viewer.
+    StaffEditing* editing = nullptr;
+    QPushButton* BackPage = nullptr;
+    QPushButton* ForwardPage = nullptr;
+    QPushButton* DirRoute = nullptr;
+    QPushButton* ViewFile = nullptr;
+    QPushButton* ShowNotes = nullptr;
+    QPushButton* ClearIt = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    struct Placed {
+        QWidget* control;
+        QRect twips;
+        double pointSize;
+    };
+    void applyScale();
+    // The page-moving buttons, made by the constructor.
+    void buildNavigation();
+
+    CantorixModule& m_module;
+    QList<Placed> m_placed;
+    double m_scale = 1.0;
+    CantorixDir* m_chooser = nullptr;
+    CantorixToolbox* m_toolbox = nullptr;
+};

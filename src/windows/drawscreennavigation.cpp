@@ -1,0 +1,197 @@
+// The staff editor's page-moving buttons: previous and next page, DIR, View File, Read, and the
+// unsaved-changes question that guards them and the closing of the window.
+#include "windows/drawscreen.h"
+
+#include "windows/captionbutton.h"
+#include "windows/cantorixdir.h"
+#include "score/textviewer.h"
+#include "score/pagenavigation.h"
+#include "score/cantorixmodule.h"
+#include "shell/dialogs.h"
+#include "shell/failure.h"
+#include "shell/failurereporter.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QPixmap>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+QPushButton* makeNavigationButton(QWidget* parent, const QString& caption, const QColor& face) {
+    auto* b = new CaptionButton(caption, parent);
+    if (face.isValid())
+        b->setStyleSheet(
+            QStringLiteral("QPushButton { background-color: %1; color: black; }").arg(face.name()));
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(8.25);
+    b->setFont(f);
+    return b;
+}
+
+// A small filled arrow pointing left or right, the picture of the page buttons.
+QIcon arrowIcon(bool right) {
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    const QPolygonF arrow =
+        right ? QPolygonF{{2, 1}, {11, 6}, {2, 11}} : QPolygonF{{10, 1}, {1, 6}, {10, 11}};
+    painter.drawPolygon(arrow);
+    return QIcon(pixmap);
+}
+
+bool isDriveFailure(int number) {
+    return number == Failure::DeviceUnavailable || number == Failure::DiskNotReady ||
+           number == Failure::PathNotFound;
+}
+
+} // namespace
+
+void DrawScreen::buildNavigation() {
+    BackPage = makeNavigationButton(this, QString(), QColor());
+    BackPage->setIcon(arrowIcon(false));
+    BackPage->setToolTip(QStringLiteral("Go to previous page (01 final limit)"));
+    placeControl(BackPage, QRect(8520, 500, 255, 375));
+    connect(BackPage, &QPushButton::clicked, this, &DrawScreen::onBackPageClicked);
+
+    ForwardPage = makeNavigationButton(this, QString(), QColor(255, 255, 0));
+    ForwardPage->setIcon(arrowIcon(true));
+    ForwardPage->setToolTip(QStringLiteral("Go to next page (or make one and go)"));
+    placeControl(ForwardPage, QRect(8520, 110, 255, 335));
+    connect(ForwardPage, &QPushButton::clicked, this, &DrawScreen::onForwardPageClicked);
+
+    DirRoute = makeNavigationButton(this, QStringLiteral("DIR"), QColor(0, 255, 0));
+    DirRoute->setToolTip(QStringLiteral("Calls up directory folder screen"));
+    placeControl(DirRoute, QRect(8880, 0, 495, 495));
+    connect(DirRoute, &QPushButton::clicked, this, &DrawScreen::onDirRouteClicked);
+
+    ViewFile = makeNavigationButton(this, QStringLiteral("View File "), QColor(0, 255, 255));
+    ViewFile->setToolTip(QStringLiteral("View a selected file as text values"));
+    placeControl(ViewFile, QRect(9360, 0, 495, 495));
+    connect(ViewFile, &QPushButton::clicked, this, &DrawScreen::onViewFileClicked);
+
+    ShowNotes = makeNavigationButton(this, QStringLiteral("Read"), QColor(0, 255, 0));
+    ShowNotes->setToolTip(QStringLiteral("A few notes about this program"));
+    placeControl(ShowNotes, QRect(0, 240, 735, 495));
+    connect(ShowNotes, &QPushButton::clicked, this, &DrawScreen::onShowNotesClicked);
+
+    ClearIt = makeNavigationButton(this, QStringLiteral("Clear"), QColor(255, 0, 0));
+    placeControl(ClearIt, QRect(11400, 0, 495, 495));
+    connect(ClearIt, &QPushButton::clicked, this, &DrawScreen::onClearItClicked);
+}
+
+void DrawScreen::askUnsavedChangesOrFail() {
+    if (m_module.ChangesUnsaved != 1) return;
+    Dialogs::Answer answer = Dialogs::Answer::No;
+    if (m_module.dialogs) {
+        m_module.dialogs->beep();
+        answer = m_module.dialogs->message(PageNavigation::UnsavedChangesText, Dialogs::Icon::Exclamation,
+                                           Dialogs::Buttons::YesNo);
+    }
+    if (answer == Dialogs::Answer::Yes) SavePage();
+    RedrawNotes();
+}
+
+namespace {
+PageNavigation::EditorSteps editorSteps(DrawScreen& editor) {
+    PageNavigation::EditorSteps steps;
+    steps.askUnsavedChanges = [&editor] { editor.askUnsavedChangesOrFail(); };
+    steps.showSelectedName = [&editor] {
+        editor.LoadedFile->setText(editor.module().selectedName());
+        editor.PICinterface->show();
+    };
+    steps.loadPage = [&editor] { editor.LoadPage(); };
+    steps.makePage = [&editor](const QString& stem) {
+        if (editor.chooser()) editor.chooser()->makeFileFor(stem);
+    };
+    return steps;
+}
+} // namespace
+
+void DrawScreen::onBackPageClicked() {
+    PageNavigation::previousPage(m_module, editorSteps(*this));
+}
+
+void DrawScreen::onForwardPageClicked() {
+    PageNavigation::nextPage(m_module, editorSteps(*this));
+}
+
+void DrawScreen::onDirRouteClicked() {
+    CantorixModule& m = m_module;
+    // The steps in order; a drive failure may be retried from the step that failed.
+    const std::vector<std::function<void()>> steps = {
+        [this] { askUnsavedChangesOrFail(); },
+        [&m] {
+            m.SavedSymbol = m.SelectedSymbol;
+            m.SelIndex = 0;
+        },
+        [this] { Picture1->surface().clear(); },
+        [this, &m] {
+            m.FilePattern = QStringLiteral("*.TXT");
+            m.ListExtension = QStringLiteral(".TXT");
+            if (m_chooser) m_chooser->Label20->setText(QStringLiteral(".TXT"));
+        },
+        [this] {
+            if (m_chooser) m_chooser->showChooser();
+        },
+        [this, &m] {
+            if (m.ChooserIndex == m.SelIndex) return;
+            if (m_chooser) m_chooser->dirshow();
+            m.ChooserIndex = m.SelIndex;
+            m.ClickedPath = m.selectedPath();
+        },
+        [&m] { m.SelectedSymbol = m.SavedSymbol; },
+    };
+    std::size_t next = 0;
+    while (next < steps.size()) {
+        try {
+            for (; next < steps.size(); ++next)
+                steps[next]();
+        } catch (const Failure& f) {
+            if (!isDriveFailure(f.number())) {
+                if (m.failures) m.failures->showFailure(f);
+                if (m_chooser) m_chooser->hide();
+                return;
+            }
+            m.SystemMessage = QStringLiteral("Drive not ready for\r") + m.ErrorContext;
+            const auto answer = m.dialogs ? m.dialogs->message(m.SystemMessage, Dialogs::Icon::Exclamation,
+                                                               Dialogs::Buttons::RetryCancel)
+                                          : Dialogs::Answer::Cancel;
+            if (answer != Dialogs::Answer::Retry) {
+                m.ErrorContext = m.StartFolder;
+                return;
+            }
+        }
+    }
+}
+
+void DrawScreen::onViewFileClicked() {
+    if (PageNavigation::failsNoFileTest(m_module)) return;
+    try {
+        m_module.WorkFilePath = m_module.selectedPath();
+        TextViewer::open(m_module, m_module.WorkFilePath);
+    } catch (const Failure& f) {
+        if (m_module.failures) m_module.failures->showFailure(f);
+    }
+}
+
+void DrawScreen::onShowNotesClicked() {
+    TextViewer::showHelp(m_module, TextViewer::NotesFile);
+}
+
+void DrawScreen::closeEvent(QCloseEvent* event) {
+    try {
+        askUnsavedChangesOrFail();
+    } catch (const Failure& f) {
+        // Ending now would lose the edits the user asked to keep: report and stay open.
+        if (m_module.failures) m_module.failures->showFailure(f);
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "picture/surface.h"
+
+#include <QColor>
+#include <QPixmap>
+#include <QPointF>
+#include <QWidget>
+
+#include <array>
+
+// A line object over the picture: end points in twips, colour, visibility.
+struct LineObject {
+    QPointF p1;
+    QPointF p2;
+    QColor colour = Qt::black;
+    bool visible = false;
+};
+
+// The staff editor's drawing surface: paints the surface's record scaled to its size, then the visible
+// line objects over it, as line objects lie over a picture. Mouse positions are reported in twips of
+// the surface as real numbers, at any size.
+class Picture1 : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double WidthTwips = 11655;
+    static constexpr double HeightTwips = 7455;
+
+    explicit Picture1(QWidget* parent = nullptr);
+
+    Surface& surface() { return m_surface; }
+    const Surface& surface() const { return m_surface; }
+
+    std::array<LineObject, 71> Line1{};
+    std::array<LineObject, 1> Line2{};
+    std::array<LineObject, 1> Line3{};
+    std::array<LineObject, 38> Line6{}; // 1..37 used
+
+    // 1.0 is 15 twips to a pixel. The owner sizes the widget to the surface at this scale.
+    void setScale(double scale);
+    double scale() const { return m_scale; }
+    double toPixels(double twips) const { return twips * m_scale / 15; }
+    double toTwips(double pixels) const { return pixels * 15 / m_scale; }
+    QPointF pixelsOf(QPointF twips) const { return twips * (m_scale / 15); }
+    QPointF twipsOf(QPointF pixels) const { return pixels * (15 / m_scale); }
+
+    // Shows changed line objects.
+    void repaintLines() { update(); }
+    void repaintLine6(int i);
+
+signals:
+    // button: 1 left, 2 right, 4 middle.
+    void mousePressed(int button, double xTwips, double yTwips);
+    void mouseMoved(double xTwips, double yTwips);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // The second press of a double click is not a press of its own.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void paintLine(class QPainter& painter, const LineObject& line) const;
+    void paintOp(class QPainter& painter, const Surface::Op& op) const;
+    // Brings the picture of the recorded operations up to date: what is drawn stays drawn until the
+    // surface is cleared, so only operations recorded since the last paint are painted.
+    void updateCache();
+
+    Surface m_surface;
+    double m_scale = 1.0;
+
+    QPixmap m_cache;
+    qsizetype m_cachedOps = 0;
+    int m_cachedClears = -1;
+    double m_cachedScale = 0;
+};

@@ -1,0 +1,108 @@
+#include "windows/staffediting.h"
+
+#include "windows/drawscreen.h"
+#include "windows/notesymbols.h"
+#include "score/pitchdisplay.h"
+#include "windows/symbolpalette.h"
+#include "score/cantorixmodule.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+QLabel* rowLabel(DrawScreen& window, const char* name, QRect twips, bool bold) {
+    auto* l = new QLabel(&window);
+    l->setObjectName(QString::fromLatin1(name));
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(8.25);
+    f.setBold(bold);
+    l->setFont(f);
+    window.placeControl(l, twips);
+    return l;
+}
+} // namespace
+
+StaffEditing::StaffEditing(CantorixModule& module, DrawScreen& window)
+    : QObject(&window), m_module(module), m_window(window) {
+    palette = new SymbolPalette(module, window);
+
+    Label4 = rowLabel(window, "Label4", QRect(5760, 8400, 495, 375), false);
+    Label4->hide();
+    Label8 = rowLabel(window, "Label8", QRect(10320, 960, 1575, 255), true);
+    Label9 = rowLabel(window, "Label9", QRect(8880, 960, 1335, 255), false);
+
+    RefreshIt = new QPushButton(QStringLiteral("Redo"), &window);
+    RefreshIt->setObjectName(QStringLiteral("RefreshIt"));
+    RefreshIt->setToolTip(QStringLiteral("Redraw screen data"));
+    RefreshIt->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: rgb(255, 255, 0); color: black; }"));
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(8.25);
+    RefreshIt->setFont(f);
+    window.placeControl(RefreshIt, QRect(10800, 0, 615, 495));
+
+    connect(RefreshIt, &QPushButton::clicked, this, &StaffEditing::onRefreshItClicked);
+    connect(palette, &SymbolPalette::showFontsClicked, this, &StaffEditing::onShowFontsClicked);
+    connect(window.Picture1, &Picture1::mousePressed, this, &StaffEditing::onPicture1MouseDown);
+    connect(window.Picture1, &Picture1::mouseMoved, this, &StaffEditing::onPicture1MouseMove);
+}
+
+void StaffEditing::onRefreshItClicked() {
+    MouseEditing::Redo(m_module, m_window.surface());
+}
+
+void StaffEditing::onShowFontsClicked() {
+    if (!noteSymbols) {
+        noteSymbols = new NoteSymbols(&m_window);
+        connect(noteSymbols, &NoteSymbols::closed, this, [this] {
+            m_window.show();
+            m_window.RedrawNotes();
+        });
+    }
+    noteSymbols->show();
+    noteSymbols->raise();
+}
+
+void StaffEditing::onPicture1MouseMove(double xTwips, double yTwips) {
+    palette->showHover(PitchDisplay::mouseMove(m_module, xTwips, yTwips));
+}
+
+void StaffEditing::onPicture1MouseDown(int button, double xTwips, double yTwips) {
+    // The press works on the cell under the pointer; a press that no move led to (a window shown
+    // under a still pointer) would otherwise act on the cell of an older move.
+    if (PitchDisplay::columnAt(xTwips) != m_module.MouseColumn ||
+        PitchDisplay::rowAt(m_module, yTwips) != m_module.MouseRow)
+        onPicture1MouseMove(xTwips, yTwips);
+    MouseEditing::press(m_module, m_window.surface(), *this, button, xTwips, yTwips);
+}
+
+void StaffEditing::showNoteName(const QString& text) {
+    palette->notesymbol[101]->setText(text);
+}
+
+void StaffEditing::showPressedRow(int row) {
+    Label4->setText(QString::number(row));
+    Label8->setText(QString::number(row));
+}
+
+void StaffEditing::showPlacedRow(int row) {
+    Label9->setText(QString::number(row));
+    m_window.Label2->hide();
+    m_window.Label7->hide();
+}
+
+void StaffEditing::clearCommand() {
+    m_window.onClearItClicked();
+}
+
+void StaffEditing::clearHighlights() {
+    palette->clearHighlights();
+}
+
+void StaffEditing::showSelection(int code) {
+    palette->ShowSelection(code);
+}
+
+void StaffEditing::repaintGridLine(int index) {
+    m_window.Picture1->repaintLine6(index);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "score/mouseediting.h"
+
+#include <QObject>
+
+class DrawScreen;
+class NoteSymbols;
+class QLabel;
+class QPushButton;
+class SymbolPalette;
+struct CantorixModule;
+
+// The editing controls of the staff editor window: the palette with the pitch display, the row
+// labels of the last press, Redo and the Font button. Mouse moves and presses over the picture go
+// through here to the editing rules, and their results are shown on the window.
+class StaffEditing : public QObject, private EditingView {
+    Q_OBJECT
+public:
+    StaffEditing(CantorixModule& module, DrawScreen& window);
+
+    SymbolPalette* palette = nullptr;
+    QLabel* Label4 = nullptr; // hidden: the pressed row
+    QLabel* Label8 = nullptr; // the pressed row
+    QLabel* Label9 = nullptr; // the row a symbol went to
+    QPushButton* RefreshIt = nullptr;
+    // The font viewer, made on the first Font click.
+    NoteSymbols* noteSymbols = nullptr;
+
+    void onRefreshItClicked();
+    void onShowFontsClicked();
+    void onPicture1MouseDown(int button, double xTwips, double yTwips);
+    void onPicture1MouseMove(double xTwips, double yTwips);
+
+private:
+    void showNoteName(const QString& text) override;
+    void showPressedRow(int row) override;
+    void showPlacedRow(int row) override;
+    void clearCommand() override;
+    void clearHighlights() override;
+    void showSelection(int code) override;
+    void repaintGridLine(int index) override;
+
+    CantorixModule& m_module;
+    DrawScreen& m_window;
+};

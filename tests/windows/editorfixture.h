@@ -1,0 +1,81 @@
+#pragma once
+
+// A staff editor as start-up leaves it, and the mouse driven through its widgets at twip positions.
+#include "windows/drawscreen.h"
+#include "score/pitchdisplay.h"
+#include "windows/staffediting.h"
+#include "windows/symbolpalette.h"
+#include "score/cantorixmodule.h"
+#include "shell/dialogs.h"
+#include "support/scripteddialogs.h"
+
+#include <QMouseEvent>
+#include <QSet>
+#include <QTest>
+
+#include <memory>
+
+struct EditorFixture {
+    ScriptedDialogs dialogs;
+    CantorixModule module;
+    std::unique_ptr<DrawScreen> screen;
+
+    // scale: the window enlarged by this factor (1.0 is the size of the layout).
+    explicit EditorFixture(double scale = 1.0) {
+        module.dialogs = &dialogs;
+        module.SelIndex = 1;
+        module.SelectedPath[1] = QStringLiteral("No File Selected Yet");
+        module.SelectedSymbol = 5;
+        screen = std::make_unique<DrawScreen>(module);
+        screen->AdjustLines();
+        CalcFreq(module);
+        if (scale != 1.0) screen->resize(screen->size() * scale);
+        QCoreApplication::processEvents();
+    }
+
+    SymbolPalette& palette() { return *screen->editing->palette; }
+    Surface& surface() { return screen->surface(); }
+
+    // Marks a page as selected, so that presses count as changes.
+    void selectPage(const QString& path) {
+        module.selectedPath() = path;
+        module.selectedName() = path.section(u'/', -1);
+    }
+
+    QPoint picturePixels(QPointF twips) const { return screen->Picture1->pixelsOf(twips).toPoint(); }
+    QPoint windowPixels(QPointF twips) const {
+        return QPointF(screen->toPixels(twips.x()), screen->toPixels(twips.y())).toPoint();
+    }
+
+    // Sent to the picture itself: QTest's move only shifts the shared cursor, which sends nothing when
+    // the cursor already stands there.
+    void move(QPointF twips) {
+        const QPointF at = picturePixels(twips);
+        QMouseEvent event(QEvent::MouseMove, at, screen->Picture1->mapToGlobal(at), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(screen->Picture1, &event);
+    }
+    // A move to the position and a click there, as a hand on the mouse does it.
+    void press(Qt::MouseButton button, QPointF twips) {
+        move(twips);
+        QTest::mousePress(screen->Picture1, button, {}, picturePixels(twips));
+        QTest::mouseRelease(screen->Picture1, button, {}, picturePixels(twips));
+    }
+    // A click on the window at a position in twips: the label lying on top there receives it.
+    void clickWindow(QPointF twips) {
+        QTest::mouseClick(screen->windowHandle(), Qt::LeftButton, {}, windowPixels(twips));
+    }
+
+    // Names of the palette labels shown as chosen.
+    QSet<QString> redLabels() const {
+        QSet<QString> names;
+        for (PaletteLabel* l : screen->findChildren<PaletteLabel*>())
+            if (l->faceColour() == SymbolPalette::Chosen) names.insert(l->objectName());
+        return names;
+    }
+};
+
+// The twip position in the middle of a page-grid cell.
+inline QPointF cellCentre(int row, int column) {
+    return QPointF(300.0 * column + 150, 73.5 * row + 36.75);
+}

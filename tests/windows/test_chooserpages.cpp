@@ -1,0 +1,492 @@
+// The chooser and the staff editor together: choosing, making and stepping through page files.
+#include "windows/drawscreen.h"
+#include "windows/cantorixdir.h"
+#include "score/pagefile.h"
+#include "score/cantorixmodule.h"
+#include "shell/dialogs.h"
+#include "support/scripteddialogs.h"
+#include "shell/failure.h"
+#include "shell/failurereporter.h"
+#include "shell/fileaccess.h"
+
+#include "testmain.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+struct Reported {
+    int number;
+    QString context;
+};
+struct KeptFailures : FailureReporter {
+    CantorixModule* module = nullptr;
+    QList<Reported> kept;
+    void showFailure(const Failure& f) override {
+        kept.append({f.number(), module->ErrorContext});
+        module->ErrorContext.clear();
+    }
+};
+
+// Lets a test change the world while a message is up.
+struct HookedDialogs : ScriptedDialogs {
+    std::function<void(const QString&)> onMessage;
+    Answer message(const QString& text, Icon icon, Buttons buttons) override {
+        if (onMessage) onMessage(text);
+        return ScriptedDialogs::message(text, icon, buttons);
+    }
+};
+
+const QString kUnsaved =
+    QStringLiteral("Existing changes not saved -\r\r\n (You will lose those changes if you continue "
+                   "without saving)\r\r\n Do you wish to save them now?");
+const QString kNoFile = QStringLiteral("No File Selected Yet\r\nSelect one via DIR button");
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class TestChooserPages : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> m_work;  // the working folder
+    std::unique_ptr<QTemporaryDir> m_theme; // a folder of page files
+    HookedDialogs m_dialogs;
+    KeptFailures m_failures;
+    std::unique_ptr<CantorixModule> m;
+    std::unique_ptr<DrawScreen> m_editor;
+    std::unique_ptr<CantorixDir> m_chooser;
+
+    QString themeFile(const QString& name) const { return QDir::toNativeSeparators(m_theme->filePath(name)); }
+
+    // A page holding one crotchet at row 10, column `column`, so that pages can be told apart.
+    void writePage(const QString& name, int column) {
+        PageGrid g;
+        g.writeRowLabels();
+        g.set(10, column, 5);
+        PageFile::write(themeFile(name), g, {1, 2, 1, 2});
+    }
+    int crotchetColumn() const {
+        for (int c = 1; c <= 37; ++c)
+            if (m->PageGrid.code(10, c) == 5) return c;
+        return 0;
+    }
+    QStringList shownTexts() const {
+        QStringList t;
+        for (const auto& s : m_dialogs.shown)
+            t << s.text;
+        return t;
+    }
+    // DIR, then a double-click on a file of the chooser's list.
+    void choose(const QString& name) {
+        m_editor->onDirRouteClicked();
+        QVERIFY(m_chooser->isVisible());
+        QVERIFY2(!m_chooser->File1->findItems(name, Qt::MatchExactly).isEmpty(), qPrintable(name));
+        m_chooser->onFile1DblClick(name);
+    }
+
+private slots:
+    void init() {
+        m_work = std::make_unique<QTemporaryDir>();
+        m_theme = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_work->isValid() && m_theme->isValid());
+        m_dialogs = HookedDialogs{};
+        m = std::make_unique<CantorixModule>();
+        m_failures = KeptFailures{};
+        m_failures.module = m.get();
+        m->dialogs = &m_dialogs;
+        m->failures = &m_failures;
+        m->StartFolder = QDir::toNativeSeparators(m_work->path());
+        m->ChooserIndex = -1;
+        m->SelIndex = 1;
+        m->SelectedPath[1] = QStringLiteral("No File Selected Yet");
+        m->SelectedSymbol = 5;
+        m_editor = std::make_unique<DrawScreen>(*m);
+        m_chooser = std::make_unique<CantorixDir>(*m);
+        m_editor->setChooser(m_chooser.get());
+        m_chooser->setEditor(m_editor.get());
+        m_editor->AdjustLines();
+        m_chooser->pointDriveList(m->StartFolder);
+        m_chooser->pointFolderList(m_theme->path());
+        m->HistoryCount = 0;
+    }
+    void cleanup() {
+        m_chooser.reset();
+        m_editor.reset();
+        m.reset();
+    }
+
+    void noFileMessagesBeforeAPageIsChosen_data() {
+        QTest::addColumn<int>("button");
+        QTest::newRow("previous") << 0;
+        QTest::newRow("next") << 1;
+        QTest::newRow("view file") << 2;
+    }
+    void noFileMessagesBeforeAPageIsChosen() {
+        QFETCH(int, button);
+        QPushButton* buttons[] = {m_editor->BackPage, m_editor->ForwardPage, m_editor->ViewFile};
+        QTest::mouseClick(buttons[button], Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{kNoFile});
+        QCOMPARE(m_dialogs.shown[0].icon, Dialogs::Icon::Information);
+        QCOMPARE(m_dialogs.beeps, 1);
+        QVERIFY(m_dialogs.viewed.isEmpty());
+    }
+
+    void doubleClickLoadsThePage() {
+        writePage("THEME01.TXT", 7);
+        choose("THEME01.TXT");
+        QVERIFY(!m_chooser->isVisible());
+        QCOMPARE(m->SelIndex, 0.0);
+        QCOMPARE(m->selectedName(), QStringLiteral("THEME01.TXT"));
+        QCOMPARE(m->selectedPath(), themeFile("THEME01.TXT").toUpper());
+        QCOMPARE(m->selectedBytes(), 8526.0);
+        QCOMPARE(m_editor->LoadedFile->text(), QStringLiteral("THEME01.TXT"));
+        QCOMPARE(crotchetColumn(), 7);
+        QVERIFY(m_failures.kept.isEmpty());
+        // The folder is recorded in capitals and the history rewritten.
+        QCOMPARE(bytesOf(m_work->filePath("CantorixHistory.txt")),
+                 (QDir::toNativeSeparators(m_theme->path()).toUpper() + "\r\n").toLatin1());
+        QCOMPARE(m_chooser->historyItems(), QStringList{QDir::toNativeSeparators(m_theme->path()).toUpper()});
+    }
+
+    // On a case-sensitive file system the upper-cased paths of the chooser still reach the files.
+    void mixedCaseNamesLoadSaveAndStep() {
+        writePage("waltz01.txt", 3);
+        writePage("Waltz02.TXT", 4);
+        choose("waltz01.txt");
+        QCOMPARE(crotchetColumn(), 3);
+        QCOMPARE(m->selectedName(), QStringLiteral("waltz01.txt"));
+
+        m->PageGrid.set(20, 9, 23);
+        m_editor->SavePage();
+        QCOMPARE(QDir(m_theme->path()).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"Waltz02.TXT", "waltz01.txt"}));
+        PageGrid reread;
+        PageFile::read(themeFile("waltz01.txt"), reread);
+        QCOMPARE(reread.code(20, 9), 23);
+
+        QTest::mouseClick(m_editor->ForwardPage, Qt::LeftButton);
+        QCOMPARE(crotchetColumn(), 4);
+        QCOMPARE(m_editor->LoadedFile->text(), QStringLiteral("waltz02.txt"));
+        m->PageGrid.set(30, 2, 27);
+        m_editor->SavePage();
+        PageFile::read(themeFile("Waltz02.TXT"), reread);
+        QCOMPARE(reread.code(30, 2), 27);
+        QCOMPARE(QDir(m_theme->path()).entryList(QDir::Files).size(), 2);
+
+        QTest::mouseClick(m_editor->BackPage, Qt::LeftButton);
+        QCOMPARE(crotchetColumn(), 3);
+        QCOMPARE(m->PageGrid.code(20, 9), 23);
+        QVERIFY(m_dialogs.shown.isEmpty());
+        QVERIFY(m_failures.kept.isEmpty());
+    }
+
+    void previousOnFirstPageWithChangesSavesThenStops() {
+        writePage("THEME01.TXT", 7);
+        choose("THEME01.TXT");
+        m->PageGrid.set(40, 12, 23);
+        m->ChangesUnsaved = 1;
+        m_dialogs.answers = {Dialogs::Answer::Yes};
+        QTest::mouseClick(m_editor->BackPage, Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{kUnsaved});
+        QCOMPARE(m_dialogs.shown[0].icon, Dialogs::Icon::Exclamation);
+        QCOMPARE(m_dialogs.shown[0].buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(m->ChangesUnsaved, 0.0);
+        PageGrid saved;
+        PageFile::read(themeFile("THEME01.TXT"), saved);
+        QCOMPARE(saved.code(40, 12), 23);
+        QCOMPARE(m->selectedName(), QStringLiteral("THEME01.TXT"));
+        QVERIFY(m_editor->Label2->isVisible()); // "Saved", not hidden by a load
+    }
+
+    void nextIntoMissingPage_data() {
+        QTest::addColumn<Dialogs::Answer>("answer");
+        QTest::newRow("yes makes it") << Dialogs::Answer::Yes;
+        QTest::newRow("no leaves it") << Dialogs::Answer::No;
+    }
+    void nextIntoMissingPage() {
+        QFETCH(Dialogs::Answer, answer);
+        writePage("THEME04.TXT", 7);
+        choose("THEME04.TXT");
+        m_dialogs.answers = {answer};
+        QTest::mouseClick(m_editor->ForwardPage, Qt::LeftButton);
+        QVERIFY(m_failures.kept.isEmpty());
+        if (answer == Dialogs::Answer::No) {
+            QCOMPARE(shownTexts(), QStringList{"Do you wish to created a new page?"});
+            QVERIFY(!QFile::exists(themeFile("THEME05.txt")));
+            QCOMPARE(m_editor->LoadedFile->text(), QStringLiteral("THEME04.TXT"));
+            QCOMPARE(crotchetColumn(), 7);
+            return;
+        }
+        const QString made = themeFile("THEME05.txt");
+        QCOMPARE(shownTexts(), (QStringList{"Do you wish to created a new page?", made + " created ok"}));
+        QCOMPARE(m_dialogs.shown[1].icon, Dialogs::Icon::Information);
+        PageGrid empty;
+        empty.writeRowLabels();
+        QCOMPARE(bytesOf(made), PageFile::format(empty, {1, 2, 1, 2}));
+        QCOMPARE(bytesOf(made).size(), 8528);
+        QCOMPARE(m->selectedName(), QStringLiteral("THEME05.txt"));
+        QCOMPARE(m->selectedPath(), made);
+        QCOMPARE(m_editor->LoadedFile->text(), QStringLiteral("THEME05.txt"));
+        QCOMPARE(crotchetColumn(), 0);
+        QVERIFY(!m_chooser->isVisible());
+        QVERIFY(m_editor->Label2->isVisible());
+        // The new page follows the old one both ways.
+        QTest::mouseClick(m_editor->BackPage, Qt::LeftButton);
+        QCOMPARE(crotchetColumn(), 7);
+    }
+
+    void previousIntoMissingPageSaysNothing() {
+        writePage("THEME03.TXT", 7);
+        choose("THEME03.TXT");
+        QTest::mouseClick(m_editor->BackPage, Qt::LeftButton);
+        QVERIFY(m_dialogs.shown.isEmpty());
+        QVERIFY(m_failures.kept.isEmpty());
+        QCOMPARE(m->selectedName(), QStringLiteral("THEME03.TXT"));
+        QCOMPARE(crotchetColumn(), 7);
+    }
+
+    void makeFileTwiceChangesNothing() {
+        m_editor->onDirRouteClicked();
+        m_chooser->Text3->setText("Minuet");
+        QTest::keyClick(m_chooser->Text3, Qt::Key_Return);
+        const QString made = themeFile("Minuet01.txt");
+        QCOMPARE(shownTexts(), QStringList{made + " created ok"});
+        QCOMPARE(m_chooser->Text3->text(), QStringLiteral("Minuet01.txt"));
+        QVERIFY(!m_chooser->isVisible());
+        QCOMPARE(m_editor->LoadedFile->text(), QStringLiteral("Minuet01.txt"));
+        QVERIFY(!m_chooser->File1->findItems("Minuet01.txt", Qt::MatchExactly).isEmpty());
+
+        m->PageGrid.set(10, 10, 5);
+        m->ChangesUnsaved = 1;
+        const QByteArray before = bytesOf(made);
+        m_dialogs.shown.clear();
+        m_chooser->onCreateNewClicked();
+        QCOMPARE(shownTexts(), QStringList{made + " already exists"});
+        QCOMPARE(m_dialogs.shown[0].icon, Dialogs::Icon::Critical);
+        QCOMPARE(bytesOf(made), before);
+        QCOMPARE(m->PageGrid.code(10, 10), 5);
+        QCOMPARE(m->ChangesUnsaved, 1.0);
+        QVERIFY(m->ErrorContext.isEmpty());
+    }
+
+    // A file of another case counts as the same file: MAKE FILE never overwrites it.
+    void makeFileSeesOtherCase() {
+        writePage("MINUET01.TXT", 7);
+        const QByteArray before = bytesOf(themeFile("MINUET01.TXT"));
+        m_chooser->makeFileFor("minuet");
+        QCOMPARE(shownTexts(), QStringList{themeFile("minuet01.txt") + " already exists"});
+        QCOMPARE(QDir(m_theme->path()).entryList(QDir::Files), QStringList{"MINUET01.TXT"});
+        QCOMPARE(bytesOf(themeFile("MINUET01.TXT")), before);
+    }
+
+    void emptyNameMakesNothing() {
+        m_chooser->Text3->clear();
+        m_chooser->onCreateNewClicked();
+        QVERIFY(m_dialogs.shown.isEmpty());
+        QVERIFY(QDir(m_theme->path()).entryList(QDir::Files).isEmpty());
+    }
+
+    void exitWithoutChosenFileWritesNothing() {
+        writePage("THEME01.TXT", 7);
+        m_editor->onDirRouteClicked();
+        QVERIFY(m_chooser->isVisible());
+        m_chooser->onQuitClicked();
+        QVERIFY(!m_chooser->isVisible());
+        QVERIFY(!QFile::exists(m_work->filePath("CantorixHistory.txt")));
+        QCOMPARE(crotchetColumn(), 0);
+        QVERIFY(m->WorkFilePath.isEmpty());
+    }
+
+    void exitWritesTheSortedHistory() {
+        const QString theme = QDir::toNativeSeparators(m_theme->path());
+        QDir(m_theme->path()).mkpath("b/inner");
+        QDir(m_theme->path()).mkpath("a");
+        writePage("a/THEME01.TXT", 7);
+        m_editor->onDirRouteClicked();
+        // A double-click in the folder list opens the folder.
+        m_chooser->Dir1->reload(); // the folders were made after the list was read
+        QListWidgetItem* folderB = nullptr;
+        for (int i = 0; i < m_chooser->Dir1->count(); ++i)
+            if (m_chooser->Dir1->item(i)->data(Qt::UserRole) ==
+                QDir::toNativeSeparators(m_theme->filePath("b")))
+                folderB = m_chooser->Dir1->item(i);
+        QVERIFY(folderB);
+        const QPoint at = m_chooser->Dir1->visualItemRect(folderB).center();
+        QTest::mouseClick(m_chooser->Dir1->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(m_chooser->Dir1->path(),
+                 QDir::toNativeSeparators(m_theme->path())); // one click only selects
+        QTest::mouseDClick(m_chooser->Dir1->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(m_chooser->Dir1->path(), QDir::toNativeSeparators(m_theme->filePath("b")));
+        QCOMPARE(m_chooser->Combo1->currentText(),
+                 QDir::toNativeSeparators(m_theme->filePath("b")).toUpper());
+        m_chooser->setFolder(QDir(m_theme->path()).filePath("b/inner"));
+        m_chooser->setFolder(QDir(m_theme->path()).filePath("B")); // again, other case
+        m_chooser->setFolder(QDir(m_theme->path()).filePath("a"));
+        m_chooser->onFile1DblClick("THEME01.TXT");
+        const QString up = theme.toUpper();
+        const QStringList expected{up + QDir::separator() + "A", up + QDir::separator() + "B",
+                                   up + QDir::separator() + "B" + QDir::separator() + "INNER"};
+        QCOMPARE(bytesOf(m_work->filePath("CantorixHistory.txt")),
+                 (expected.join("\r\n") + "\r\n").toLatin1());
+        QCOMPARE(m->HistoryCount, 3.0);
+        QCOMPARE(m_chooser->historyItems(), expected);
+        QCOMPARE(m_chooser->Combo1->currentText(), expected[0]);
+        QCOMPARE(crotchetColumn(), 7);
+    }
+
+    void historyEntryChosenOpensItsFolder() {
+        QDir(m_theme->path()).mkpath("waltz");
+        writePage("waltz/WALTZ01.TXT", 2);
+        const QString waltz = QDir::toNativeSeparators(m_theme->filePath("waltz")).toUpper();
+        const QString gone = QDir::toNativeSeparators(m_theme->filePath("gone")).toUpper();
+        m_chooser->addHistoryItem(waltz);
+        m_chooser->addHistoryItem(gone);
+        m_editor->onDirRouteClicked();
+        QCOMPARE(m_chooser->File1->count(), 0);
+
+        emit m_chooser->Combo1->activated(m_chooser->Combo1->findText(waltz));
+        QCOMPARE(m_chooser->Dir1->path(), QDir::toNativeSeparators(m_theme->filePath("waltz")));
+        QCOMPARE(m_chooser->File1->count(), 1);
+        QCOMPARE(m_chooser->File1->item(0)->text(), QStringLiteral("WALTZ01.TXT"));
+        QVERIFY(m_failures.kept.isEmpty());
+
+        // A recorded folder that is gone: the message window, and the lists stay where they were.
+        emit m_chooser->Combo1->activated(m_chooser->Combo1->findText(gone));
+        QCOMPARE(m_failures.kept.size(), 1);
+        QCOMPARE(m_failures.kept[0].number, int(Failure::PathNotFound));
+        QCOMPARE(m_chooser->Dir1->path(), QDir::toNativeSeparators(m_theme->filePath("waltz")));
+        QCOMPARE(m_chooser->File1->count(), 1);
+    }
+
+    void fileClickShowsDetails_data() {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("bytes");
+        QTest::newRow("page") << 8528 << "File bytes = 8526";
+        QTest::newRow("tiny") << 3 << "File bytes = 0";
+        QTest::newRow("six bytes") << 6 << "File bytes = 4";
+    }
+    void fileClickShowsDetails() {
+        QFETCH(int, size);
+        QFETCH(QString, bytes);
+        FileAccess::writeBytes(themeFile("tune01.txt"), QByteArray(size, 'x'));
+        m_editor->onDirRouteClicked();
+        m_chooser->onFile1Click("tune01.txt");
+        QCOMPARE(m_chooser->Label2->text(), bytes);
+        QVERIFY(m_chooser->Label21->text().endsWith(QStringLiteral(" %1 bytes").arg(size)));
+        QCOMPARE(m_chooser->Text1->text(), QStringLiteral("tune01.txt"));
+        QCOMPARE(m->ClickedPath, themeFile("tune01.txt").toUpper());
+        QVERIFY(m->selectedPath().isEmpty()); // a click selects nothing
+        QTest::mouseDClick(m_chooser->Text1, Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{"Full path name = \r\r" + themeFile("tune01.txt").toUpper()});
+    }
+
+    void filterNarrowsTheList() {
+        writePage("THEME01.TXT", 1);
+        writePage("song01.txt", 1);
+        FileAccess::writeBytes(themeFile("notes.dat"), "x");
+        m_editor->onDirRouteClicked();
+        QCOMPARE(m_chooser->File1->count(), 2);
+        m_chooser->Text2->setText("so");
+        QCOMPARE(m_chooser->File1->count(), 2); // filter still off
+        m_chooser->FilterBox->click();
+        QCOMPARE(m_chooser->File1->count(), 1);
+        QCOMPARE(m_chooser->File1->item(0)->text(), QStringLiteral("song01.txt"));
+        m_chooser->Text2->setText("nowhere/x");
+        QCOMPARE(m_failures.kept.size(), 1);
+        QCOMPARE(m_failures.kept[0].number, int(Failure::PathNotFound));
+    }
+
+    void notesShowsTheHelpText() {
+        m_chooser->onNotesClicked();
+        QCOMPARE(m_failures.kept.size(), 1);
+        QCOMPARE(m_failures.kept[0].number, int(Failure::FileNotFound));
+        QCOMPARE(m_failures.kept[0].context, QStringLiteral("CantorixNotesDIR.TXT"));
+        FileAccess::writeText(m_work->filePath("CantorixNotesDIR.TXT"), "help");
+        FileAccess::writeText(m_work->filePath("CantorixNotes.TXT"), "help");
+        m_chooser->onNotesClicked();
+        QTest::mouseClick(m_editor->ShowNotes, Qt::LeftButton);
+        QCOMPARE(m_dialogs.viewed, (QStringList{m_work->filePath("CantorixNotesDIR.TXT"),
+                                                m_work->filePath("CantorixNotes.TXT")}));
+        QCOMPARE(m->WorkFilePath, QStringLiteral("CantorixNotes.TXT"));
+        QCOMPARE(m_failures.kept.size(), 1);
+    }
+
+    void viewFileOpensTheSelectedPage() {
+        writePage("waltz01.txt", 7);
+        choose("waltz01.txt");
+        QTest::mouseClick(m_editor->ViewFile, Qt::LeftButton);
+        QCOMPARE(m_dialogs.viewed, QStringList{m_theme->filePath("waltz01.txt")});
+    }
+
+    void closingWithNoWritesNothing() {
+        writePage("THEME01.TXT", 7);
+        choose("THEME01.TXT");
+        const QByteArray before = bytesOf(themeFile("THEME01.TXT"));
+        m->PageGrid.set(40, 12, 23);
+        m->ChangesUnsaved = 1;
+        m_dialogs.answers = {Dialogs::Answer::No};
+        QVERIFY(m_editor->close());
+        QCOMPARE(shownTexts(), QStringList{kUnsaved});
+        QCOMPARE(bytesOf(themeFile("THEME01.TXT")), before);
+    }
+
+    void closingWhenTheSaveFailsStaysOpen() {
+        QDir(m_theme->path()).mkdir("gone");
+        writePage("gone/THEME01.TXT", 7);
+        m_chooser->setFolder(QDir(m_theme->path()).filePath("gone"));
+        choose("THEME01.TXT");
+        m->ChangesUnsaved = 1;
+        QVERIFY(QDir(m_theme->path()).removeRecursively());
+        m_dialogs.answers = {Dialogs::Answer::Yes};
+        QVERIFY(!m_editor->close());
+        QVERIFY(m_editor->isVisible());
+        QCOMPARE(m_failures.kept.size(), 1);
+        QCOMPARE(m_failures.kept[0].number, int(Failure::PathNotFound));
+        QCOMPARE(m->ChangesUnsaved, 1.0);
+    }
+
+    // A save that cannot reach its folder, asked for by DIR, offers Retry and Cancel.
+    void dirAsksAboutTheDrive() {
+        QDir(m_theme->path()).mkdir("gone");
+        writePage("gone/THEME01.TXT", 7);
+        m_chooser->setFolder(QDir(m_theme->path()).filePath("gone"));
+        choose("THEME01.TXT");
+        m->ChangesUnsaved = 1;
+        m->PageGrid.set(40, 12, 23);
+        QVERIFY(QDir(m_theme->path()).removeRecursively());
+        m_chooser->hide();
+
+        m_dialogs.answers = {Dialogs::Answer::Yes, Dialogs::Answer::Cancel};
+        m->ErrorContext = QStringLiteral("the page file");
+        m_editor->onDirRouteClicked();
+        QCOMPARE(shownTexts(), (QStringList{kUnsaved, QStringLiteral("Drive not ready for\rthe page file")}));
+        QCOMPARE(m_dialogs.shown[1].buttons, Dialogs::Buttons::RetryCancel);
+        QCOMPARE(m->ErrorContext, m->StartFolder);
+        QVERIFY(!m_chooser->isVisible());
+
+        // Retry, answered once the folder is back, asks again and the save goes through.
+        m_dialogs.shown.clear();
+        m_dialogs.answers = {Dialogs::Answer::Yes, Dialogs::Answer::Retry, Dialogs::Answer::Yes};
+        m_dialogs.onMessage = [this](const QString& text) {
+            if (text.startsWith("Drive not ready")) QVERIFY(QDir().mkpath(m_theme->filePath("gone")));
+        };
+        m_editor->onDirRouteClicked();
+        QCOMPARE(shownTexts(), (QStringList{kUnsaved, "Drive not ready for\r" + m->StartFolder, kUnsaved}));
+        QVERIFY(m_chooser->isVisible());
+        QCOMPARE(m->ChangesUnsaved, 0.0);
+        PageGrid saved;
+        PageFile::read(m_theme->filePath("gone/THEME01.TXT"), saved);
+        QCOMPARE(saved.code(40, 12), 23);
+    }
+};
+
+CANTORIX_TEST(TestChooserPages)
+#include "test_chooserpages.moc"

@@ -1,0 +1,277 @@
+#include "windows/drawscreen.h"
+
+#include "picture/surface.h"
+#include "score/pagefile.h"
+#include "score/cantorixmodule.h"
+#include "shell/dialogs.h"
+#include "support/scripteddialogs.h"
+#include "shell/failure.h"
+#include "shell/fileaccess.h"
+#include "support/recordingfailurereporter.h"
+
+#include "testmain.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+struct Editor {
+    ScriptedDialogs dialogs;
+    CantorixModule module;
+    std::unique_ptr<RecordingFailureReporter> failures;
+    std::unique_ptr<DrawScreen> screen;
+
+    Editor() {
+        failures = std::make_unique<RecordingFailureReporter>(module);
+        module.dialogs = &dialogs;
+        module.failures = failures.get();
+        screen = std::make_unique<DrawScreen>(module);
+        screen->AdjustLines();
+    }
+    void select(const QString& path) {
+        module.SelIndex = 2;
+        module.SelectedPath[2] = path;
+        module.SelectedName[2] = FileAccess::nameOf(path);
+    }
+    QStringList texts() const {
+        QStringList out;
+        for (const Surface::Op& op : screen->surface().ops())
+            if (op.kind == Surface::Op::Kind::Text)
+                out += QStringLiteral("%1(%2,%3)").arg(op.text).arg(op.from.x()).arg(op.from.y());
+        return out;
+    }
+};
+
+const QString kNoFile = QStringLiteral("No File Selected Yet\r\nSelect one via DIR button");
+
+} // namespace
+
+class TestDrawScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void window() {
+        Editor e;
+        DrawScreen& w = *e.screen;
+        QCOMPARE(w.windowTitle(), QStringLiteral("Draw Screen - PIC Cantorix 03DEC06"));
+        QCOMPARE(w.size(), QSize(792, 573));
+        QCOMPARE(w.Picture1->geometry(), QRect(16, 80, 777, 497));
+        QCOMPARE(w.SaveIt->geometry(), QRect(656, 0, 33, 33));
+        QCOMPARE(w.LoadedFile->text(), QStringLiteral("No file selected yet"));
+        QCOMPARE(w.LoadedFile->geometry(), QRect(592, 48, 201, 17));
+        QCOMPARE(w.DoGrid->text(), QStringLiteral("          | | |"));
+        QCOMPARE(w.DoGrid->toolTip(), QStringLiteral("Turns vertical grid lines on and off"));
+        QCOMPARE(w.SaveIt->text(), QStringLiteral("Save It "));
+        QCOMPARE(w.SaveIt->toolTip(), QStringLiteral("Saves to disk the current file page being worked on"));
+        QCOMPARE(w.LoadIt->text(), QStringLiteral("Load File "));
+        QCOMPARE(w.PICinterface->text(), QStringLiteral("PIC Link"));
+        QCOMPARE(w.Shape1[1]->geometry(), QRect(8, 336, 17, 217));
+        QVERIFY(!w.SaveIt->isVisible() && !w.LoadIt->isVisible() && !w.PICinterface->isVisible());
+        QVERIFY(!w.Label2->isVisible() && !w.Label7->isVisible());
+        QVERIFY(w.LoadedFile->isVisible());
+        QCOMPARE(w.Picture1->cursor().shape(), Qt::CrossCursor);
+    }
+
+    void startUpLayout() {
+        Editor e;
+        const ::Picture1& p = *e.screen->Picture1;
+        int black = 0, blue = 0;
+        for (int i = 0; i <= 70; ++i) {
+            if (!p.Line1[i].visible) continue;
+            QVERIFY(i <= 49);
+            QCOMPARE(p.Line1[i].p1, QPointF(0, 40 + 147 * i));
+            QCOMPARE(p.Line1[i].p2, QPointF(11655, 40 + 147 * i));
+            if (p.Line1[i].colour == QColor(Qt::black)) ++black;
+            if (p.Line1[i].colour == QColor(0, 0, 255)) ++blue;
+        }
+        QCOMPARE(black, 20);
+        QCOMPARE(blue, 5);
+        for (int i : {1, 13, 25, 37, 49})
+            QCOMPARE(p.Line1[i].colour, QColor(0, 0, 255));
+        for (int i : {5, 9, 17, 21, 29, 33, 41, 45})
+            QVERIFY(p.Line1[i].visible);
+        for (int i : {0, 4, 10, 16, 22, 46})
+            QVERIFY(!p.Line1[i].visible);
+        for (int i = 1; i <= 37; ++i) {
+            QVERIFY(!p.Line6[i].visible);
+            QCOMPARE(p.Line6[i].p1, QPointF(704 + 300 * (i - 1), 207));
+            QCOMPARE(p.Line6[i].p2, QPointF(704 + 300 * (i - 1), 7181));
+            QCOMPARE(p.Line6[i].colour, i == 37 ? QColor(0, 0, 255) : QColor(0, 255, 0));
+        }
+        QCOMPARE(p.Line6[37].p1.x(), 11504.0);
+        QVERIFY(p.Line2[0].visible && p.Line3[0].visible);
+        QCOMPARE(p.Line2[0].p1, QPointF(480, 0));
+        QCOMPARE(p.Line3[0].p2, QPointF(520, 7440));
+        QCOMPARE(e.module.RowHeight, 73.5);
+        QCOMPARE(e.module.StaffClef, (std::array<int, 4>{1, 2, 1, 2}));
+        QCOMPARE(e.texts(), (QStringList{"&(0,775)", "&(0,4303)", "?(0,2432)", "?(0,5960)"}));
+        QCOMPARE(e.module.PageGrid.label(26), QStringLiteral("B+1"));
+    }
+
+    // Two clicks give the grid back its visibility; after a load with the grid showing, the flag is 0
+    // and the first click leaves it showing.
+    void gridToggle() {
+        Editor e;
+        DrawScreen& w = *e.screen;
+        QTest::mouseClick(w.DoGrid, Qt::LeftButton);
+        QCOMPARE(e.module.GridShown, 1.0);
+        QVERIFY(w.Picture1->Line6[1].visible && w.Picture1->Line6[37].visible);
+        QTest::mouseClick(w.DoGrid, Qt::LeftButton);
+        QVERIFY(!w.Picture1->Line6[20].visible);
+        QTest::mouseClick(w.DoGrid, Qt::LeftButton);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("GRID01.TXT"));
+        PageFile::write(path, e.module.PageGrid, e.module.StaffClef);
+        e.select(path);
+        w.LoadPage();
+        QCOMPARE(e.module.GridShown, 0.0);
+        QVERIFY(w.Picture1->Line6[5].visible);
+        QTest::mouseClick(w.DoGrid, Qt::LeftButton);
+        QVERIFY(w.Picture1->Line6[5].visible);
+        QTest::mouseClick(w.DoGrid, Qt::LeftButton);
+        QVERIFY(!w.Picture1->Line6[5].visible);
+    }
+
+    void noFileSelected_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("marker") << QStringLiteral("No File Selected Yet");
+    }
+    void noFileSelected() {
+        QFETCH(QString, path);
+        Editor e;
+        e.select(path);
+        e.module.ChangesUnsaved = 1;
+        e.screen->SavePage();
+        QCOMPARE(e.dialogs.beeps, 1);
+        QCOMPARE(e.dialogs.shown.size(), 1);
+        QCOMPARE(e.dialogs.shown[0].text, kNoFile);
+        QCOMPARE(e.dialogs.shown[0].icon, Dialogs::Icon::Information);
+        QCOMPARE(e.dialogs.shown[0].buttons, Dialogs::Buttons::Ok);
+        QCOMPARE(e.module.ChangesUnsaved, 1.0);
+        QVERIFY(!e.screen->Label2->isVisible());
+
+        // The reader clears the picture, redraws the clefs and shows Save It before its test.
+        e.screen->surface().line({0, 0}, {10, 10}, Qt::red);
+        e.screen->LoadPage();
+        QCOMPARE(e.dialogs.shown.size(), 2);
+        QCOMPARE(e.dialogs.shown[1].text, kNoFile);
+        QVERIFY(e.screen->SaveIt->isVisible());
+        QVERIFY(!e.screen->PICinterface->isVisible());
+        QCOMPARE(e.module.ChangesUnsaved, 0.0);
+        QCOMPARE(e.texts().size(), 4);
+        QCOMPARE(e.screen->surface().ops().size(), 8);
+        QVERIFY(e.module.WorkFilePath.isEmpty());
+    }
+
+    // Load a page, save it again: the same bytes; labels, buttons and flags as the reader and writer
+    // leave them.
+    void loadAndSave() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("ALLSYM01.TXT"));
+        QVERIFY(QFile::copy(QStringLiteral(CANTORIX_TEST_DATA "/ALLSYM01.TXT"), path));
+        Editor e;
+        e.module.SelectedSymbol = 37;
+        e.module.ChangesUnsaved = 1;
+        e.screen->Label2->show();
+        e.select(path);
+        e.screen->LoadPage();
+        DrawScreen& w = *e.screen;
+        QCOMPARE(e.module.WorkFilePath, path);
+        QCOMPARE(w.LoadedFile->text(), QStringLiteral("ALLSYM01.TXT"));
+        QVERIFY(w.PICinterface->isVisible() && w.SaveIt->isVisible());
+        QVERIFY(!w.Label2->isVisible());
+        QCOMPARE(e.module.ChangesUnsaved, 0.0);
+        QCOMPARE(e.module.SelectedSymbol, 37.0);
+        QCOMPARE(e.module.PageGrid.code(3, 2), 5);
+        QVERIFY(e.texts().contains(QStringLiteral("q(650,-299.5)")));
+        QCOMPARE(e.texts().mid(0, 4), (QStringList{"&(0,775)", "&(0,4303)", "?(0,2432)", "?(0,5960)"}));
+
+        QVERIFY(QFile::remove(path));
+        e.module.ChangesUnsaved = 1;
+        QTest::mouseClick(w.SaveIt, Qt::LeftButton);
+        QCOMPARE(FileAccess::readBytes(path),
+                 FileAccess::readBytes(QStringLiteral(CANTORIX_TEST_DATA "/ALLSYM01.TXT")));
+        QVERIFY(w.Label2->isVisible());
+        QCOMPARE(w.Label2->text(), QStringLiteral("Saved"));
+        QVERIFY(!w.Label7->isVisible());
+        QCOMPARE(e.module.ChangesUnsaved, 0.0);
+        QVERIFY(e.failures->numbers.isEmpty());
+    }
+
+    // The writer writes the selected name into the folder of the selected path.
+    void writesIntoTheThemeFolder() {
+        QTemporaryDir dir;
+        Editor e;
+        e.module.SelIndex = 0;
+        e.module.SelectedPath[0] = dir.filePath(QStringLiteral("OTHER01.TXT"));
+        e.module.SelectedName[0] = QStringLiteral("WALTZ03.TXT");
+        e.screen->SavePage();
+        QCOMPARE(FileAccess::size(dir.filePath(QStringLiteral("WALTZ03.TXT"))), qint64(8528));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("OTHER01.TXT"))));
+    }
+
+    // A page that cannot be written goes to the message window and stays unsaved.
+    void saveFailure() {
+        QTemporaryDir dir;
+        Editor e;
+        e.select(dir.filePath(QStringLiteral("MISSING/PAGE01.TXT")));
+        e.module.ChangesUnsaved = 1;
+        QTest::mouseClick(e.screen->SaveIt, Qt::LeftButton);
+        QCOMPARE(e.failures->numbers, (QList<int>{int(Failure::PathNotFound)}));
+        QCOMPARE(e.module.ChangesUnsaved, 1.0);
+        QVERIFY(!e.screen->Label2->isVisible());
+        QVERIFY_THROWS_EXCEPTION(Failure, e.screen->SavePage());
+    }
+
+    // A missing page file reaches the caller; the grid is not touched.
+    void loadFailure() {
+        QTemporaryDir dir;
+        Editor e;
+        e.module.PageGrid.set(20, 4, 6);
+        e.select(dir.filePath(QStringLiteral("GONE01.TXT")));
+        QVERIFY_THROWS_EXCEPTION(Failure, e.screen->LoadPage());
+        QCOMPARE(e.module.PageGrid.code(20, 4), 6);
+        QCOMPARE(e.screen->LoadedFile->text(), QStringLiteral("No file selected yet"));
+        QVERIFY(!e.screen->PICinterface->isVisible());
+    }
+
+    // Mouse presses and moves on the picture are reported in the same twips at any window size.
+    void mouseInTwips_data() {
+        QTest::addColumn<double>("factor");
+        QTest::newRow("layout size") << 1.0;
+        QTest::newRow("enlarged") << 2.0;
+        QTest::newRow("enlarged unevenly") << 1.6;
+    }
+    void mouseInTwips() {
+        QFETCH(double, factor);
+        Editor e;
+        DrawScreen& w = *e.screen;
+        w.resize(QSize(qRound(792 * factor), qRound(573 * factor) + 40));
+        QCoreApplication::processEvents();
+        const double scale = w.scale();
+        QVERIFY(qAbs(scale - factor) < 0.01);
+        QCOMPARE(w.Picture1->width(), qRound(777 * scale));
+        QSignalSpy pressed(w.Picture1, &::Picture1::mousePressed);
+        QSignalSpy moved(w.Picture1, &::Picture1::mouseMoved);
+        const QPoint at(qRound(3060 * scale / 15), qRound(1215 * scale / 15));
+        QTest::mousePress(w.Picture1, Qt::RightButton, {}, at);
+        QTest::mouseMove(w.Picture1, at + QPoint(qRound(scale * 10), 0));
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(pressed[0][0].toInt(), 2);
+        QCOMPARE(pressed[0][1].toDouble(), at.x() * 15 / scale);
+        QCOMPARE(pressed[0][2].toDouble(), at.y() * 15 / scale);
+        QVERIFY(qAbs(pressed[0][1].toDouble() - 3060) < 15 / scale);
+        QVERIFY(qAbs(pressed[0][2].toDouble() - 1215) < 15 / scale);
+        QVERIFY(!moved.isEmpty());
+        QVERIFY(qAbs(moved.last()[0].toDouble() - 3210) < 15 / scale + 1);
+    }
+};
+
+CANTORIX_TEST(TestDrawScreen)
+#include "test_drawscreen.moc"

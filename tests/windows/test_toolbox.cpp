@@ -1,0 +1,163 @@
+#include "support/compilefixtures.h"
+#include "toolboxwindows.h"
+
+#include "windows/cantorixtoolbox.h"
+#include "compiler/compiledriver.h"
+#include "windows/drawscreen.h"
+#include "score/pitchdisplay.h"
+#include "picture/surface.h"
+#include "shell/dialogs.h"
+#include "shell/numbers.h"
+
+#include "testmain.h"
+
+#include <QTest>
+
+using namespace Fixtures;
+
+namespace {
+
+int noteOps(const Surface& surface) {
+    int n = 0;
+    for (const auto& op : surface.ops())
+        n += op.kind == Surface::Op::Kind::Text;
+    return n;
+}
+
+} // namespace
+
+class TestToolbox : public QObject {
+    Q_OBJECT
+private slots:
+    void picLinkOpensTheWindow() {
+        Windows w;
+        w.sampleTheme();
+        w.work.writePage(QStringLiteral("WALTZ02.TXT"), page());
+        w.module.ChangesUnsaved = 1;
+        w.dialogs.answers.append(Dialogs::Answer::No);
+        w.click(w.editor->PICinterface);
+        // The unsaved-changes question came first; No leaves the page unsaved.
+        QCOMPARE(w.dialogs.shown.size(), 1);
+        QCOMPARE(w.dialogs.shown[0].buttons, Dialogs::Buttons::YesNo);
+        QVERIFY(w.toolbox->isVisible());
+        QCOMPARE(w.toolbox->LoadedFile->text(), QStringLiteral("WALTZ"));
+        QCOMPARE(w.toolbox->Label8->text(), QStringLiteral("2 Pages"));
+        QCOMPARE(w.toolbox->Text1[0]->text(), QStringLiteral("1"));
+        QCOMPARE(w.toolbox->Text1[1]->text(), QStringLiteral("2"));
+        QVERIFY(w.toolbox->Port[1]->isChecked());
+    }
+
+    void compDataCompilesTheSampleTheme() {
+        Windows w;
+        w.sampleTheme();
+        w.click(w.editor->PICinterface);
+        w.click(w.toolbox->CompPIC);
+        QCOMPARE(w.failures.shown.size(), 0);
+        const QStringList cnc = w.work.lines(QStringLiteral("theme/WALTZ.CNC"));
+        QVERIFY(cnc.size() > 1);
+        const double bytes = 3.0 * (cnc.size() - 1);
+        QCOMPARE(cnc.last(), u'#' + Numbers::plainNumber(bytes));
+        QVERIFY(w.toolbox->FileBytesQty->isVisibleTo(w.toolbox.get()));
+        QCOMPARE(w.toolbox->FileBytesQty->text(), CompileDriver::sizeText(bytes));
+        QVERIFY(w.toolbox->Ok2->isVisibleTo(w.toolbox.get()));
+        QVERIFY(!w.toolbox->Label1->isVisibleTo(w.toolbox.get()));
+        QCOMPARE(w.toolbox->ProgressBar1->maximum(), 2);
+        QCOMPARE(w.toolbox->ProgressBar1->value(), 2);
+        QCOMPARE(w.toolbox->List1->count(), 2);
+        QCOMPARE(w.toolbox->List1->text(0), QStringLiteral("**WALTZ01.TXT"));
+        QCOMPARE(w.toolbox->List1->text(1), Numbers::plainNumber(bytes));
+        // The batch tool compiles the same page to the same file.
+        const QByteArray fromWindow = w.work.read(QStringLiteral("theme/WALTZ.CNC"));
+        QCOMPARE(
+            runCli(w.work.path(), {QStringLiteral("compile"), QStringLiteral("theme/WALTZ01.TXT")}).exitCode,
+            0);
+        QCOMPARE(w.work.read(QStringLiteral("theme/WALTZ.CNC")), fromWindow);
+    }
+
+    // A failed compile shows the message window and neither the size nor "Compiled".
+    void failedCompileShowsNoSuccess() {
+        Windows w;
+        w.sampleTheme();
+        w.click(w.editor->PICinterface);
+        w.click(w.toolbox->CompPIC);
+        QVERIFY(w.toolbox->Ok2->isVisibleTo(w.toolbox.get()));
+        const QByteArray before = w.work.read(QStringLiteral("theme/WALTZ.CNC"));
+        w.work.writeText(QStringLiteral("WALTZ02.TXT"), QStringLiteral("Clefs=GCGC\r\n\r\n"));
+        w.toolbox->Text1[1]->setText(QStringLiteral("2"));
+        w.click(w.toolbox->CompPIC);
+        QCOMPARE(w.failures.shown.size(), 1);
+        QCOMPARE(w.failures.shown[0].Label7, QStringLiteral("WALTZ02.TXT"));
+        QVERIFY(!w.toolbox->FileBytesQty->isVisibleTo(w.toolbox.get()));
+        QVERIFY(!w.toolbox->Ok2->isVisibleTo(w.toolbox.get()));
+        QVERIFY(!w.toolbox->Label1->isVisibleTo(w.toolbox.get()));
+        QCOMPARE(w.work.read(QStringLiteral("theme/WALTZ.CNC")), before);
+    }
+
+    void viewCnc_data() {
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<bool>("viewerWorks");
+        QTest::newRow("opens the viewer") << true << true;
+        QTest::newRow("no page selected") << false << true;
+        QTest::newRow("no viewer") << true << false;
+    }
+    void viewCnc() {
+        QFETCH(bool, selected);
+        QFETCH(bool, viewerWorks);
+        Windows w;
+        w.dialogs.viewerWorks = viewerWorks;
+        if (selected) {
+            w.sampleTheme();
+            w.click(w.editor->PICinterface);
+            w.click(w.toolbox->CompPIC);
+        }
+        w.click(w.toolbox->ViewCNC);
+        if (!selected) {
+            QCOMPARE(w.dialogs.beeps, 1);
+            QCOMPARE(w.dialogs.shown.size(), 1);
+            QCOMPARE(w.dialogs.shown[0].text,
+                     QStringLiteral("No File Selected Yet\r\nSelect one via DIR button"));
+            QVERIFY(w.dialogs.viewed.isEmpty());
+            return;
+        }
+        QCOMPARE(w.dialogs.viewed, QStringList{w.work.theme(QStringLiteral("WALTZ.CNC"))});
+        QCOMPARE(w.module.WorkFilePath, w.work.theme(QStringLiteral("WALTZ.CNC")));
+        QCOMPARE(w.failures.shown.size(), viewerWorks ? 0 : 1);
+    }
+
+    void decodeShowsAndSelectsTheLastPage() {
+        Windows w;
+        w.sampleTheme();
+        w.click(w.editor->PICinterface);
+        w.click(w.toolbox->CompPIC);
+        w.click(w.toolbox->Decode);
+        QCOMPARE(w.failures.shown.size(), 0);
+        const QString last = w.module.selectedName();
+        QVERIFY2(last.startsWith(QLatin1String("DecodeWALTZ")), qPrintable(last));
+        QVERIFY(QFile::exists(w.work.theme(last)));
+        QCOMPARE(w.module.selectedPath(), FileAccess::join(w.work.theme(), last));
+        QCOMPARE(w.toolbox->LoadedFile->text(), last);
+        QCOMPARE(w.editor->LoadedFile->text(), last);
+        QCOMPARE(w.editor->Label2->text(), QStringLiteral("Saved"));
+        QCOMPARE(w.module.ChangesUnsaved, 0.0);
+        // The page on screen is the decoded one: its notes are drawn.
+        PageGrid saved;
+        PageFile::read(w.work.theme(last), saved);
+        for (int r = 0; r < PageGrid::PageRows; ++r)
+            for (int c = 1; c <= PageGrid::LastPageColumn; ++c)
+                QCOMPARE(w.module.PageGrid.code(r, c), saved.code(r, c));
+        QVERIFY(noteOps(w.editor->surface()) > 0);
+    }
+
+    void exitClosesAndRedrawsTheEditor() {
+        Windows w;
+        w.sampleTheme();
+        w.click(w.editor->PICinterface);
+        w.editor->surface().clear();
+        w.click(w.toolbox->Exit);
+        QVERIFY(!w.toolbox->isVisible());
+        QVERIFY(noteOps(w.editor->surface()) > 0);
+    }
+};
+
+CANTORIX_TEST(TestToolbox)
+#include "test_toolbox.moc"
