@@ -110,7 +110,6 @@ struct Timing {
     qint64 restsAfter = 0;
     bool rest = false;
     int advance = 0; // what the column itself lasts
-    qint64 span() const { return miss; }
 };
 
 bool better(const Timing& a, const Timing& b) {
@@ -188,9 +187,14 @@ public:
         if (m_column > kLastColumn || m_events + events > kPairEvents) next();
         return !full();
     }
-    // Columns of a rest alone that still fit this pair.
+    // Columns of a rest alone that still fit this pair, and the theme.
     qint64 restColumnsLeft() const {
-        return std::min<qint64>(kLastColumn + 1 - m_column, (kPairEvents - m_events) / 2);
+        return std::max<qint64>(0, std::min<qint64>(kLastColumn + 1 - m_column, (kPairEvents - m_events) / 2));
+    }
+    qint64 restRoom() const {
+        if (full()) return 0;
+        const qint64 pairsAfter = 2 * qint64(kLastPage - 1 - m_page) + (1 - m_pair);
+        return restColumnsLeft() + pairsAfter * (kLastColumn + 1 - kFirstColumn);
     }
 
     PageGrid& grid() {
@@ -227,8 +231,11 @@ private:
     int m_events = 0;
 };
 
-// Columns of a rest alone; false when the theme ran out of room before they were all placed.
+// Columns of a rest alone before the next column of notes; false, with nothing placed, when the
+// theme has no room for them and a column after them.
 bool placeRests(PageFiller& filler, qint64 count) {
+    if (count == 0) return true;
+    if (count >= filler.restRoom()) return false;
     while (count > 0) {
         if (!filler.makeRoom(2)) return false;
         const qint64 here = std::min(count, filler.restColumnsLeft());
