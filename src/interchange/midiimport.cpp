@@ -189,7 +189,8 @@ public:
     }
     // Columns of a rest alone that still fit this pair, and the theme.
     qint64 restColumnsLeft() const {
-        return std::max<qint64>(0, std::min<qint64>(kLastColumn + 1 - m_column, (kPairEvents - m_events) / 2));
+        return std::max<qint64>(0,
+                                std::min<qint64>(kLastColumn + 1 - m_column, (kPairEvents - m_events) / 2));
     }
     qint64 restRoom() const {
         if (full()) return 0;
@@ -231,21 +232,27 @@ private:
     int m_events = 0;
 };
 
-// Columns of a rest alone before the next column of notes; false, with nothing placed, when the
-// theme has no room for them and a column after them.
-bool placeRests(PageFiller& filler, qint64 count) {
+// Columns of a rest alone before the next column of notes (only counted when not written); false,
+// with nothing placed, when the theme has no room for them and a column after them.
+bool placeRests(PageFiller& filler, qint64 count, bool write) {
     if (count == 0) return true;
     if (count >= filler.restRoom()) return false;
     while (count > 0) {
         if (!filler.makeRoom(2)) return false;
         const qint64 here = std::min(count, filler.restColumnsLeft());
         for (qint64 i = 0; i < here; ++i) {
-            filler.grid().set(kUpperRestRow + filler.rowOffset(), filler.column(), SymbolCodes::Rest);
+            if (write)
+                filler.grid().set(kUpperRestRow + filler.rowOffset(), filler.column(), SymbolCodes::Rest);
             filler.take(2);
         }
         count -= here;
     }
     return true;
+}
+
+int eventsOf(const Group& g, bool rest) {
+    // A rest stands for two events.
+    return int(g.notes.size()) + (rest ? 2 : 0);
 }
 
 // The row of a rest that shares its column with notes: the upper staff's rest row, the lower
@@ -259,6 +266,36 @@ int restRow(const Group& g) {
     for (int row = 3; row <= 49; ++row)
         if (row != kSeparatorRow && !used[row]) return row;
     return kSeparatorRow;
+}
+
+// The group's column: its notes in their rows, its rest, and the report's figures of its notes.
+void place(const Group& g, PageFiller& filler, const QList<MidiNote>& notes, int division, Theme& theme) {
+    Report& report = theme.report;
+    PageGrid& page = filler.grid();
+    for (const Note& n : g.notes) {
+        PlacedNote p;
+        p.onset = g.written;
+        p.length = n.length;
+        p.key = n.key;
+        p.code = SymbolCodes::withFamily(codeOf(n.length), n.family);
+        p.at.page = filler.page() + 1;
+        p.at.staffPair = filler.pair();
+        p.at.staff = 2 * filler.pair() + (n.row > kSeparatorRow ? 1 : 0);
+        p.at.column = filler.column();
+        p.at.row = n.row + filler.rowOffset();
+        p.source = n.source;
+        page.set(p.at.row, p.at.column, p.code);
+        theme.notes.append(p);
+
+        const qint64 shift16 = std::abs(g.written * division - notes[n.source].onset * Sixteenths);
+        if (shift16) {
+            ++report.notesMoved;
+            report.largestShift = std::max(report.largestShift, double(shift16) / Sixteenths);
+        }
+        if (n.length != n.wanted) ++report.lengthsChanged;
+    }
+    if (g.rest) page.set(restRow(g) + filler.rowOffset(), filler.column(), SymbolCodes::Rest);
+    filler.take(eventsOf(g, g.rest));
 }
 
 } // namespace
@@ -406,60 +443,45 @@ Theme layout(const QList<MidiNote>& notes, int division, const Options& options)
     groups.erase(std::remove_if(groups.begin(), groups.end(), [](const Group& g) { return g.notes.empty(); }),
                  groups.end());
 
-    // Times: a silence before the first group is rests; every later group starts when the column
-    // before it (and the rests after it) end.
-    qint64 leadingRests = 0;
-    if (!groups.empty()) {
-        leadingRests = (2 * groups.front().onset + restLength) / (2 * qint64(restLength));
-        qint64 at = leadingRests * restLength;
-        for (size_t i = 0; i < groups.size(); ++i) {
-            Group& g = groups[i];
-            g.written = at;
-            if (i + 1 == groups.size()) break;
-            const Timing t = chooseTiming(g.notes, groups[i + 1].onset - at, restLength);
-            g.rest = t.rest;
-            g.restsAfter = t.restsAfter;
-            at += t.advance + t.restsAfter * restLength;
-        }
-    }
-
-    // Columns on the pages.
+    // Times and columns: a silence before the first group is rests; every later group starts when
+    // the column before it (and the rests after it) end. A group followed by one the pages have no
+    // room for is the last, and keeps its notes' own lengths.
     PageFiller filler(theme.pages);
-    bool room = placeRests(filler, leadingRests);
-    for (const Group& g : groups) {
-        const int events = int(g.notes.size()) + (g.rest ? 2 : 0);
-        room = room && filler.makeRoom(events);
-        if (!room) {
-            report.dropped[int(Drop::PastLastPage)] += int(g.notes.size());
-            continue;
-        }
-        PageGrid& page = filler.grid();
-        for (const Note& n : g.notes) {
-            PlacedNote p;
-            p.onset = g.written;
-            p.length = n.length;
-            p.key = n.key;
-            p.code = SymbolCodes::withFamily(codeOf(n.length), n.family);
-            p.at.page = filler.page() + 1;
-            p.at.staffPair = filler.pair();
-            p.at.staff = 2 * filler.pair() + (n.row > kSeparatorRow ? 1 : 0);
-            p.at.column = filler.column();
-            p.at.row = n.row + filler.rowOffset();
-            p.source = n.source;
-            page.set(p.at.row, p.at.column, p.code);
-            theme.notes.append(p);
-
-            const MidiNote& m = notes[n.source];
-            const qint64 shift16 = std::abs(g.written * division - m.onset * Sixteenths);
-            if (shift16) {
-                ++report.notesMoved;
-                report.largestShift = std::max(report.largestShift, double(shift16) / Sixteenths);
+    const qint64 leadingRests =
+        groups.empty() ? 0 : (2 * groups.front().onset + restLength) / (2 * qint64(restLength));
+    bool room = placeRests(filler, leadingRests, true);
+    qint64 at = leadingRests * restLength;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        Group& g = groups[i];
+        if (room) {
+            g.written = at;
+            bool last = i + 1 == groups.size();
+            if (!last) {
+                const Timing t = chooseTiming(g.notes, groups[i + 1].onset - at, restLength);
+                PageFiller trial = filler;
+                const int events = eventsOf(g, t.rest);
+                if (trial.makeRoom(events)) {
+                    trial.take(events);
+                    last = !placeRests(trial, t.restsAfter, false) ||
+                           !trial.makeRoom(eventsOf(groups[i + 1], false));
+                }
+                if (last) {
+                    for (Note& n : g.notes)
+                        n.length = n.wanted;
+                } else {
+                    g.rest = t.rest;
+                    g.restsAfter = t.restsAfter;
+                    at += t.advance + t.restsAfter * restLength;
+                }
             }
-            if (n.length != n.wanted) ++report.lengthsChanged;
+            room = filler.makeRoom(eventsOf(g, g.rest));
+            if (room) {
+                place(g, filler, notes, division, theme);
+                room = !last && placeRests(filler, g.restsAfter, true);
+                continue;
+            }
         }
-        if (g.rest) page.set(restRow(g) + filler.rowOffset(), filler.column(), SymbolCodes::Rest);
-        filler.take(events);
-        room = placeRests(filler, g.restsAfter);
+        report.dropped[int(Drop::PastLastPage)] += int(g.notes.size());
     }
     report.notesWritten = int(theme.notes.size());
     report.pagesWritten = int(theme.pages.size());
