@@ -409,8 +409,8 @@ Theme layout(const QList<MidiNote>& notes, int division, const Options& options)
         for (const auto& [onset, note] : chosen) {
             if (groups.empty() || groups.back().onset != onset) groups.push_back(Group{onset, onset, {}});
             std::vector<Note>& same = groups.back().notes;
-            auto twin =
-                std::find_if(same.begin(), same.end(), [&](const Note& o) { return o.key == note.key; });
+            const int key = note.key;
+            auto twin = std::find_if(same.begin(), same.end(), [key](const Note& o) { return o.key == key; });
             if (twin == same.end()) {
                 same.push_back(note);
             } else {

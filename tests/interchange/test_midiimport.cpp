@@ -142,6 +142,10 @@ private slots:
             << Notes{note(0, 480, 10), note(0, 480, 120), note(480, 480, 0), note(480, 480, 127)} << options()
             << Cells{{6, 2, 5}, {48, 2, 69}, {9, 3, 5}, {46, 3, 5}}
             << "read 4 written 4 moved 0 shift 0 transposed 4 lengths 0 dropped 0,0,0,0,0,0 pages 1";
+        QTest::newRow("edges of the range: a flat on the lowest row, a sharp on the highest")
+            << Notes{note(0, 480, 30), note(0, 480, 90), note(480, 480, 29), note(480, 480, 91)} << options()
+            << Cells{{49, 2, 37}, {3, 2, 69}, {43, 3, 5}, {9, 3, 5}}
+            << "read 4 written 4 moved 0 shift 0 transposed 2 lengths 0 dropped 0,0,0,0,0,0 pages 1";
         QTest::newRow("transposed") << Notes{note(0, 480, 60)} << options([](auto& o) { o.transpose = 12; })
                                     << Cells{{C1, 2, 5}}
                                     << "read 1 written 1 moved 0 shift 0 transposed 0 lengths 0 dropped "
