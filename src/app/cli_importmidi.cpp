@@ -40,7 +40,7 @@ std::optional<int> wholeNumber(const QString& text, int low, int high) {
 // "1/16" gives 16.
 std::optional<int> gridOf(const QString& text) {
     if (!text.startsWith(QLatin1String("1/"))) return std::nullopt;
-    const auto grid = wholeNumber(text.mid(2), 1, 32);
+    const auto grid = wholeNumber(text.mid(2), 1, 64);
     if (!grid || !MidiImport::isGrid(*grid)) return std::nullopt;
     return grid;
 }
@@ -92,7 +92,8 @@ CliCommand importMidiCommand() {
          QStringLiteral("The channels to import, 1 to 16 (all but 10, the drums, by default)."),
          QStringLiteral("1,2")},
         {QStringLiteral("quantise"),
-         QStringLiteral("The grid onsets are moved to: 1/1, 1/2, 1/4, 1/8, 1/16 or 1/32 (1/16 by default)."),
+         QStringLiteral(
+             "The grid onsets are moved to: 1/1, 1/2, 1/4, 1/8, 1/16, 1/32 or 1/64 (1/16 by default)."),
          QStringLiteral("1/16")},
         {QStringLiteral("split"),
          QStringLiteral("Keys below this MIDI key go to the bass staff (60, middle C, by default)."),
@@ -122,8 +123,8 @@ CliCommand importMidiCommand() {
         if (parser.isSet(QStringLiteral("quantise"))) {
             const auto grid = gridOf(parser.value(QStringLiteral("quantise")));
             if (!grid)
-                return refuse(QStringLiteral("--quantise takes 1/1, 1/2, 1/4, 1/8, 1/16 or 1/32; ") + usage,
-                              2);
+                return refuse(
+                    QStringLiteral("--quantise takes 1/1, 1/2, 1/4, 1/8, 1/16, 1/32 or 1/64; ") + usage, 2);
             options.grid = *grid;
         }
         if (parser.isSet(QStringLiteral("split"))) {

@@ -80,17 +80,30 @@ public:
 
 private:
     bool tryPlace(int i) {
-        for (const StaffSpelling::Spelling& s : StaffSpelling::spellings(m_notes[i].key, m_notes[i].bass)) {
+        const QList<StaffSpelling::Spelling>& spellings =
+            StaffSpelling::spellings(m_notes[i].key, m_notes[i].bass);
+        // A free row first, so that notes placed earlier keep their spelling where they can.
+        for (const StaffSpelling::Spelling& s : spellings) {
+            if (m_owner[s.row] >= 0) continue;
+            m_seen[s.row] = true;
+            assign(i, s);
+            return true;
+        }
+        for (const StaffSpelling::Spelling& s : spellings) {
             if (m_seen[s.row]) continue;
             m_seen[s.row] = true;
-            if (m_owner[s.row] < 0 || tryPlace(m_owner[s.row])) {
-                m_owner[s.row] = i;
-                m_notes[i].row = s.row;
-                m_notes[i].family = s.family;
+            if (tryPlace(m_owner[s.row])) {
+                assign(i, s);
                 return true;
             }
         }
         return false;
+    }
+
+    void assign(int i, const StaffSpelling::Spelling& s) {
+        m_owner[s.row] = i;
+        m_notes[i].row = s.row;
+        m_notes[i].family = s.family;
     }
 
     std::vector<Note>& m_notes;
@@ -301,7 +314,7 @@ void place(const Group& g, PageFiller& filler, const QList<MidiNote>& notes, int
 } // namespace
 
 bool isGrid(int grid) {
-    return grid == 1 || grid == 2 || grid == 4 || grid == 8 || grid == 16 || grid == 32;
+    return grid == 1 || grid == 2 || grid == 4 || grid == 8 || grid == 16 || grid == 32 || grid == 64;
 }
 
 QString dropText(Drop reason) {
@@ -313,7 +326,8 @@ QString dropText(Drop reason) {
     case Drop::Drums:
         return QStringLiteral("on channel 10 (drums)");
     case Drop::SameKeyAtOnce:
-        return QStringLiteral("on the key of another note starting at the same time");
+        return QStringLiteral(
+            "on the key of another note of their track and channel starting at the same time");
     case Drop::NoFreeRow:
         return QStringLiteral("with no free row in their column");
     case Drop::PastLastPage:
@@ -409,12 +423,16 @@ Theme layout(const QList<MidiNote>& notes, int division, const Options& options)
         for (const auto& [onset, note] : chosen) {
             if (groups.empty() || groups.back().onset != onset) groups.push_back(Group{onset, onset, {}});
             std::vector<Note>& same = groups.back().notes;
-            const int key = note.key;
-            auto twin = std::find_if(same.begin(), same.end(), [key](const Note& o) { return o.key == key; });
+            // A key struck twice at once in one track and channel sounds once: the longer note stays.
+            // Two parts in unison keep both notes, in two rows.
+            const MidiNote& m = notes[note.source];
+            auto twin = std::find_if(same.begin(), same.end(), [&, key = note.key](const Note& o) {
+                const MidiNote& other = notes[o.source];
+                return o.key == key && other.track == m.track && other.channel == m.channel;
+            });
             if (twin == same.end()) {
                 same.push_back(note);
             } else {
-                // One cell sounds one key: the longer of the two notes stays.
                 if (note.wanted > twin->wanted) *twin = note;
                 drop(Drop::SameKeyAtOnce);
             }
@@ -423,7 +441,8 @@ Theme layout(const QList<MidiNote>& notes, int division, const Options& options)
 
     // Rows: each note on its staff, or on the other staff of the pair when its own has no free row.
     for (Group& g : groups) {
-        std::sort(g.notes.begin(), g.notes.end(), [](const Note& a, const Note& b) { return a.key > b.key; });
+        std::stable_sort(g.notes.begin(), g.notes.end(),
+                         [](const Note& a, const Note& b) { return a.key > b.key; });
         RowMatching rows(g.notes);
         std::vector<Note> placed;
         for (int i = 0; i < int(g.notes.size()); ++i) {

@@ -22,7 +22,7 @@ constexpr int Sixteenths = 16;
 struct Options {
     QList<int> tracks;           // tracks from 1; empty: every track
     QList<int> channels;         // channels 1..16; empty: every channel but 10 (drums)
-    int grid = 16;               // onsets to multiples of 1/grid of a semibreve: 1, 2, 4, 8, 16 or 32
+    int grid = 16;               // onsets to multiples of 1/grid of a semibreve: 1, 2, 4, 8, 16, 32 or 64
     int split = 60;              // keys below it go to the bass staff; 60 is middle C ("C0 ")
     int transpose = 0;           // semitones added to every key
     int restLength = Sixteenths; // how long the player holds a rest, in sixteenths of a crotchet

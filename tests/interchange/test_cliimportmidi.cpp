@@ -246,11 +246,11 @@ private slots:
                                        "import-midi --help'";
         QTest::newRow("triplet grid")
             << QStringList{"--quantise", "1/12"}
-            << "--quantise takes 1/1, 1/2, 1/4, 1/8, 1/16 or 1/32; see 'cantorix-cli "
+            << "--quantise takes 1/1, 1/2, 1/4, 1/8, 1/16, 1/32 or 1/64; see 'cantorix-cli "
                "import-midi --help'";
         QTest::newRow("grid too fine")
-            << QStringList{"--quantise", "1/64"}
-            << "--quantise takes 1/1, 1/2, 1/4, 1/8, 1/16 or 1/32; see 'cantorix-cli "
+            << QStringList{"--quantise", "1/128"}
+            << "--quantise takes 1/1, 1/2, 1/4, 1/8, 1/16, 1/32 or 1/64; see 'cantorix-cli "
                "import-midi --help'";
         QTest::newRow("split beyond the keys") << QStringList{"--split", "200"}
                                                << "--split takes a MIDI key, 0 to 128; see 'cantorix-cli "

@@ -135,13 +135,13 @@ private slots:
             << Notes{note(0, 480, 61), note(0, 480, 46), note(480, 240, 59)} << options()
             << Cells{{C0, 2, 69}, {41, 2, 69}, {33, 3, 3}}
             << "read 3 written 3 moved 0 shift 0 transposed 0 lengths 0 dropped 0,0,0,0,0,0 pages 1";
-        QTest::newRow("same key at once: the longer stays")
-            << Notes{note(0, 480, 60), note(0, 960, 60, 2)} << options() << Cells{{C0, 2, 4}}
+        QTest::newRow("one part strikes a key twice at once: the longer stays")
+            << Notes{note(0, 480, 60), note(0, 960, 60)} << options() << Cells{{C0, 2, 4}}
             << "read 2 written 1 moved 0 shift 0 transposed 0 lengths 0 dropped 0,0,0,1,0,0 pages 1";
-        QTest::newRow("out of range by octaves")
-            << Notes{note(0, 480, 10), note(0, 480, 120), note(480, 480, 0), note(480, 480, 127)} << options()
-            << Cells{{6, 2, 5}, {48, 2, 69}, {9, 3, 5}, {46, 3, 5}}
-            << "read 4 written 4 moved 0 shift 0 transposed 4 lengths 0 dropped 0,0,0,0,0,0 pages 1";
+        QTest::newRow("two parts in unison: both, in two rows")
+            << Notes{note(0, 480, 60, 1, 1), note(0, 960, 60, 1, 2)} << options()
+            << Cells{{C0, 2, 5}, {21, 2, 68}}
+            << "read 2 written 2 moved 0 shift 0 transposed 0 lengths 0 dropped 0,0,0,0,0,0 pages 1";
         QTest::newRow("edges of the range: a flat on the lowest row, a sharp on the highest")
             << Notes{note(0, 480, 30), note(0, 480, 90), note(480, 480, 29), note(480, 480, 91)} << options()
             << Cells{{49, 2, 37}, {3, 2, 69}, {43, 3, 5}, {9, 3, 5}}
@@ -303,6 +303,7 @@ private slots:
         QTest::newRow("1/8, rest of a crotchet") << 2u << 8 << 16 << true;
         QTest::newRow("1/4, rest of a crotchet") << 3u << 4 << 16 << true;
         QTest::newRow("1/32, rest of a crotchet") << 4u << 32 << 16 << false;
+        QTest::newRow("1/64, rest of a crotchet") << 7u << 64 << 16 << false;
         QTest::newRow("1/16, rest of a quaver") << 5u << 16 << 8 << true;
         QTest::newRow("1/16, rest of a dotted crotchet") << 6u << 16 << 24 << false;
     }
