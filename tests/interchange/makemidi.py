@@ -8,9 +8,9 @@ import sys
 
 import mido
 
-spec = ast.literal_eval(sys.stdin.read())
-mid = mido.MidiFile(type=spec.get("type", 1), ticks_per_beat=spec.get("ticks", 480))
-for t in spec["tracks"]:
+description = ast.literal_eval(sys.stdin.read())
+mid = mido.MidiFile(type=description.get("type", 1), ticks_per_beat=description.get("ticks", 480))
+for t in description["tracks"]:
     track = mido.MidiTrack()
     mid.tracks.append(track)
     events = []
