@@ -8,7 +8,7 @@
 namespace {
 
 QList<CliCommand> commands() {
-    return {compileCommand(), decodeCommand(), sendCommand()};
+    return {compileCommand(), decodeCommand(), sendCommand(), importMidiCommand()};
 }
 
 QString synopsis(const CliCommand& c) {
