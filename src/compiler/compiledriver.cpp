@@ -291,15 +291,17 @@ CompileResult CompileTheme(CantorixModule& module, const QString& fromText, cons
 
     // The merge.
     try {
-        const QString cncName = themeName(module.selectedName()) + QStringLiteral(".CNC");
-        module.ErrorContext = cncName;
+        // The message names the file where the user will look for it: in the theme's folder.
+        const QString cncPath =
+            inThemeFolder(module, themeName(module.selectedName()) + QStringLiteral(".CNC"));
+        module.ErrorContext = cncPath;
         module.CompiledByteCount = 0;
         QByteArray cnc = RecordFormat::mergedLines(out.storeTmp, module.CompiledByteCount);
         setProgress(to + 1);
         result.FileBytesQty = sizeText(module.CompiledByteCount);
         out.trace.append(Numbers::plainNumber(module.CompiledByteCount));
         cnc += '#' + Numbers::plainNumber(module.CompiledByteCount).toLatin1() + "\r\n";
-        FileAccess::writeBytes(inThemeFolder(module, cncName), cnc);
+        FileAccess::writeBytes(cncPath, cnc);
         module.ErrorContext.clear();
     } catch (const Failure& failure) {
         report(module, failure);
