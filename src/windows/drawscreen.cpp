@@ -236,6 +236,8 @@ QString DrawScreen::pageFilePath() const {
 
 void DrawScreen::SavePage() {
     if (noPageSelected()) return;
+    // "Saved" shows again only when this save has reached the disk.
+    Label2->hide();
     PageFile::write(pageFilePath(), m_module.PageGrid, m_module.StaffClef);
     Label2->setText(QStringLiteral("Saved"));
     Label2->show();
