@@ -368,6 +368,11 @@ void writeScratchBytes(const QString& path, const QByteArray& bytes) {
 #endif
 }
 
+bool remove(const QString& path) {
+    const QString p = resolve(path);
+    return !p.isEmpty() && QFile::remove(p);
+}
+
 void writeText(const QString& path, const QString& text) {
     writeBytes(path, toFileBytes(text));
 }

@@ -38,6 +38,8 @@ void writeBytes(const QString& path, const QByteArray& bytes);
 // result: no temporary file and no wait for the disk, but every write still checked.
 void writeScratchBytes(const QString& path, const QByteArray& bytes);
 void writeText(const QString& path, const QString& text);
+// Takes away a file this program has just made; false when it could not.
+bool remove(const QString& path);
 // Writes every line followed by CR LF.
 void writeLines(const QString& path, const QStringList& lines);
 
