@@ -247,7 +247,10 @@ void DrawScreen::SavePage() {
 
 void DrawScreen::onSaveItClicked() {
     try {
+        // A failure names the page file it could not write.
+        m_module.ErrorContext = pageFilePath();
         SavePage();
+        m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
         if (m_module.failures) m_module.failures->showFailure(failure);
     }
