@@ -161,6 +161,9 @@ QStringList startClaims(const World& w) {
 std::function<QString(const World&)> inTheme(const QString& name) {
     return [name](const World& w) { return w.inTheme(name); };
 }
+std::function<QString(const World&)> inWork(const QString& name) {
+    return [name](const World& w) { return w.inWork(name); };
+}
 std::function<QString(const World&)> named(const QString& text) {
     return [text](const World&) { return text; };
 }
@@ -171,6 +174,50 @@ std::function<QString(const World&)> startStatement(const QString& name, Kind ki
                QStringLiteral(" in the folder it was started from, ") + w.work + QStringLiteral(" (") +
                WriteFaults::description(kind) + QStringLiteral("). That folder must be writable.");
     };
+}
+
+// A click on a button of the editor or of the PIC interface window.
+std::function<void(World&)> clicking(QPushButton* DrawScreen::*button) {
+    return [button](World& w) { QTest::mouseClick(w.f.screen.get()->*button, Qt::LeftButton); };
+}
+std::function<void(World&)> clicking(QPushButton* CantorixToolbox::*button) {
+    return [button](World& w) { QTest::mouseClick(w.toolbox.get()->*button, Qt::LeftButton); };
+}
+
+void showChooser(World& w) {
+    w.chooser->showChooser();
+}
+void makeFile(World& w) {
+    w.chooser->Text3->setText(QStringLiteral("Minuet"));
+    QTest::mouseClick(w.chooser->CreateNew, Qt::LeftButton);
+}
+QStringList makeFileClaims(const World& w) {
+    QStringList c = pageKept(w);
+    if (w.chooser->isHidden()) c << QStringLiteral("the chooser went away");
+    for (const auto& shown : w.f.dialogs.shown)
+        if (shown.text.endsWith(QStringLiteral(" created ok"))) c << shown.text;
+    return c;
+}
+// The page on screen is saved first, so that "Saved" shows and nothing is unsaved when the decoded
+// page takes its place.
+void saveAndOpenToolbox(World& w) {
+    w.f.screen->onSaveItClicked();
+    w.toolbox->openFromEditor();
+}
+QStringList decodeClaims(const World& w) {
+    QStringList c = editorClaims(w);
+    if (w.toolbox->LoadedFile->text() != QStringLiteral("DENSE"))
+        c << QStringLiteral("the PIC window names ") + w.toolbox->LoadedFile->text();
+    return c;
+}
+void clickCom1(World& w) {
+    QTest::mouseClick(w.toolbox->Port[0], Qt::LeftButton);
+}
+void chooseDense02(World& w) {
+    w.chooser->onFile1DblClick(QStringLiteral("DENSE02.TXT"));
+}
+void firstRun(World& w) {
+    QFile::remove(w.inWork(Startup::MarkerFileName));
 }
 
 void openToolbox(World& w) {
@@ -208,78 +255,48 @@ private slots:
     void failedWriteChangesNothing_data() {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<WriteCase>("c");
-        add("Save It", {Folder::Theme,
-                        {},
-                        {},
-                        [](World& w) { QTest::mouseClick(w.f.screen->SaveIt, Qt::LeftButton); },
-                        inTheme("DENSE01.TXT"),
-                        pageKept});
-        add("MAKE FILE", {Folder::Theme,
-                          {},
-                          [](World& w) { w.chooser->showChooser(); },
-                          [](World& w) {
-                              w.chooser->Text3->setText(QStringLiteral("Minuet"));
-                              QTest::mouseClick(w.chooser->CreateNew, Qt::LeftButton);
-                          },
-                          inTheme("Minuet01.txt"),
-                          [](const World& w) {
-                              QStringList c = pageKept(w);
-                              if (w.chooser->isHidden()) c << QStringLiteral("the chooser went away");
-                              for (const auto& shown : w.f.dialogs.shown)
-                                  if (shown.text.endsWith(QStringLiteral(" created ok"))) c << shown.text;
-                              return c;
-                          }});
-        add("Comp Data, StoreTMP.TXT",
-            {Folder::Work,
-             {},
-             openToolbox,
-             [](World& w) { QTest::mouseClick(w.toolbox->CompPIC, Qt::LeftButton); },
-             named("StoreTMP.TXT"),
-             compileClaims});
+        // A case: the folder whose write is to fail, output files to put there beforehand, a step
+        // before the fault, the step, the file the message names, and what would claim success.
+        add("Save It",
+            {Folder::Theme, {}, {}, clicking(&DrawScreen::SaveIt), inTheme("DENSE01.TXT"), pageKept});
+        // The steps that leave the page ask first, and Yes saves it. The page writer sets no context
+        // of its own there: the message shows what the step before left, as the DIR button's drive
+        // question does.
+        add("next page, Yes to saving",
+            {Folder::Theme, {}, {}, clicking(&DrawScreen::ForwardPage), {}, pageKept});
+        add("DIR, Yes to saving", {Folder::Theme, {}, {}, clicking(&DrawScreen::DirRoute), {}, pageKept});
+        add("Clear, Yes to saving", {Folder::Theme, {}, {}, clicking(&DrawScreen::ClearIt), {}, pageKept});
+        add("MAKE FILE", {Folder::Theme, {}, showChooser, makeFile, inTheme("Minuet01.txt"), makeFileClaims});
+        add("Comp Data, StoreTMP.TXT", {Folder::Work,
+                                        {},
+                                        openToolbox,
+                                        clicking(&CantorixToolbox::CompPIC),
+                                        named("StoreTMP.TXT"),
+                                        compileClaims});
         // StoreTMP.TXT is larger than the .CNC file, so a size limit never lets the compile reach it.
         add("Comp Data, .CNC",
             {Folder::Theme,
              {},
              openToolbox,
-             [](World& w) { QTest::mouseClick(w.toolbox->CompPIC, Qt::LeftButton); },
+             clicking(&CantorixToolbox::CompPIC),
              inTheme("DENSE.CNC"),
              compileClaims},
             {Kind::DiskFull, Kind::ReadOnly});
-        // The page on screen is saved first: "Saved" shows, and nothing is unsaved when the decoded
-        // page takes its place.
         add("De-code", {Folder::Theme,
                         {"DecodeDENSE01.TXT", "DecodeDENSE02.TXT"},
-                        [](World& w) {
-                            w.f.screen->onSaveItClicked();
-                            openToolbox(w);
-                        },
-                        [](World& w) { QTest::mouseClick(w.toolbox->Decode, Qt::LeftButton); },
+                        saveAndOpenToolbox,
+                        clicking(&CantorixToolbox::Decode),
                         inTheme("DecodeDENSE01.TXT"),
-                        [](const World& w) {
-                            QStringList c = editorClaims(w);
-                            if (w.toolbox->LoadedFile->text() != QStringLiteral("DENSE"))
-                                c << QStringLiteral("the PIC window names ") + w.toolbox->LoadedFile->text();
-                            return c;
-                        }});
+                        decodeClaims});
         add("Com1 option, settings",
-            {Folder::Work,
-             {},
-             openToolbox,
-             [](World& w) { QTest::mouseClick(w.toolbox->Port[0], Qt::LeftButton); },
-             [](const World& w) { return w.inWork(QStringLiteral("CantorixSettings.txt")); },
-             noClaims});
+            {Folder::Work, {}, openToolbox, clickCom1, inWork("CantorixSettings.txt"), noClaims});
         add("chooser EXIT, history",
-            {Folder::Work,
-             {},
-             [](World& w) { w.chooser->showChooser(); },
-             [](World& w) { w.chooser->onFile1DblClick(QStringLiteral("DENSE02.TXT")); },
-             named("CantorixHistory.txt"),
-             noClaims});
+            {Folder::Work, {}, showChooser, chooseDense02, named("CantorixHistory.txt"), noClaims});
         for (Kind kind : kEveryKind) {
             add("start-up, first-run marker",
                 {Folder::Work,
                  {},
-                 [](World& w) { QFile::remove(w.inWork(Startup::MarkerFileName)); },
+                 firstRun,
                  runStartup,
                  startStatement(Startup::MarkerFileName, kind),
                  startClaims,
@@ -337,7 +354,7 @@ private slots:
             const ErrorTexts& shown = w.failures.shown[0];
             QCOMPARE(shown.Label2, WriteFaults::description(kind));
             QCOMPARE(shown.Label3, QStringLiteral("Error number %1").arg(WriteFaults::failureNumber(kind)));
-            QCOMPARE(shown.Label7, c.context(w));
+            if (c.context) QCOMPARE(shown.Label7, c.context(w));
         } else {
             QCOMPARE(w.failures.numbers, QList<int>{});
             QVERIFY(!w.f.dialogs.shown.isEmpty());
