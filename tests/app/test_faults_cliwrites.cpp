@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +72,8 @@ private slots:
     void failedWriteChangesNothing_data() {
         QTest::addColumn<Kind>("kind");
         QTest::addColumn<CliCase>("c");
+        // A case: the command line, the folder whose write is to fail, the file the message names,
+        // and output files to put there beforehand.
         const QStringList compile{"compile", "{theme}/DENSE01.TXT"};
         add("compile, StoreTMP.TXT", {compile, Folder::Work, "StoreTMP.TXT"},
             {Kind::FileTooLarge, Kind::DiskFull});
@@ -129,11 +132,16 @@ private slots:
         QCOMPARE(WriteFaults::differences(themeBefore, WriteFaults::snapshot(theme->path(), scratch)),
                  QStringList{});
 
-        // The same command on a disk that takes the writes works, so the fault was what stopped it.
+        // The same command on a disk that takes the writes works and writes the file, so the fault was
+        // what stopped it.
         const Run again = cli(work->path(), arguments, false);
         QCOMPARE(again.err, QString());
         QCOMPARE(again.status, 0);
-        QVERIFY(!again.out.isEmpty());
+        const QString written = QDir(work->path()).filePath(typed(c.named));
+        QVERIFY2(QFile::exists(written), qPrintable(written));
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() != WriteFaults::previousContents(QFileInfo(written).fileName()));
     }
 };
 
