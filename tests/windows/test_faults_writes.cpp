@@ -184,6 +184,28 @@ std::function<void(World&)> clicking(QPushButton* CantorixToolbox::*button) {
     return [button](World& w) { QTest::mouseClick(w.toolbox.get()->*button, Qt::LeftButton); };
 }
 
+// The last page of the theme on screen, saved: the next page is to be made.
+void lastPage(World& w) {
+    w.f.selectPage(w.inTheme(QStringLiteral("DENSE03.TXT")));
+    w.f.screen->LoadPage();
+}
+QStringList lastPageKept(const World& w) {
+    QStringList c = editorClaims(w);
+    // The page counts as saved, as it was: it is the page on disk.
+    c.removeAll(QStringLiteral("the page counts as saved"));
+    CantorixModule& m = const_cast<World&>(w).f.module;
+    if (PageFile::format(m.PageGrid, m.StaffClef) !=
+        FileAccess::readBytes(w.inTheme(QStringLiteral("DENSE03.TXT"))))
+        c << QStringLiteral("the grid no longer holds DENSE03.TXT");
+    if (m.selectedName() != QStringLiteral("DENSE03.TXT"))
+        c << QStringLiteral("the page name is now ") + m.selectedName();
+    if (w.f.screen->LoadedFile->text() != QStringLiteral("DENSE03.TXT"))
+        c << QStringLiteral("the editor names ") + w.f.screen->LoadedFile->text();
+    for (const auto& shown : w.f.dialogs.shown)
+        if (shown.text.endsWith(QStringLiteral(" created ok"))) c << shown.text;
+    return c;
+}
+
 void showChooser(World& w) {
     w.chooser->showChooser();
 }
@@ -266,6 +288,12 @@ private slots:
             {Folder::Theme, {}, {}, clicking(&DrawScreen::ForwardPage), {}, pageKept});
         add("DIR, Yes to saving", {Folder::Theme, {}, {}, clicking(&DrawScreen::DirRoute), {}, pageKept});
         add("Clear, Yes to saving", {Folder::Theme, {}, {}, clicking(&DrawScreen::ClearIt), {}, pageKept});
+        add("next page, Yes to making it", {Folder::Theme,
+                                            {},
+                                            lastPage,
+                                            clicking(&DrawScreen::ForwardPage),
+                                            inTheme("DENSE04.txt"),
+                                            lastPageKept});
         add("MAKE FILE", {Folder::Theme, {}, showChooser, makeFile, inTheme("Minuet01.txt"), makeFileClaims});
         add("Comp Data, StoreTMP.TXT", {Folder::Work,
                                         {},
