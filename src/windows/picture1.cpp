@@ -14,7 +14,8 @@ Picture1::Picture1(QWidget* parent) : QWidget(parent) {
     p.setColor(QPalette::Window, p.color(QPalette::Button));
     setPalette(p);
     resize(qRound(toPixels(WidthTwips)), qRound(toPixels(HeightTwips)));
-    connect(&m_surface, &Surface::changed, this, qOverload<>(&QWidget::update));
+    connect(&m_surface, &Surface::changed, this, &Picture1::onSurfaceChanged);
+    connect(&m_surface, &Surface::cleared, this, &Picture1::onSurfaceCleared);
 }
 
 void Picture1::setScale(double scale) {
@@ -23,11 +24,43 @@ void Picture1::setScale(double scale) {
     update();
 }
 
-void Picture1::repaintLine6(int i) {
-    if (i < 1 || i >= static_cast<int>(Line6.size())) return;
-    const QPointF a = pixelsOf(Line6[i].p1);
-    const QPointF b = pixelsOf(Line6[i].p2);
-    update(QRectF(a, b).normalized().adjusted(-2, -2, 2, 2).toAlignedRect());
+QRect Picture1::pixelArea(const Surface::Op& op) const {
+    QRectF twips;
+    switch (op.kind) {
+    case Surface::Op::Kind::Point:
+        return QRect(); // the point only moves the text position; nothing is painted
+    case Surface::Op::Kind::Text:
+        twips = MusicFont::inkRectTwips(op.text, op.fontSize).translated(op.from);
+        break;
+    case Surface::Op::Kind::Line:
+    case Surface::Op::Kind::Rect:
+        twips = QRectF(op.from, op.to).normalized();
+        break;
+    }
+    if (twips.isNull() && op.kind == Surface::Op::Kind::Text) return QRect();
+    const QRectF pixels(pixelsOf(twips.topLeft()), pixelsOf(twips.bottomRight()));
+    // Pens and smoothed edges reach a little beyond the shape.
+    return pixels.adjusted(-2, -2, 2, 2).toAlignedRect();
+}
+
+void Picture1::onSurfaceChanged(const QList<Surface::Op>& removed, const QList<Surface::Op>& added) {
+    QRect area;
+    for (const Surface::Op& op : removed)
+        area |= pixelArea(op);
+    for (const Surface::Op& op : added)
+        area |= pixelArea(op);
+    if (area.isEmpty()) return;
+    if (m_cacheWhole) {
+        m_dirty += area;
+        // Past a few hundred separate areas one paint of the whole record costs less.
+        if (m_dirty.rectCount() > 256) m_cacheWhole = false;
+    }
+    update(area);
+}
+
+void Picture1::onSurfaceCleared() {
+    m_cacheWhole = false;
+    update();
 }
 
 void Picture1::paintLine(QPainter& painter, const LineObject& line) const {
@@ -62,22 +95,37 @@ void Picture1::updateCache() {
     const QList<Surface::Op>& ops = m_surface.ops();
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    const bool fresh = m_cache.size() != pixels || m_cache.devicePixelRatio() != ratio ||
-                       m_cachedClears != m_surface.clearCount() || m_cachedOps > ops.size() ||
-                       m_cachedScale != m_scale;
-    if (fresh) {
+    if (m_cache.size() != pixels || m_cache.devicePixelRatio() != ratio || m_cachedScale != m_scale)
+        m_cacheWhole = false;
+    if (!m_cacheWhole) {
         m_cache = QPixmap(pixels);
         m_cache.setDevicePixelRatio(ratio);
         m_cache.fill(Qt::transparent);
-        m_cachedOps = 0;
-        m_cachedClears = m_surface.clearCount();
+        QPainter painter(&m_cache);
+        for (const Surface::Op& op : ops)
+            paintOp(painter, op);
+        m_cacheWhole = true;
         m_cachedScale = m_scale;
+        m_dirty = QRegion();
+        m_lastPaint = {true, rect(), ops.size()};
+        return;
     }
-    if (m_cachedOps == ops.size()) return;
+    if (m_dirty.isEmpty()) return;
+    // The dirty area is emptied and every operation reaching into it painted again in the record's
+    // order, so what lies under and over a changed cell comes out as a whole paint would give it.
     QPainter painter(&m_cache);
-    for (qsizetype i = m_cachedOps; i < ops.size(); ++i)
-        paintOp(painter, ops[i]);
-    m_cachedOps = ops.size();
+    painter.setClipRegion(m_dirty);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(m_dirty.boundingRect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    qsizetype painted = 0;
+    for (const Surface::Op& op : ops) {
+        if (!m_dirty.intersects(pixelArea(op))) continue;
+        paintOp(painter, op);
+        ++painted;
+    }
+    m_lastPaint = {false, m_dirty.boundingRect(), painted};
+    m_dirty = QRegion();
 }
 
 void Picture1::paintEvent(QPaintEvent*) {

@@ -1,10 +1,11 @@
 #include "windows/staffediting.h"
 
+#include "picture/pagepicture.h"
+#include "score/cantorixmodule.h"
+#include "score/pitchdisplay.h"
 #include "windows/drawscreen.h"
 #include "windows/notesymbols.h"
-#include "score/pitchdisplay.h"
 #include "windows/symbolpalette.h"
-#include "score/cantorixmodule.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -48,7 +49,7 @@ StaffEditing::StaffEditing(CantorixModule& module, DrawScreen& window)
 }
 
 void StaffEditing::onRefreshItClicked() {
-    MouseEditing::Redo(m_module, m_window.surface());
+    MouseEditing::redrawPage(m_module, *this);
 }
 
 void StaffEditing::onShowFontsClicked() {
@@ -73,7 +74,7 @@ void StaffEditing::onPicture1MouseDown(int button, double xTwips, double yTwips)
     if (PitchDisplay::columnAt(xTwips) != m_module.MouseColumn ||
         PitchDisplay::rowAt(m_module, yTwips) != m_module.MouseRow)
         onPicture1MouseMove(xTwips, yTwips);
-    MouseEditing::press(m_module, m_window.surface(), *this, button, xTwips, yTwips);
+    MouseEditing::press(m_module, m_window.edits(), *this, button, xTwips, yTwips);
 }
 
 void StaffEditing::showNoteName(const QString& text) {
@@ -103,6 +104,14 @@ void StaffEditing::showSelection(int code) {
     palette->ShowSelection(code);
 }
 
-void StaffEditing::repaintGridLine(int index) {
-    m_window.Picture1->repaintLine6(index);
+void StaffEditing::redrawNotes() {
+    m_window.RedrawNotes();
+}
+
+void StaffEditing::redrawPage() {
+    m_window.redrawPage();
+}
+
+void StaffEditing::showPickedUp(int code, int row, int column) {
+    m_window.picture().showPickedUp(code, row, column);
 }

@@ -27,6 +27,7 @@ public:
     // The font viewer, made on the first Font click.
     NoteSymbols* noteSymbols = nullptr;
 
+    // Redo: the page drawn again (the caption is the program's own; nothing is redone).
     void onRefreshItClicked();
     void onShowFontsClicked();
     void onPicture1MouseDown(int button, double xTwips, double yTwips);
@@ -39,7 +40,9 @@ private:
     void clearCommand() override;
     void clearHighlights() override;
     void showSelection(int code) override;
-    void repaintGridLine(int index) override;
+    void redrawNotes() override;
+    void redrawPage() override;
+    void showPickedUp(int code, int row, int column) override;
 
     CantorixModule& m_module;
     DrawScreen& m_window;

@@ -1,13 +1,14 @@
 // The chooser and the staff editor together: choosing, making and stepping through page files.
-#include "windows/drawscreen.h"
-#include "windows/cantorixdir.h"
-#include "score/pagefile.h"
 #include "score/cantorixmodule.h"
+#include "score/pagefile.h"
 #include "shell/dialogs.h"
-#include "support/scripteddialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
+#include "support/scripteddialogs.h"
+#include "windows/cantorixdir.h"
+#include "windows/drawscreen.h"
+#include "windows/wirewindows.h"
 
 #include "testmain.h"
 
@@ -110,8 +111,7 @@ private slots:
         m->SelectedSymbol = 5;
         m_editor = std::make_unique<DrawScreen>(*m);
         m_chooser = std::make_unique<CantorixDir>(*m);
-        m_editor->setChooser(m_chooser.get());
-        m_chooser->setEditor(m_editor.get());
+        wireWindows(*m_editor, m_chooser.get(), nullptr);
         m_editor->AdjustLines();
         m_chooser->pointDriveList(m->StartFolder);
         m_chooser->pointFolderList(m_theme->path());

@@ -262,17 +262,24 @@ private slots:
             QCOMPARE(f.module.SelectedSymbol, 37.0);
             QCOMPARE(f.module.SavedSymbol, 37.0);
             QCOMPARE(f.redLabels(), QSet<QString>({"notesymbol(5)", "FlatSymbol(5)"}));
-            const QList<Printed> drawn = printed(f.surface()).mid(before);
-            QCOMPARE(drawn.size(), 1);
-            QCOMPARE(drawn[0].text, QString("bq"));
-            QCOMPARE(drawn[0].at, QPointF(2990, 656));
-            QCOMPARE(drawn[0].colour, kRed);
+            // The black flat crotchet went with its cell; the red mark of the picked-up symbol stands
+            // in its place. (This used to check that one more glyph was drawn over the old one, which
+            // stayed: the picture then no longer matched the grid.)
+            QList<Printed> atCell;
+            for (const Printed& p : printed(f.surface()))
+                if (p.at == QPointF(2990, 656)) atCell.append(p);
+            QCOMPARE(atCell.size(), 1);
+            QCOMPARE(atCell[0].text, QString("bq"));
+            QCOMPARE(atCell[0].colour, kRed);
+            QCOMPARE(printed(f.surface()).size(), before);
             QCOMPARE(f.surface().drawingColour(), QColor(Qt::black));
 
-            // The next left press puts it down elsewhere.
+            // The next left press puts it down elsewhere; the red mark goes with that change.
             f.press(Qt::LeftButton, cellCentre(20, 14));
             QCOMPARE(f.module.PageGrid.code(20, 14), 37);
             QCOMPARE(printed(f.surface()).last().colour, QColor(Qt::black));
+            for (const Printed& p : printed(f.surface()))
+                QCOMPARE(p.colour, QColor(Qt::black));
         }
     }
 
@@ -306,8 +313,9 @@ private slots:
             int signs = 0;
             for (const Printed& p : printed(f.surface()))
                 signs += p.text == QLatin1String("#");
-            // Placing draws the sign once, and the redraw after it once more.
-            QCOMPARE(signs, 2);
+            // The picture holds the sign once, as the grid does. (It used to count two: the sign drawn
+            // by the press and again by a redraw over it.)
+            QCOMPARE(signs, 1);
         }
     }
 
@@ -417,19 +425,20 @@ private slots:
         QCOMPARE(f.module.GridShown, 1.0);
         f.module.SavedSymbol = 0;
         const int clears = f.surface().clearCount();
-        const int before = printed(f.surface()).size();
 
         QTest::mouseClick(f.screen->editing->RefreshIt, Qt::LeftButton);
         QCOMPARE(f.surface().clearCount(), clears);
         QCOMPARE(f.module.GridShown, 0.0);
         QVERIFY(f.screen->Picture1->Line6[1].visible);
         QCOMPARE(f.module.SavedSymbol, 5.0);
-        const QList<Printed> all = printed(f.surface());
-        // The red copy stays, the clefs and the page are drawn over it.
-        QCOMPARE(all[before - 1].colour, kRed);
+        // The clefs and the page are drawn again, and the picture then holds nothing else: the red
+        // copy of the picked-up crotchet is gone. (This used to check that the red copy stayed, which
+        // was the fault: Redo did not bring the picture back to the grid.)
         QStringList drawn;
-        for (const Printed& p : all.mid(before))
+        for (const Printed& p : printed(f.surface())) {
             drawn << p.text;
+            QCOMPARE(p.colour, QColor(Qt::black));
+        }
         QCOMPARE(drawn, QStringList({"&", "&", "?", "?", "w"}));
     }
 
