@@ -166,8 +166,8 @@ void Picture1::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void Picture1::mouseDoubleClickEvent(QMouseEvent* event) {
-    // Qt turns the second press of a double click into this event and, by default, into one more
-    // press. The editor acts once per click: a second right press would find the cell the first one
-    // just emptied and drop the symbol it picked up.
-    event->accept();
+    // Rows lie about five pixels apart, inside the platform's double-click distance: the second press
+    // of a quick chord arrives here and must not be lost.
+    const QPointF t = twipsOf(event->position());
+    emit mouseDoubleClicked(buttonNumber(event->button()), t.x(), t.y());
 }

@@ -66,13 +66,14 @@ public:
 signals:
     // button: 1 left, 2 right, 4 middle.
     void mousePressed(int button, double xTwips, double yTwips);
+    // The second press of a double click, which the window system sends instead of a press.
+    void mouseDoubleClicked(int button, double xTwips, double yTwips);
     void mouseMoved(double xTwips, double yTwips);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    // The second press of a double click is not a press of its own.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:

@@ -45,6 +45,7 @@ StaffEditing::StaffEditing(CantorixModule& module, DrawScreen& window)
     connect(RefreshIt, &QPushButton::clicked, this, &StaffEditing::onRefreshItClicked);
     connect(palette, &SymbolPalette::showFontsClicked, this, &StaffEditing::onShowFontsClicked);
     connect(window.Picture1, &Picture1::mousePressed, this, &StaffEditing::onPicture1MouseDown);
+    connect(window.Picture1, &Picture1::mouseDoubleClicked, this, &StaffEditing::onPicture1DoubleClick);
     connect(window.Picture1, &Picture1::mouseMoved, this, &StaffEditing::onPicture1MouseMove);
 }
 
@@ -74,7 +75,19 @@ void StaffEditing::onPicture1MouseDown(int button, double xTwips, double yTwips)
     if (PitchDisplay::columnAt(xTwips) != m_module.MouseColumn ||
         PitchDisplay::rowAt(m_module, yTwips) != m_module.MouseRow)
         onPicture1MouseMove(xTwips, yTwips);
+    m_pressedRow = PitchDisplay::rowAt(m_module, yTwips);
+    m_pressedColumn = PitchDisplay::columnAt(xTwips);
     MouseEditing::press(m_module, m_window.edits(), *this, button, xTwips, yTwips);
+}
+
+void StaffEditing::onPicture1DoubleClick(int button, double xTwips, double yTwips) {
+    // A double click on one cell is one press: a second right press there would find the cell the
+    // first one emptied and drop the symbol it picked up. On any other cell, such as the next row of
+    // a chord, it is the press it looks like.
+    if (PitchDisplay::rowAt(m_module, yTwips) == m_pressedRow &&
+        PitchDisplay::columnAt(xTwips) == m_pressedColumn)
+        return;
+    onPicture1MouseDown(button, xTwips, yTwips);
 }
 
 void StaffEditing::showNoteName(const QString& text) {

@@ -31,6 +31,9 @@ public:
     void onRefreshItClicked();
     void onShowFontsClicked();
     void onPicture1MouseDown(int button, double xTwips, double yTwips);
+    // The second press of a double click: a press of its own, unless it falls on the cell the first
+    // press of the double click had.
+    void onPicture1DoubleClick(int button, double xTwips, double yTwips);
     void onPicture1MouseMove(double xTwips, double yTwips);
 
 private:
@@ -46,4 +49,6 @@ private:
 
     CantorixModule& m_module;
     DrawScreen& m_window;
+    int m_pressedRow = -1;
+    int m_pressedColumn = -1;
 };

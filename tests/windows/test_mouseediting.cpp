@@ -5,7 +5,9 @@
 
 #include "testmain.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QStyleHints>
 #include <QTemporaryDir>
 
 using Rows = QList<int>;
@@ -34,6 +36,17 @@ Rows keyRows(const CantorixModule& m, int code) {
     for (int r = 0; r <= 98; ++r)
         if (m.PageGrid.code(r, 1) == code) rows.append(r);
     return rows;
+}
+
+// The second click of a double click as the window system delivers it: a double click event in
+// place of the press, then the release.
+void doubleClickAt(EditorFixture& f, Qt::MouseButton button, QPointF twips) {
+    f.move(twips);
+    const QPointF at = f.picturePixels(twips);
+    QMouseEvent event(QEvent::MouseButtonDblClick, at, f.screen->Picture1->mapToGlobal(at), button, button,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(f.screen->Picture1, &event);
+    QTest::mouseRelease(f.screen->Picture1, button, {}, at.toPoint());
 }
 
 // A double click as the window system delivers it: press, release, double click, release.
@@ -296,8 +309,8 @@ private slots:
         QCOMPARE(f.module.PageGrid.code(30, 20), 7);
     }
 
-    // A double click is one press: the symbol picked up by a right double click stays the choice, and
-    // a left double click with it places it once.
+    // A double click on one cell is one press: the symbol picked up by a right double click stays the
+    // choice, and a left double click with it places it once.
     void doubleClickPressesOnce() {
         for (double scale : kScales) {
             EditorFixture f(scale);
@@ -317,6 +330,32 @@ private slots:
             // by the press and again by a redraw over it.)
             QCOMPARE(signs, 1);
         }
+    }
+
+    // Rows lie about five pixels apart, inside the double-click distance: the second press of a chord
+    // entered quickly reaches the picture as a double click, and is a press of its own.
+    void quickSecondPressOnANeighbouringRow_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("secondRow");
+        QTest::newRow("row below") << 1.0 << 17;
+        QTest::newRow("row above") << 1.0 << 15;
+    }
+    void quickSecondPressOnANeighbouringRow() {
+        QFETCH(double, scale);
+        QFETCH(int, secondRow);
+        EditorFixture f(scale);
+        f.press(Qt::LeftButton, cellCentre(16, 10));
+        const QPointF second = cellCentre(secondRow, 10);
+        QVERIFY((f.picturePixels(second) - f.picturePixels(cellCentre(16, 10))).manhattanLength() <=
+                QGuiApplication::styleHints()->mouseDoubleClickDistance());
+        doubleClickAt(f, Qt::LeftButton, second);
+        QCOMPARE(f.module.PageGrid.code(16, 10), 5);
+        QCOMPARE(f.module.PageGrid.code(secondRow, 10), 5);
+        QCOMPARE(label(f, &StaffEditing::Label8), QString::number(secondRow));
+        int heads = 0;
+        for (const Printed& p : printed(f.surface()))
+            heads += p.text == QLatin1String("q");
+        QCOMPARE(heads, 2);
     }
 
     void pickUpEmpty() {
