@@ -426,6 +426,36 @@ private slots:
         QCOMPARE(m_dialogs.viewed, QStringList{m_theme->filePath("waltz01.txt")});
     }
 
+    // A viewer that cannot be started is no missing file: the message names the file, which is there.
+    void noViewerSaysSoAndNamesTheFile_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("View File") << 0 << "waltz01.txt";
+        QTest::newRow("Read") << 1 << "CantorixNotes.TXT";
+        QTest::newRow("NOTES") << 2 << "CantorixNotesDIR.TXT";
+    }
+    void noViewerSaysSoAndNamesTheFile() {
+        QFETCH(int, button);
+        QFETCH(QString, file);
+        writePage("waltz01.txt", 7);
+        choose("waltz01.txt");
+        FileAccess::writeText(m_work->filePath("CantorixNotes.TXT"), "help");
+        FileAccess::writeText(m_work->filePath("CantorixNotesDIR.TXT"), "help");
+        m_dialogs.viewerWorks = false;
+        const int beeps = m_dialogs.beeps;
+        if (button == 0) QTest::mouseClick(m_editor->ViewFile, Qt::LeftButton);
+        if (button == 1) QTest::mouseClick(m_editor->ShowNotes, Qt::LeftButton);
+        if (button == 2) m_chooser->onNotesClicked();
+        const QString path =
+            QDir::toNativeSeparators(button == 0 ? m_theme->filePath(file) : m_work->filePath(file));
+        QCOMPARE(m_dialogs.viewed, QStringList{QDir::fromNativeSeparators(path)});
+        QVERIFY(m_failures.kept.isEmpty());
+        QCOMPARE(shownTexts(), QStringList{"No text viewer could be started to show\r\n" + path});
+        QCOMPARE(m_dialogs.shown[0].icon, Dialogs::Icon::Exclamation);
+        QCOMPARE(m_dialogs.beeps, beeps + 1);
+        QVERIFY(m->ErrorContext.isEmpty());
+    }
+
     void closingWithNoWritesNothing() {
         writePage("THEME01.TXT", 7);
         choose("THEME01.TXT");
