@@ -14,9 +14,12 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -456,6 +459,43 @@ private slots:
         QVERIFY(m->ErrorContext.isEmpty());
     }
 
+    // Closing the editor ends the program whatever the answer to the question: the loop that main
+    // runs ends once the window is closed, also when the question runs an event loop of its own (as
+    // a message box does) while the close is being handled.
+    void closingEndsTheProgramWhateverTheAnswer_data() {
+        QTest::addColumn<bool>("unsaved");
+        QTest::addColumn<Dialogs::Answer>("answer");
+        QTest::newRow("unsaved, yes") << true << Dialogs::Answer::Yes;
+        QTest::newRow("unsaved, no") << true << Dialogs::Answer::No;
+        QTest::newRow("nothing unsaved") << false << Dialogs::Answer::No;
+    }
+    void closingEndsTheProgramWhateverTheAnswer() {
+        QFETCH(bool, unsaved);
+        QFETCH(Dialogs::Answer, answer);
+        writePage("THEME01.TXT", 7);
+        choose("THEME01.TXT");
+        m->PageGrid.set(40, 12, 23);
+        m->ChangesUnsaved = unsaved;
+        m_dialogs.answers = {answer};
+        m_dialogs.onMessage = [](const QString&) {
+            QEventLoop modal;
+            QTimer::singleShot(20, &modal, &QEventLoop::quit);
+            modal.exec();
+        };
+        QEventLoop program;
+        QObject::connect(m_editor.get(), &DrawScreen::closed, &program, &QEventLoop::quit);
+        QSignalSpy closed(m_editor.get(), &DrawScreen::closed);
+        QTimer::singleShot(0, m_editor.get(), &QWidget::close);
+        QTimer::singleShot(5000, &program, [&program] { program.exit(1); });
+        QCOMPARE(program.exec(), 0);
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(!m_editor->isVisible());
+        QCOMPARE(shownTexts(), unsaved ? QStringList{kUnsaved} : QStringList{});
+        PageGrid saved;
+        PageFile::read(themeFile("THEME01.TXT"), saved);
+        QCOMPARE(saved.code(40, 12), answer == Dialogs::Answer::Yes && unsaved ? 23 : 0);
+    }
+
     void closingWithNoWritesNothing() {
         writePage("THEME01.TXT", 7);
         choose("THEME01.TXT");
@@ -476,8 +516,10 @@ private slots:
         m->ChangesUnsaved = 1;
         QVERIFY(QDir(m_theme->path()).removeRecursively());
         m_dialogs.answers = {Dialogs::Answer::Yes};
+        QSignalSpy closed(m_editor.get(), &DrawScreen::closed);
         QVERIFY(!m_editor->close());
         QVERIFY(m_editor->isVisible());
+        QCOMPARE(closed.size(), 0); // the program goes on
         QCOMPARE(m_failures.kept.size(), 1);
         QCOMPARE(m_failures.kept[0].number, int(Failure::PathNotFound));
         QCOMPARE(m->ChangesUnsaved, 1.0);
