@@ -1,5 +1,6 @@
 // The chooser and the staff editor together: choosing, making and stepping through page files.
 #include "score/cantorixmodule.h"
+#include "score/pageedits.h"
 #include "score/pagefile.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +89,14 @@ class TestChooserPages : public QObject {
         for (const auto& s : m_dialogs.shown)
             t << s.text;
         return t;
+    }
+    // A press on the editor's picture at a position in twips, after a move there.
+    void press(Qt::MouseButton button, QPointF twips) {
+        const QPoint at = m_editor->Picture1->pixelsOf(twips).toPoint();
+        QMouseEvent move(QEvent::MouseMove, at, m_editor->Picture1->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_editor->Picture1, &move);
+        QTest::mouseClick(m_editor->Picture1, button, {}, at);
     }
     // DIR, then a double-click on a file of the chooser's list.
     void choose(const QString& name) {
@@ -494,6 +504,49 @@ private slots:
         PageGrid saved;
         PageFile::read(themeFile("THEME01.TXT"), saved);
         QCOMPARE(saved.code(40, 12), answer == Dialogs::Answer::Yes && unsaved ? 23 : 0);
+    }
+
+    // Notes written before any page is chosen are in no file: loading a page over them asks first.
+    void notesBeforeAnyPageAreNotDroppedUnasked_data() {
+        QTest::addColumn<bool>("makeFile"); // MAKE FILE rather than a double-click on a page
+        QTest::addColumn<Dialogs::Answer>("answer");
+        QTest::newRow("choose, keep them") << false << Dialogs::Answer::No;
+        QTest::newRow("choose, lose them") << false << Dialogs::Answer::Yes;
+        QTest::newRow("make file, keep them") << true << Dialogs::Answer::No;
+        QTest::newRow("make file, lose them") << true << Dialogs::Answer::Yes;
+    }
+    void notesBeforeAnyPageAreNotDroppedUnasked() {
+        QFETCH(bool, makeFile);
+        QFETCH(Dialogs::Answer, answer);
+        writePage("THEME01.TXT", 7);
+        press(Qt::LeftButton, QPointF(3150, 1212)); // a crotchet in row 16, column 10
+        QCOMPARE(m->PageGrid.code(16, 10), 5);
+        QCOMPARE(m->ChangesUnsaved, false); // no page: no unsaved-changes question for it
+        m_editor->onDirRouteClicked();
+        QVERIFY(m_dialogs.shown.isEmpty());
+        m_dialogs.answers = {answer};
+        if (makeFile)
+            m_chooser->makeFileFor("Minuet");
+        else
+            m_chooser->onFile1DblClick("THEME01.TXT");
+        QCOMPARE(shownTexts().value(0), PageEdits::UnfiledNotesText);
+        QCOMPARE(m_dialogs.shown[0].icon, Dialogs::Icon::Exclamation);
+        QCOMPARE(m_dialogs.shown[0].buttons, Dialogs::Buttons::YesNo);
+        const bool lose = answer == Dialogs::Answer::Yes;
+        QCOMPARE(m->PageGrid.code(16, 10), lose ? 0 : 5);
+        QCOMPARE(crotchetColumn(), lose && !makeFile ? 7 : 0);
+        QCOMPARE(QFile::exists(themeFile("Minuet01.txt")), lose && makeFile);
+        QCOMPARE(m->selectedPath().isEmpty(), !lose);
+        QCOMPARE(m_chooser->isVisible(), !lose);
+
+        // Once a page is loaded, its edits are the unsaved-changes question's: a load asks nothing more.
+        if (!lose) return;
+        m_dialogs.shown.clear();
+        press(Qt::LeftButton, QPointF(3150, 1212));
+        m_dialogs.answers = {Dialogs::Answer::No};
+        m_editor->onDirRouteClicked();
+        m_chooser->onFile1DblClick("THEME01.TXT");
+        QCOMPARE(shownTexts(), QStringList{kUnsaved});
     }
 
     void closingWithNoWritesNothing() {
