@@ -127,6 +127,9 @@ void DrawCell(Surface& surface, const CantorixModule& module, int row, int colum
     const int code = module.PageGrid.code(row, column);
     surface.beginItem(cellItem(row, column));
     if (code != 0) {
+        // Each cell at the surface's own size, so that a cell looks the same whatever was drawn
+        // before it (a rest leaves the size at 20).
+        surface.setFontSize(Surface::InitialFontSize);
         surface.setDrawingColour(Qt::black);
         DrawLedgerLines(surface, module, code, row, column);
         DrawSymbol(surface, module, code, row, column);
@@ -136,6 +139,7 @@ void DrawCell(Surface& surface, const CantorixModule& module, int row, int colum
 
 void DrawPickedUp(Surface& surface, const CantorixModule& module, int code, int row, int column) {
     surface.beginItem(kPickedUpItem);
+    surface.setFontSize(Surface::InitialFontSize);
     surface.setDrawingColour(kRed);
     DrawLedgerLines(surface, module, code, row, column);
     DrawSymbol(surface, module, code, row, column);
