@@ -274,6 +274,8 @@ void DrawGclef(Surface& surface, CantorixModule& module) {
     } clefs[] = {
         {5 * ls + off, "&"}, {29 * ls + off, "&"}, {16 * ls + off + 40, "?"}, {40 * ls + off + 40, "?"}};
     quint32 item = kClefItem;
+    // At the surface's own size, whatever a rest left it at, so the clefs look the same every time.
+    surface.setFontSize(Surface::InitialFontSize);
     for (const auto& c : clefs) {
         surface.beginItem(item++);
         surface.plotPoint({0, c.y}, colour);
