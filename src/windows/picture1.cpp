@@ -3,6 +3,7 @@
 #include "picture/musicfont.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 Picture1::Picture1(QWidget* parent) : QWidget(parent) {
@@ -91,7 +92,7 @@ void Picture1::paintOp(QPainter& painter, const Surface::Op& op) const {
     }
 }
 
-void Picture1::updateCache() {
+bool Picture1::updateCache() {
     const QList<Surface::Op>& ops = m_surface.ops();
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
@@ -107,10 +108,10 @@ void Picture1::updateCache() {
         m_cacheWhole = true;
         m_cachedScale = m_scale;
         m_dirty = QRegion();
-        m_lastPaint = {true, rect(), ops.size()};
-        return;
+        m_lastPaint = {true, rect(), ops.size(), QRect()};
+        return true;
     }
-    if (m_dirty.isEmpty()) return;
+    if (m_dirty.isEmpty()) return false;
     // The dirty area is emptied and every operation reaching into it painted again in the record's
     // order, so what lies under and over a changed cell comes out as a whole paint would give it.
     QPainter painter(&m_cache);
@@ -124,12 +125,13 @@ void Picture1::updateCache() {
         paintOp(painter, op);
         ++painted;
     }
-    m_lastPaint = {false, m_dirty.boundingRect(), painted};
+    m_lastPaint = {false, m_dirty.boundingRect(), painted, QRect()};
     m_dirty = QRegion();
+    return true;
 }
 
-void Picture1::paintEvent(QPaintEvent*) {
-    updateCache();
+void Picture1::paintEvent(QPaintEvent* event) {
+    if (updateCache()) m_lastPaint.shown = event->rect();
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_cache);
     for (const LineObject& l : Line1)

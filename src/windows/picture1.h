@@ -55,11 +55,12 @@ public:
     // The area of the widget, in pixels, that an operation's painting can touch.
     QRect pixelArea(const Surface::Op& op) const;
 
-    // What the last paint of the recorded operations did, for the benchmark and the tests.
+    // What the last paint that painted recorded operations did, for the benchmark and the tests.
     struct PaintCount {
         bool whole = false;    // the whole record was painted afresh
-        QRect area;            // the part of the picture painted again (pixels)
+        QRect area;            // the part of the record's picture painted again (pixels)
         qsizetype painted = 0; // operations painted
+        QRect shown;           // the part of the widget that was painted
     };
     const PaintCount& lastPaint() const { return m_lastPaint; }
 
@@ -82,8 +83,8 @@ private:
     void onSurfaceChanged(const QList<Surface::Op>& removed, const QList<Surface::Op>& added);
     void onSurfaceCleared();
     // Brings the picture of the recorded operations up to date: all of it after a clear or a new
-    // scale, otherwise only the areas where operations came or went.
-    void updateCache();
+    // scale, otherwise only the areas where operations came or went. False when nothing was painted.
+    bool updateCache();
 
     Surface m_surface;
     double m_scale = 1.0;

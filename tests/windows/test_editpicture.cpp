@@ -124,6 +124,56 @@ private slots:
         }
         QCOMPARE(after, fresh.picture());
     }
+
+    // After one edit of a dense page, the picture paints again only where the edited cell's drawing
+    // was and is, on its own picture of the record and on the widget.
+    void anEditRepaintsOnlyItsCell_data() {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("1") << 1.0;
+        QTest::newRow("1.5") << 1.5;
+    }
+    void anEditRepaintsOnlyItsCell() {
+        QFETCH(double, scale);
+        PageGrid dense;
+        dense.writeRowLabels();
+        for (int column = 2; column <= 37; ++column)
+            for (int top : {3, 27, 51, 75})
+                for (int n = 0; n < 3; ++n)
+                    dense.set(top + 4 + 5 * n + column % 3, column, 1 + (column + n) % 14);
+        Loaded f(scale, dense);
+        ::Picture1& picture = *f.screen->Picture1;
+        picture.repaint(); // the page is painted
+        const QList<Surface::Op> before = f.surface().ops();
+        QVERIFY(before.size() > 1000);
+
+        const int row = 7 + 20 % 3; // the lowest note of staff 0 in column 20
+        QCOMPARE(f.module.PageGrid.code(row, 20), 1 + 20 % 14);
+        f.module.SelectedSymbol = 70; // a sharp semibreve over it
+        f.press(Qt::LeftButton, cellCentre(row, 20));
+        QCOMPARE(f.module.PageGrid.code(row, 20), 70);
+        QCoreApplication::processEvents();
+
+        // The area the cell's drawing covered before and covers now.
+        const QList<Surface::Op> after = f.surface().ops();
+        QRect cell;
+        for (const Surface::Op& op : before)
+            if (!after.contains(op)) cell |= picture.pixelArea(op);
+        for (const Surface::Op& op : after)
+            if (!before.contains(op)) cell |= picture.pixelArea(op);
+        QVERIFY(!cell.isEmpty());
+        const Picture1::PaintCount& painted = picture.lastPaint();
+        QVERIFY(!painted.whole);
+        QCOMPARE(painted.area, cell);
+        QVERIFY2(cell.contains(painted.shown), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                              .arg(painted.shown.x())
+                                                              .arg(painted.shown.y())
+                                                              .arg(painted.shown.width())
+                                                              .arg(painted.shown.height())));
+        QVERIFY(painted.painted > 0);
+        QVERIFY2(painted.painted * 20 < after.size(), qPrintable(QString::number(painted.painted)));
+        // And what it shows is the edited page.
+        QCOMPARE(picture.grab().toImage(), Loaded(scale, f.module.PageGrid).picture());
+    }
 };
 
 CANTORIX_TEST(TestEditPicture)
