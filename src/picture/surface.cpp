@@ -9,7 +9,7 @@ void Surface::add(Op op) {
     }
     m_loose.append(op);
     m_allKnown = false;
-    emit changed({}, {op});
+    emit changed(0, {}, {op});
 }
 
 void Surface::plotPoint(QPointF at, QColor colour) {
@@ -59,7 +59,7 @@ void Surface::endItem() {
     else
         m_items[key] = added;
     m_allKnown = false;
-    emit changed(removed, added);
+    emit changed(key, removed, added);
 }
 
 void Surface::removeItem(quint32 key) {
@@ -76,7 +76,12 @@ QList<quint32> Surface::itemKeys() const {
 
 const QList<Surface::Op>& Surface::ops() const {
     if (!m_allKnown) {
-        m_all = m_loose;
+        qsizetype size = m_loose.size();
+        for (const auto& [key, ops] : m_items)
+            size += ops.size();
+        m_all.clear();
+        m_all.reserve(size);
+        m_all += m_loose;
         for (const auto& [key, ops] : m_items)
             m_all += ops;
         m_allKnown = true;

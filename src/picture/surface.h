@@ -62,12 +62,16 @@ public:
 
     // Everything drawn and not removed: loose operations first, then the items by key.
     const QList<Op>& ops() const;
+    // The same, as it is kept: the loose operations, and each item's operations by key.
+    const QList<Op>& looseOps() const { return m_loose; }
+    const std::map<quint32, QList<Op>>& items() const { return m_items; }
     int clearCount() const { return m_clears; }
 
 signals:
-    // Operations went and others came (either list may be empty): the picture shows them where they
-    // lie. An item drawn again exactly as it was sends nothing.
-    void changed(const QList<Surface::Op>& removed, const QList<Surface::Op>& added);
+    // Operations went and others came (either list may be empty), those of an item (0 for loose
+    // ones): the picture shows them where they lie. An item drawn again exactly as it was sends
+    // nothing.
+    void changed(quint32 item, const QList<Surface::Op>& removed, const QList<Surface::Op>& added);
     // Everything went.
     void cleared();
 

@@ -30,9 +30,14 @@ QRect Picture1::pixelArea(const Surface::Op& op) const {
     switch (op.kind) {
     case Surface::Op::Kind::Point:
         return QRect(); // the point only moves the text position; nothing is painted
-    case Surface::Op::Kind::Text:
-        twips = MusicFont::inkRectTwips(op.text, op.fontSize).translated(op.from);
-        break;
+    case Surface::Op::Kind::Text: {
+        // A page holds few different glyph texts; their outlines are measured once.
+        const auto key = std::make_pair(op.text, op.fontSize);
+        auto it = m_inkRects.find(key);
+        if (it == m_inkRects.end())
+            it = m_inkRects.emplace(key, MusicFont::inkRectTwips(op.text, op.fontSize)).first;
+        twips = it->second.translated(op.from);
+    } break;
     case Surface::Op::Kind::Line:
     case Surface::Op::Kind::Rect:
         twips = QRectF(op.from, op.to).normalized();
@@ -44,23 +49,36 @@ QRect Picture1::pixelArea(const Surface::Op& op) const {
     return pixels.adjusted(-2, -2, 2, 2).toAlignedRect();
 }
 
-void Picture1::onSurfaceChanged(const QList<Surface::Op>& removed, const QList<Surface::Op>& added) {
+QRect Picture1::areaOf(const QList<Surface::Op>& ops) const {
     QRect area;
-    for (const Surface::Op& op : removed)
+    for (const Surface::Op& op : ops)
         area |= pixelArea(op);
-    for (const Surface::Op& op : added)
-        area |= pixelArea(op);
+    return area;
+}
+
+void Picture1::onSurfaceChanged(quint32 item, const QList<Surface::Op>& removed,
+                                const QList<Surface::Op>& added) {
+    const QRect now = areaOf(added);
+    if (item != 0) {
+        if (added.isEmpty())
+            m_itemAreas.erase(item);
+        else
+            m_itemAreas[item] = now;
+    }
+    const QRect area = areaOf(removed) | now;
     if (area.isEmpty()) return;
     if (m_cacheWhole) {
         m_dirty += area;
         // Past a few hundred separate areas one paint of the whole record costs less.
         if (m_dirty.rectCount() > 256) m_cacheWhole = false;
     }
+    m_pending += area;
     update(area);
 }
 
 void Picture1::onSurfaceCleared() {
     m_cacheWhole = false;
+    m_pending = rect();
     update();
 }
 
@@ -93,22 +111,33 @@ void Picture1::paintOp(QPainter& painter, const Surface::Op& op) const {
 }
 
 bool Picture1::updateCache() {
-    const QList<Surface::Op>& ops = m_surface.ops();
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
     if (m_cache.size() != pixels || m_cache.devicePixelRatio() != ratio || m_cachedScale != m_scale)
         m_cacheWhole = false;
+    const QList<Surface::Op>& loose = m_surface.looseOps();
+    const auto& items = m_surface.items();
     if (!m_cacheWhole) {
         m_cache = QPixmap(pixels);
         m_cache.setDevicePixelRatio(ratio);
         m_cache.fill(Qt::transparent);
         QPainter painter(&m_cache);
-        for (const Surface::Op& op : ops)
+        qsizetype painted = 0;
+        for (const Surface::Op& op : loose)
             paintOp(painter, op);
+        painted += loose.size();
+        // The areas of the items are measured again, as the scale may be new.
+        m_itemAreas.clear();
+        for (const auto& [item, ops] : items) {
+            for (const Surface::Op& op : ops)
+                paintOp(painter, op);
+            painted += ops.size();
+            m_itemAreas[item] = areaOf(ops);
+        }
         m_cacheWhole = true;
         m_cachedScale = m_scale;
         m_dirty = QRegion();
-        m_lastPaint = {true, rect(), ops.size(), QRect()};
+        m_lastPaint = {true, rect(), painted, QRect()};
         return true;
     }
     if (m_dirty.isEmpty()) return false;
@@ -120,10 +149,19 @@ bool Picture1::updateCache() {
     painter.fillRect(m_dirty.boundingRect(), Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     qsizetype painted = 0;
-    for (const Surface::Op& op : ops) {
+    for (const Surface::Op& op : loose) {
         if (!m_dirty.intersects(pixelArea(op))) continue;
         paintOp(painter, op);
         ++painted;
+    }
+    for (const auto& [item, ops] : items) {
+        const auto area = m_itemAreas.find(item);
+        if (area != m_itemAreas.end() && !m_dirty.intersects(area->second)) continue;
+        for (const Surface::Op& op : ops) {
+            if (!m_dirty.intersects(pixelArea(op))) continue;
+            paintOp(painter, op);
+            ++painted;
+        }
     }
     m_lastPaint = {false, m_dirty.boundingRect(), painted, QRect()};
     m_dirty = QRegion();
@@ -132,6 +170,7 @@ bool Picture1::updateCache() {
 
 void Picture1::paintEvent(QPaintEvent* event) {
     if (updateCache()) m_lastPaint.shown = event->rect();
+    m_pending -= event->region();
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_cache);
     for (const LineObject& l : Line1)

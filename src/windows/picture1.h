@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include <array>
+#include <map>
+#include <utility>
 
 // A line object over the picture: end points in twips, colour, visibility.
 struct LineObject {
@@ -63,6 +65,8 @@ public:
         QRect shown;           // the part of the widget that was painted
     };
     const PaintCount& lastPaint() const { return m_lastPaint; }
+    // The part of the widget the changes of the record since the last paint want painted.
+    const QRegion& pendingUpdate() const { return m_pending; }
 
 signals:
     // button: 1 left, 2 right, 4 middle.
@@ -80,7 +84,8 @@ protected:
 private:
     void paintLine(class QPainter& painter, const LineObject& line) const;
     void paintOp(class QPainter& painter, const Surface::Op& op) const;
-    void onSurfaceChanged(const QList<Surface::Op>& removed, const QList<Surface::Op>& added);
+    void onSurfaceChanged(quint32 item, const QList<Surface::Op>& removed, const QList<Surface::Op>& added);
+    QRect areaOf(const QList<Surface::Op>& ops) const;
     void onSurfaceCleared();
     // Brings the picture of the recorded operations up to date: all of it after a clear or a new
     // scale, otherwise only the areas where operations came or went. False when nothing was painted.
@@ -94,4 +99,7 @@ private:
     QRegion m_dirty;           // pixels of the cache to paint again
     double m_cachedScale = 0;
     PaintCount m_lastPaint;
+    QRegion m_pending;
+    mutable std::map<std::pair<QString, double>, QRectF> m_inkRects; // twips from the text position
+    std::map<quint32, QRect> m_itemAreas;                            // of the surface's items, in pixels
 };
