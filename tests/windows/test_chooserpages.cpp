@@ -549,6 +549,41 @@ private slots:
         QCOMPARE(shownTexts(), QStringList{kUnsaved});
     }
 
+    // The history belongs to the page on screen: undoing back to the page as saved leaves nothing
+    // unsaved, so leaving it asks nothing; another page starts a history of its own.
+    void undoBackToTheSavedPageAndLeave() {
+        writePage("THEME01.TXT", 7);
+        writePage("THEME02.TXT", 8);
+        choose("THEME01.TXT");
+        PageEdits& edits = m_editor->edits();
+        QCOMPARE(edits.stack().count(), 0);
+        press(Qt::LeftButton, QPointF(3150, 1212));
+        press(Qt::LeftButton, QPointF(3450, 1212));
+        QCOMPARE(edits.stack().count(), 2);
+        QCOMPARE(m->ChangesUnsaved, true);
+        edits.stack().undo();
+        edits.stack().undo();
+        QCOMPARE(m->ChangesUnsaved, false);
+        QCOMPARE(m->PageGrid.code(16, 10), 0);
+
+        QTest::mouseClick(m_editor->ForwardPage, Qt::LeftButton);
+        QVERIFY(m_dialogs.shown.isEmpty());
+        QCOMPARE(crotchetColumn(), 8);
+        QCOMPARE(edits.stack().count(), 0);
+        QVERIFY(!edits.stack().canRedo());
+
+        // A save is the new clean state: one undo behind it is unsaved again.
+        press(Qt::LeftButton, QPointF(3150, 1212));
+        QTest::mouseClick(m_editor->SaveIt, Qt::LeftButton);
+        QCOMPARE(m->ChangesUnsaved, false);
+        edits.stack().undo();
+        QCOMPARE(m->ChangesUnsaved, true);
+        m_dialogs.answers = {Dialogs::Answer::No};
+        QTest::mouseClick(m_editor->BackPage, Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{kUnsaved});
+        QCOMPARE(crotchetColumn(), 7);
+    }
+
     void closingWithNoWritesNothing() {
         writePage("THEME01.TXT", 7);
         choose("THEME01.TXT");
