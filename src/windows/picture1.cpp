@@ -73,6 +73,7 @@ void Picture1::onSurfaceChanged(quint32 item, const QList<Surface::Op>& removed,
         if (m_dirty.rectCount() > 256) m_cacheWhole = false;
     }
     m_pending += area;
+    if (m_pending.rectCount() > 256) m_pending = rect();
     update(area);
 }
 
