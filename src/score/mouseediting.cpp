@@ -44,6 +44,8 @@ void place(CantorixModule& module, PageEdits& edits, EditingView& view, int row,
         edits.markChanged();
     view.showPlacedRow(r);
     module.SavedSymbol = module.SelectedSymbol;
+    // After a key sign the page is drawn again, which also brings back a picture cleared by Clear.
+    if (isKeySign(chosen)) view.redrawNotes();
 }
 
 void pickUp(CantorixModule& module, PageEdits& edits, EditingView& view, int column) {
