@@ -57,9 +57,11 @@ struct Editor {
     }
 };
 
+// Made by main() under its application, and gone before it.
+Editor* g_editor = nullptr;
+
 Editor& editor() {
-    static Editor e;
-    return e;
+    return *g_editor;
 }
 
 void BM_PaintWholePage(benchmark::State& state) {
@@ -139,6 +141,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    auto made = std::make_unique<Editor>();
+    g_editor = made.get();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto whole = reporter.times.find("BM_PaintWholePage");
@@ -147,6 +151,8 @@ int main(int argc, char** argv) {
         std::printf(
             "whole page %.1f us, after one edit %.1f us: the edit's repaint takes 1/%.1f of the time\n",
             whole->second, edit->second, whole->second / edit->second);
+    g_editor = nullptr;
+    made.reset();
     benchmark::Shutdown();
     return 0;
 }
