@@ -1,8 +1,8 @@
 #include "picture/staffdrawing.h"
 
 #include "picture/surface.h"
-#include "score/symbolcodes.h"
 #include "score/cantorixmodule.h"
+#include "score/symbolcodes.h"
 
 #include <QColor>
 
@@ -10,6 +10,13 @@ namespace StaffDrawing {
 namespace {
 
 const QColor kLightGrey(192, 192, 192);
+const QColor kRed(255, 0, 0);
+
+// Surface items: the four clefs first, then the cells column by column as RedrawNotes draws them,
+// then the mark of a picked-up symbol over everything.
+constexpr quint32 kClefItem = 1;
+constexpr quint32 kFirstCellItem = 16;
+constexpr quint32 kPickedUpItem = kFirstCellItem + PageGrid::Rows * PageGrid::Columns;
 
 // Dot rectangle of a dotted code: left, top, right, bottom from (x, RowHeight r).
 struct Dot {
@@ -98,16 +105,51 @@ double glyphY(const CantorixModule& module, int row) {
     return module.RowHeight * row - 520;
 }
 
+quint32 cellItem(int row, int column) {
+    return kFirstCellItem + static_cast<quint32>(column * PageGrid::Rows + row);
+}
+
+bool cellOfItem(quint32 item, int& row, int& column) {
+    if (item < kFirstCellItem || item >= kPickedUpItem) return false;
+    row = static_cast<int>((item - kFirstCellItem) % PageGrid::Rows);
+    column = static_cast<int>((item - kFirstCellItem) / PageGrid::Rows);
+    return true;
+}
+
 void RedrawNotes(Surface& surface, const CantorixModule& module) {
-    for (int c = 1; c <= 37; ++c) {
-        for (int r = 0; r <= 97; ++r) {
-            const int code = module.PageGrid.code(r, c);
-            if (code == 0) continue;
-            surface.setDrawingColour(Qt::black);
-            DrawLedgerLines(surface, module, code, r, c);
-            DrawSymbol(surface, module, code, r, c);
-        }
+    for (int c = 1; c <= 37; ++c)
+        for (int r = 0; r <= 97; ++r)
+            DrawCell(surface, module, r, c);
+}
+
+void DrawCell(Surface& surface, const CantorixModule& module, int row, int column) {
+    if (row < 0 || row >= PageGrid::Rows || column < 1 || column >= PageGrid::Columns) return;
+    const int code = module.PageGrid.code(row, column);
+    surface.beginItem(cellItem(row, column));
+    if (code != 0) {
+        // Each cell at the surface's own size, so that a cell looks the same whatever was drawn
+        // before it (a rest leaves the size at 20).
+        surface.setFontSize(Surface::InitialFontSize);
+        surface.setDrawingColour(Qt::black);
+        DrawLedgerLines(surface, module, code, row, column);
+        DrawSymbol(surface, module, code, row, column);
     }
+    surface.endItem();
+}
+
+void DrawPickedUp(Surface& surface, const CantorixModule& module, int code, int row, int column) {
+    surface.beginItem(kPickedUpItem);
+    surface.setFontSize(Surface::InitialFontSize);
+    surface.setDrawingColour(kRed);
+    DrawLedgerLines(surface, module, code, row, column);
+    DrawSymbol(surface, module, code, row, column);
+    DrawLedgerLines(surface, module, code, row, column);
+    surface.setDrawingColour(Qt::black);
+    surface.endItem();
+}
+
+void RemovePickedUp(Surface& surface) {
+    surface.removeItem(kPickedUpItem);
 }
 
 void DrawSymbol(Surface& surface, const CantorixModule& module, int code, int row, int column) {
@@ -231,9 +273,14 @@ void DrawGclef(Surface& surface, CantorixModule& module) {
         const char* glyph;
     } clefs[] = {
         {5 * ls + off, "&"}, {29 * ls + off, "&"}, {16 * ls + off + 40, "?"}, {40 * ls + off + 40, "?"}};
+    quint32 item = kClefItem;
+    // At the surface's own size, whatever a rest left it at, so the clefs look the same every time.
+    surface.setFontSize(Surface::InitialFontSize);
     for (const auto& c : clefs) {
+        surface.beginItem(item++);
         surface.plotPoint({0, c.y}, colour);
         surface.print(QString::fromLatin1(c.glyph));
+        surface.endItem();
     }
 }
 

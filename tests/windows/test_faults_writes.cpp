@@ -4,6 +4,7 @@
 #include "editorfixture.h"
 #include "windows/cantorixdir.h"
 #include "windows/cantorixtoolbox.h"
+#include "windows/wirewindows.h"
 #include "windows/drawscreen.h"
 
 #include "score/cantorixmodule.h"
@@ -79,10 +80,7 @@ struct World {
         m.BaudRate = 9600;
         chooser = std::make_unique<CantorixDir>(m);
         toolbox = std::make_unique<CantorixToolbox>(m);
-        f.screen->setChooser(chooser.get());
-        chooser->setEditor(f.screen.get());
-        f.screen->setToolbox(toolbox.get());
-        toolbox->setEditor(f.screen.get());
+        wireWindows(*f.screen, chooser.get(), toolbox.get());
         chooser->pointDriveList(work);
         chooser->pointFolderList(theme);
 
@@ -224,7 +222,7 @@ QStringList makeFileClaims(const World& w) {
 // page takes its place.
 void saveAndOpenToolbox(World& w) {
     w.f.screen->onSaveItClicked();
-    w.toolbox->openFromEditor();
+    w.toolbox->openFromEditor(w.f.screen->LoadedFile->text());
 }
 QStringList decodeClaims(const World& w) {
     QStringList c = editorClaims(w);
@@ -243,7 +241,7 @@ void firstRun(World& w) {
 }
 
 void openToolbox(World& w) {
-    w.toolbox->openFromEditor();
+    w.toolbox->openFromEditor(w.f.screen->LoadedFile->text());
 }
 void runStartup(World& w) {
     StartupHooks hooks;
