@@ -1,7 +1,7 @@
 #pragma once
 
+#include "score/pageevents.h"
 #include "score/pagegrid.h"
-#include "score/sourceposition.h"
 #include "shell/shellstate.h"
 
 #include <QList>
@@ -9,14 +9,6 @@
 #include <QStringList>
 
 #include <array>
-
-// One compile event: note byte, duration code and column position (fields 3 and 4 stay 0).
-struct NoteEvent {
-    int noteByte = 0;
-    int duration = 0;
-    int column = 0;
-    SourcePosition at; // where the symbol stands on its page
-};
 
 // The selected page: slot SelIndex of the tables.
 struct Selection {
