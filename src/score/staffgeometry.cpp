@@ -10,56 +10,20 @@ namespace {
 
 // Treble, bass, treble, bass. Staff 1 writes the label of the separator row above it (26 becomes
 // "B+1"), staff 3 does not (74 keeps staff 2's "D-1").
+// clang-format off
 const Staff kStaves[StaffCount] = {
-    {0,
-     Clef::G,
-     {0, 26},
-     {3, 25},
-     {10, 12, 14, 16, 18},
-     {4, 6, 8},
-     {20, 22, 24},
-     26,
-     4,
-     14,
-     {9, 15},
-     {3, 26}},
-    {1,
-     Clef::F,
-     {27, 50},
-     {27, 49},
-     {34, 36, 38, 40, 42},
-     {28, 30, 32},
-     {44, 46, 48},
-     50,
-     30,
-     37,
-     {35, 41},
-     {26, 50}},
-    {2,
-     Clef::G,
-     {51, 74},
-     {51, 73},
-     {58, 60, 62, 64, 66},
-     {52, 54, 56},
-     {68, 70, 72},
-     74,
-     54,
-     61,
-     {57, 63},
-     {51, 74}},
-    {3,
-     Clef::F,
-     {75, 98},
-     {75, 97},
-     {82, 84, 86, 88, 90},
-     {76, 78, 80},
-     {92, 94, 96},
-     98,
-     78,
-     85,
-     {83, 89},
-     {75, 98}},
+// Index, clef, block, note rows, staff lines, ledgers above, ledgers below, their reach below;
+// separator, bar-line row, repeat-mark and rest row, key-sign rows, label rows.
+    {0, Clef::G, {0, 26},  {3, 25},  {10, 12, 14, 16, 18}, {4, 6, 8},    {20, 22, 24}, 0,
+     26, 4,  14, {9, 15},  {3, 26}},
+    {1, Clef::F, {27, 50}, {27, 49}, {34, 36, 38, 40, 42}, {28, 30, 32}, {44, 46, 48}, 1,
+     50, 30, 37, {35, 41}, {26, 50}},
+    {2, Clef::G, {51, 74}, {51, 73}, {58, 60, 62, 64, 66}, {52, 54, 56}, {68, 70, 72}, 1,
+     74, 54, 61, {57, 63}, {51, 74}},
+    {3, Clef::F, {75, 98}, {75, 97}, {82, 84, 86, 88, 90}, {76, 78, 80}, {92, 94, 96}, 1,
+     98, 78, 85, {83, 89}, {75, 98}},
 };
+// clang-format on
 
 } // namespace
 
@@ -120,7 +84,7 @@ QList<int> ledgerRows(int row) {
     for (int ledger : s.ledgerRowsAbove)
         if (ledger >= row) rows.append(ledger);
     for (int ledger : s.ledgerRowsBelow)
-        if (ledger <= row) rows.append(ledger);
+        if (ledger <= row + s.ledgerReachBelow) rows.append(ledger);
     return rows;
 }
 

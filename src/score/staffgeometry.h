@@ -45,11 +45,14 @@ struct Staff {
     std::array<int, 5> lineRows{};        // the five staff lines, top first
     std::array<int, 3> ledgerRowsAbove{}; // top first
     std::array<int, 3> ledgerRowsBelow{}; // top first
-    int separatorRow = 0;                 // the separator line below the staff
-    int barLineRow = 0;                   // where a bar line is stored
-    int markRow = 0;                      // where a repeat mark or rest is stored
-    Rows keySignRows;                     // where a key sign in column 1 is drawn: one octave
-    Rows labelRows;                       // the rows whose labels the staff's clef writes
+    // How far below a note its ledger lines reach: 1 on staves 1 to 3, whose spaces just below the
+    // staff (rows 43, 67, 91) take the first ledger line, as the page has always been drawn.
+    int ledgerReachBelow = 0;
+    int separatorRow = 0; // the separator line below the staff
+    int barLineRow = 0;   // where a bar line is stored
+    int markRow = 0;      // where a repeat mark or rest is stored
+    Rows keySignRows;     // where a key sign in column 1 is drawn: one octave
+    Rows labelRows;       // the rows whose labels the staff's clef writes
 
     // 0 for staves 0 and 1, 1 for staves 2 and 3.
     int pair() const { return index / 2; }
@@ -78,8 +81,9 @@ int staffOfCompiledRow(int row);
 bool isSeparatorRow(int row);
 // Rows of the twenty staff lines.
 bool isStaffLineRow(int row);
-// The ledger lines a note on the row needs: those of its staff from the note's row to the staff,
-// top first. None for rows inside a staff or outside the note rows.
+// The ledger lines a note on the row needs: those of its staff from the note's row (on staves 1 to 3
+// from one row below it) to the staff, top first. None for rows inside a staff or outside the note
+// rows.
 QList<int> ledgerRows(int row);
 
 // Where a bar line and a repeat mark or rest pressed on a row are stored: the staff's row for a row
