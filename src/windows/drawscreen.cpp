@@ -24,7 +24,6 @@ namespace {
 const QColor kCyan(0, 255, 255);
 const QColor kYellow(255, 255, 0);
 const QColor kGreen(0, 255, 0);
-const QColor kBlue(0, 0, 255);
 
 void setFace(QWidget* w, const QColor& colour) {
     w->setAutoFillBackground(true);
@@ -190,40 +189,7 @@ void DrawScreen::AdjustLines() {
     m.RowHeight = m.LineSpacing / 2;
     m.StaffOffset = 40;
     show();
-    for (int i = 1; i <= 70; ++i)
-        Picture1->Line1[i].visible = false;
-    double y = m.StaffOffset;
-    for (int i = 0; i <= 49; ++i) {
-        LineObject& l = Picture1->Line1[i];
-        l.p1 = QPointF(0, y);
-        l.p2 = QPointF(::Picture1::WidthTwips, y);
-        const bool separator = i == 1 || i == 13 || i == 25 || i == 37 || i == 49;
-        const bool staffLine =
-            (i >= 5 && i <= 9) || (i >= 17 && i <= 21) || (i >= 29 && i <= 33) || (i >= 41 && i <= 45);
-        if (separator) {
-            l.colour = kBlue;
-            l.visible = true;
-        } else if (staffLine) {
-            l.colour = Qt::black;
-            l.visible = true;
-        }
-        y += m.LineSpacing;
-    }
-    // The double line at the left of the staves.
-    Picture1->Line2[0] = {QPointF(480, 0), QPointF(480, 7440), Qt::black, true};
-    Picture1->Line3[0] = {QPointF(520, 0), QPointF(520, 7440), Qt::black, true};
-
-    const double top = 1 * m.LineSpacing + 60;
-    const double bottom = ::Picture1::HeightTwips - 2 * m.LineSpacing + 20;
-    double x = 704;
-    for (int i = 1; i <= 37; ++i) {
-        LineObject& l = Picture1->Line6[i];
-        l.p1 = QPointF(x, top);
-        l.p2 = QPointF(x, bottom);
-        l.colour = kGreen;
-        x += 300;
-    }
-    Picture1->Line6[37].colour = kBlue;
+    Picture1->layOut();
     Picture1->repaintLines();
 
     for (int& clef : m.StaffClef)
