@@ -1,6 +1,6 @@
 #include "app/clicommands.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 
 // cantorix-cli: the PIC interface window's steps without a window. The current folder is the working
@@ -8,7 +8,7 @@
 namespace {
 
 QList<CliCommand> commands() {
-    return {compileCommand(), decodeCommand(), sendCommand(), importMidiCommand()};
+    return {compileCommand(), decodeCommand(), sendCommand(), importMidiCommand(), exportPdfCommand()};
 }
 
 QString synopsis(const CliCommand& c) {
@@ -43,7 +43,15 @@ int usageError(const QString& message, const QString& usage) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Pages are painted for PDF files; no window is ever shown, so no display is needed, and what the
+    // window system says as it starts (such as a missing runtime folder) is kept off the terminal.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QtMessageHandler handler =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+            if (type == QtCriticalMsg || type == QtFatalMsg) QTextStream(stderr) << text << '\n';
+        });
+    QGuiApplication app(argc, argv);
+    qInstallMessageHandler(handler);
     QCoreApplication::setApplicationName(QStringLiteral("cantorix-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CANTORIX_VERSION));
     QStringList args = app.arguments();
