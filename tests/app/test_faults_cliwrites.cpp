@@ -85,6 +85,7 @@ private slots:
              "{theme}/DecodeDENSE01.TXT",
              {"DecodeDENSE01.TXT", "DecodeDENSE02.TXT"}},
             {Kind::FileTooLarge, Kind::DiskFull});
+        add("export-pdf", {{"export-pdf", "{theme}/DENSE01.TXT", "{theme}/DENSE.pdf", "--all"}, Folder::Theme, "{theme}/DENSE.pdf", {"DENSE.pdf"}}, {Kind::FileTooLarge, Kind::DiskFull});
     }
     void failedWriteChangesNothing() {
         QFETCH(Kind, kind);
