@@ -127,21 +127,21 @@ bool print(QPagedPaintDevice& device, const QList<Sheet>& sheets) {
     return painter.end();
 }
 
-void setUpPage(QPagedPaintDevice& device) {
-    device.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                    QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres, kMarginMillimetres),
-                    QPageLayout::Millimeter));
+QPageLayout sheetLayout() {
+    return QPageLayout(
+        QPageSize(QPageSize::A4), QPageLayout::Landscape,
+        QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres, kMarginMillimetres),
+        QPageLayout::Millimeter);
 }
 
-QByteArray pdf(const QList<Sheet>& sheets, const QString& title) {
+QByteArray pdf(const QList<Sheet>& sheets, const QString& title, const QPageLayout& layout) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Cantorix"));
-        setUpPage(writer);
+        writer.setPageLayout(layout);
         print(writer, sheets);
     }
     return buffer.data();

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPageLayout>
 #include <QRectF>
 #include <QString>
 
@@ -44,8 +45,9 @@ void paintSheet(QPainter& painter, const QRectF& printable, const Sheet& sheet);
 bool print(QPagedPaintDevice& device, const QList<Sheet>& sheets);
 
 // The sheet layout every device starts from: A4 landscape, margins of 12 mm.
-void setUpPage(QPagedPaintDevice& device);
-// A PDF file of the sheets, made in memory: A4 landscape, vector, the glyphs as the font's outlines.
-QByteArray pdf(const QList<Sheet>& sheets, const QString& title);
+QPageLayout sheetLayout();
+// A PDF file of the sheets, made in memory: vector, the glyphs as the font's outlines, on sheets of
+// the layout given.
+QByteArray pdf(const QList<Sheet>& sheets, const QString& title, const QPageLayout& layout = sheetLayout());
 
 } // namespace PageSheets

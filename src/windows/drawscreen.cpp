@@ -13,6 +13,7 @@
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
 #include "windows/captionbutton.h"
+#include "windows/printbutton.h"
 #include "windows/staffediting.h"
 
 #include <QResizeEvent>
@@ -141,6 +142,8 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
 
     editing = new StaffEditing(m_module, *this);
     buildNavigation();
+    Print = new PrintButton(m_module, this);
+    placeControl(Print, QRect(8880, 480, 495, 240));
 
     resize(qRound(toPixels(WidthTwips)), qRound(toPixels(HeightTwips)));
     setMinimumSize(size());

@@ -17,6 +17,7 @@
 class DecodeHooks;
 class PageEdits;
 class PagePicture;
+class PrintButton;
 class StaffEditing;
 struct CantorixModule;
 
@@ -123,6 +124,7 @@ public:
     QPushButton* ViewFile = nullptr;
     QPushButton* ShowNotes = nullptr;
     QPushButton* ClearIt = nullptr;
+    PrintButton* Print = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,16 +1,17 @@
 #include "score/pagefile.h"
 #include "score/pagegrid.h"
+#include "support/sheetimages.h"
 
-#include "sheetimages.h"
 #include "testmain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace SheetImages;
 
 namespace {
 
@@ -35,44 +36,11 @@ Run cli(const QStringList& args, const QString& folder) {
     return run(QStringLiteral(CANTORIX_BIN_DIR "/cantorix-cli"), args, folder);
 }
 
-// The editor's window showing a page file at its natural size.
+// The editor's window showing a page file at its natural size, from the snapshot tool.
 QImage editorWindow(const QString& page, const QString& folder) {
     const QString png = QDir(folder).filePath(QStringLiteral("editor.png"));
     if (run(QStringLiteral(CANTORIX_BIN_DIR "/cantorix-snapshot"), {page, png}).status != 0) return {};
     return QImage(png);
-}
-
-QString pdfInfo(const QString& pdf, const QString& field) {
-    const auto m =
-        QRegularExpression(QStringLiteral("^%1:\\s+(.*)$").arg(field), QRegularExpression::MultilineOption)
-            .match(run(QStringLiteral("pdfinfo"), {pdf}).out);
-    return m.hasMatch() ? m.captured(1).trimmed() : QString();
-}
-
-// Page n of a PDF file rendered at a resolution; at 150 dots an inch the picture is twice as wide
-// as on screen, and is scaled down to it.
-QImage pdfPage(const QString& pdf, int n, int dpi = 150) {
-    const QString stem = pdf + QStringLiteral("-page");
-    const Run r = run(QStringLiteral("pdftoppm"),
-                      {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"),
-                       QString::number(dpi), QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
-                       QString::number(n), pdf, stem});
-    return r.status == 0 ? QImage(stem + QStringLiteral(".png")) : QImage();
-}
-
-// How a sheet may differ from the editor's picture. Both are softened over 3 x 3 pixels and compared
-// channel by channel: the screen paints lines unsmoothed and snapped to whole pixels and glyphs
-// smoothed, while the sheet is rendered smoothed throughout and scaled down, so an edge may stand half
-// a pixel away and a glyph's edge pixels differ in shade. The pages below differ by at most 0.45 on a
-// pixel and 0.021 on average; a crotchet left out or one row higher gives about ninety pixels a
-// difference over 0.6, up to a full one. So no pixel may differ by more than 0.6, and the mean no more
-// than 0.03.
-constexpr int kRadius = 1;
-constexpr double kLargest = 0.6;
-constexpr double kMean = 0.03;
-
-bool matches(const SheetImages::Difference& d) {
-    return d.largest <= kLargest && d.mean <= kMean;
 }
 
 } // namespace
@@ -120,29 +88,19 @@ private slots:
         QCOMPARE(pdfInfo(pdf, QStringLiteral("Page size")), QStringLiteral("842 x 595 pts (A4)"));
 
         // The margin names the theme and each page.
-        const QString text =
-            run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).out;
-        const QStringList sheetsText = text.split(u'\f', Qt::SkipEmptyParts);
-        QCOMPARE(sheetsText.size(), pages.size());
+        const QList<QStringList> words = pdfWords(pdf);
+        QCOMPARE(words.size(), pages.size());
         for (int i = 0; i < pages.size(); ++i) {
             const QString theme = pages[i].left(pages[i].size() - 6);
-            const QStringList words = sheetsText[i].simplified().split(u' ');
-            QCOMPARE(words, (QStringList{theme, QStringLiteral("page"),
-                                         QString::number(pages[i].mid(theme.size(), 2).toInt())}));
+            const QString number = QString::number(pages[i].mid(theme.size(), 2).toInt());
+            QCOMPARE(words[i], (QStringList{theme, QStringLiteral("page"), number}));
 
             const QImage editor = editorWindow(path(pages[i]), m_dir.path());
             QVERIFY(!editor.isNull());
             const QImage sheet = pdfPage(pdf, i + 1);
             QVERIFY(!sheet.isNull());
-            const auto d = SheetImages::compare(editor, sheet, kRadius, kLargest);
-            QVERIFY2(d, "no picture in the page's proportions on the sheet");
-            QVERIFY2(matches(*d),
-                     qPrintable(QStringLiteral("%1: largest difference %2 (%3 pixels over %4), mean %5")
-                                    .arg(pages[i])
-                                    .arg(d->largest)
-                                    .arg(d->over)
-                                    .arg(kLargest)
-                                    .arg(d->mean)));
+            const QString mismatch = sheetMismatch(editor, sheet);
+            QVERIFY2(mismatch.isEmpty(), qPrintable(pages[i] + QStringLiteral(": ") + mismatch));
         }
     }
 
@@ -166,8 +124,8 @@ private slots:
                 m_dir.path())
                 .status,
             0);
-        const auto d = SheetImages::compare(editorWindow(path(QStringLiteral("SAMPLE01.TXT")), m_dir.path()),
-                                            pdfPage(path(QStringLiteral("other.pdf")), 1), kRadius, kLargest);
+        const auto d = compare(editorWindow(path(QStringLiteral("SAMPLE01.TXT")), m_dir.path()),
+                               pdfPage(path(QStringLiteral("other.pdf")), 1), Radius, Largest);
         QVERIFY(d);
         QVERIFY(!matches(*d));
         QVERIFY(d->over > 20);
@@ -180,10 +138,11 @@ private slots:
                      .status,
                  0);
         const QString pdf = path(QStringLiteral("v.pdf"));
-        const QStringList images = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
-                                       .out.split(u'\n', Qt::SkipEmptyParts);
+        const QStringList images = toolOutput(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                       .split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(images.size(), 2); // the heading and its rule, no image
-        const QStringList fonts = run(QStringLiteral("pdffonts"), {pdf}).out.split(u'\n', Qt::SkipEmptyParts);
+        const QStringList fonts =
+            toolOutput(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(fonts.size(), 3); // one font under the heading
         // "DejaVuSans  CID TrueType  Identity-H  yes no yes  7 0": embedded, subset, unicode, object
         const QStringList font = fonts[2].split(u' ', Qt::SkipEmptyParts);

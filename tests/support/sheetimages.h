@@ -5,10 +5,15 @@
 // picture's face), softened over a few pixels so that antialiasing and the rounding of positions to
 // whole pixels do not count as differences.
 
+#include <QFile>
 #include <QImage>
 #include <QList>
+#include <QProcess>
 #include <QRect>
 #include <QRectF>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -175,6 +180,72 @@ inline std::optional<Difference> compare(const QImage& editorWindow, const QImag
     const QRgb face = editor.pixel(10, 40);
     return differenceOf(softened(inkOf(editor, face), radius),
                         softened(inkOf(scaled, qRgb(255, 255, 255)), radius), threshold);
+}
+
+// PDF files read back with poppler's tools.
+
+// What a tool prints on standard output; empty when it failed.
+inline QString toolOutput(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// A field of pdfinfo's report ("Pages", "Page size").
+inline QString pdfInfo(const QString& pdf, const QString& field) {
+    const auto m =
+        QRegularExpression(QStringLiteral("^%1:\\s+(.*)$").arg(field), QRegularExpression::MultilineOption)
+            .match(toolOutput(QStringLiteral("pdfinfo"), {pdf}));
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+// The words of each page's text.
+inline QList<QStringList> pdfWords(const QString& pdf) {
+    QList<QStringList> pages;
+    for (const QString& page :
+         toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).split(u'\f', Qt::SkipEmptyParts))
+        pages << page.simplified().split(u' ', Qt::SkipEmptyParts);
+    return pages;
+}
+
+// Page n (from 1) of a PDF file rendered at a resolution; at 150 dots an inch the picture on an A4
+// sheet is about twice as wide as on screen, and is scaled down to it.
+inline QImage pdfPage(const QString& pdf, int n, int dpi = 150) {
+    const QString stem = pdf + QStringLiteral("-page");
+    QFile::remove(stem + QStringLiteral(".png"));
+    toolOutput(QStringLiteral("pdftoppm"),
+               {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"),
+                QString::number(dpi), QStringLiteral("-f"), QString::number(n), QStringLiteral("-l"),
+                QString::number(n), pdf, stem});
+    return QImage(stem + QStringLiteral(".png"));
+}
+
+// How a sheet may differ from the editor's picture. Both are softened over 3 x 3 pixels and compared
+// channel by channel: the screen paints lines unsmoothed and snapped to whole pixels and glyphs
+// smoothed, while the sheet is rendered smoothed throughout and scaled down, so an edge may stand half
+// a pixel away and a glyph's edge pixels differ in shade. The test pages differ by at most 0.45 on a
+// pixel and 0.021 on average; a crotchet left out or one row higher gives about ninety pixels a
+// difference over 0.6, up to a full one. So no pixel may differ by more than 0.6, and the mean no more
+// than 0.03.
+constexpr int Radius = 1;
+constexpr double Largest = 0.6;
+constexpr double Mean = 0.03;
+
+inline bool matches(const Difference& d) {
+    return d.largest <= Largest && d.mean <= Mean;
+}
+
+// The editor's window at scale 1 against the sheet: empty when they match, else what differs.
+inline QString sheetMismatch(const QImage& editorWindow, const QImage& sheet) {
+    const auto d = compare(editorWindow, sheet, Radius, Largest);
+    if (!d) return QStringLiteral("no picture in the page's proportions on the sheet");
+    if (matches(*d)) return QString();
+    return QStringLiteral("largest difference %1 (%2 pixels over %3), mean %4")
+        .arg(d->largest)
+        .arg(d->over)
+        .arg(Largest)
+        .arg(d->mean);
 }
 
 } // namespace SheetImages
