@@ -11,6 +11,9 @@
 #include "windows/filelist.h"
 #include "windows/folderlist.h"
 
+#include <functional>
+
+class MidiImportDialog;
 class ShapeBox;
 
 struct CantorixModule;
@@ -55,6 +58,12 @@ public:
     // MAKE FILE for a name put into Text3 by another step (the next page), without showing the window.
     void makeFileFor(const QString& name);
 
+    // Import MIDI's question for a MIDI file, starting in a folder; empty when none was chosen. Tests
+    // answer it in place of the file dialog.
+    std::function<QString(const QString& folder)> askMidiFile;
+    // Import MIDI's dialog shown and answered; true when accepted. Tests drive the dialog in its place.
+    std::function<bool(MidiImportDialog& dialog)> runImportDialog;
+
 signals:
     // EXIT: the staff editor is to show again.
     void editorWanted();
@@ -74,6 +83,10 @@ public slots:
     void onText1DblClick();
     void onNotesClicked();
     void onCreateNewClicked();
+    // Import MIDI: a MIDI file, a theme name and the tracks and channels to take; the theme is
+    // written into the file list's folder (an existing one only when the user agrees to replace it),
+    // and what was done is shown.
+    void onImportMidiClicked();
 
 public:
     QLabel* Label14 = nullptr;
@@ -101,6 +114,7 @@ public:
     QPushButton* CreateNew = nullptr;
     QLineEdit* Text3 = nullptr;
     QLabel* Label16 = nullptr;
+    QPushButton* ImportMidi = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
