@@ -2,9 +2,9 @@
 // and, for comparison, reading the same page files without compiling them.
 
 #include "compiler/compiledriver.h"
+#include "score/cantorixmodule.h"
 #include "score/pagefile.h"
 #include "score/pagegrid.h"
-#include "score/cantorixmodule.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"

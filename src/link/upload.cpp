@@ -20,9 +20,16 @@ constexpr int InvalidCount = 380;
 } // namespace
 
 Upload::Upload(CantorixModule& module, SerialLink& link, QObject* parent)
-    : QObject(parent), m_module(module), m_link(link), m_pump([] {
-          if (QCoreApplication::instance()) QCoreApplication::processEvents();
-      }) {}
+    : QObject(parent), m_module(module), m_link(link) {
+    // Handling the events after every byte would cost more than the line leaves between two bytes;
+    // a few milliseconds apart no click waits noticeably.
+    m_pump = [last = QElapsedTimer()]() mutable {
+        if (!QCoreApplication::instance()) return;
+        if (last.isValid() && last.elapsed() < PumpIntervalMs) return;
+        QCoreApplication::processEvents();
+        last.start();
+    };
+}
 
 QString Upload::cncPathOf(const QString& selectedPath) {
     const QString name = FileAccess::nameOf(selectedPath);

@@ -40,11 +40,13 @@ public:
     };
     // transferProgress comes at least this often while data flows.
     static constexpr int ProgressIntervalMs = 100;
+    static constexpr int PumpIntervalMs = 4;
 
     Upload(CantorixModule& module, SerialLink& link, QObject* parent = nullptr);
 
     // Runs after each byte so that the window can handle its events (a click on Stop Send among
-    // them). By default the application's pending events are processed.
+    // them). By default the application's pending events are processed, at most every
+    // PumpIntervalMs.
     void setEventPump(std::function<void()> pump) { m_pump = std::move(pump); }
 
     // The whole upload of the compiled file at cncPath; reports every failure itself.
