@@ -22,3 +22,4 @@ struct CliCommand {
 CliCommand compileCommand();
 CliCommand decodeCommand();
 CliCommand sendCommand();
+CliCommand portsCommand();

@@ -10,7 +10,10 @@ constexpr qint64 MaxFileBytes = 4096;
 
 const std::array<QString, 3> Keys = {QStringLiteral("Com1"), QStringLiteral("Com2"), QStringLiteral("Chip")};
 
-QString quoted(const QString& line) {
+// The line as the user is shown it: control characters as "?", a long line cut short.
+QString quoted(QString line) {
+    for (QChar& c : line)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u'?';
     return u'"' + (line.size() > 40 ? line.left(40) + QStringLiteral("...") : line) + u'"';
 }
 

@@ -16,10 +16,7 @@ void TransferRate::record(qint64 nowMs, int done) {
         m_samples.append({nowMs, done});
         return;
     }
-    if (nowMs - m_samples.last().ms >= SampleMs)
-        m_samples.append({nowMs, done});
-    else
-        m_samples.last().done = done;
+    if (nowMs - m_samples.last().ms >= SampleMs) m_samples.append({nowMs, done});
     // Keep one sample at or before the window's start as its base.
     while (m_samples.size() > 2 && nowMs - m_samples[1].ms >= WindowMs)
         m_samples.removeFirst();

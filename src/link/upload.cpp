@@ -227,7 +227,8 @@ Upload::Result Upload::transfer(const Contents& contents) {
             if (m_stop) return stopped();
         }
         m_confirmed = static_cast<int>(at + 1);
-        if (m_stop) return stopped();
+        // A stop that comes with the last reply is too late to leave anything unsent.
+        if (m_stop && at + 1 < n) return stopped();
         // The next byte goes on the line at once; the window's own work then overlaps its time there.
         if (at + 1 < n) m_link.send(data.mid(at + 1, 1));
         lineProgress();
