@@ -22,4 +22,5 @@ struct CliCommand {
 CliCommand compileCommand();
 CliCommand decodeCommand();
 CliCommand sendCommand();
+CliCommand importMidiCommand();
 CliCommand portsCommand();

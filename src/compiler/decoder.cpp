@@ -147,7 +147,13 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
             module.selectedName() = module.PageFileName;
             hooks.showLoadedFile(module.selectedName());
             module.ErrorContext = CompileDriver::inThemeFolder(module, module.PageFileName);
-            hooks.savePage(module);
+            try {
+                hooks.savePage(module);
+            } catch (const Failure&) {
+                // The page in hand exists only in memory now: it stays there, unsaved.
+                module.ChangesUnsaved = 1;
+                throw;
+            }
             module.ErrorContext.clear();
             result.pages.append(module.PageFileName);
             hooks.clearSurface();

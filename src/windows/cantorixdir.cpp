@@ -469,19 +469,38 @@ void CantorixDir::onCreateNewClicked() {
             FileAccess::probe(path);
         } catch (const Failure& f) {
             if (f.number() != Failure::FileNotFound) throw;
-            m_module.PageGrid.clear();
-            FileAccess::writeBytes(path, QByteArray());
-            m_module.selectedPath() = path;
+            // Nothing of the page on screen is given up until the new page is on the disk: a
+            // failure puts the grid and the selection back and takes the new file away again.
+            const PageGrid grid = m_module.PageGrid;
+            const QString path0 = m_module.selectedPath(), name0 = m_module.selectedName();
+            const QString work0 = m_module.WorkFilePath;
+            const bool savedShown = m_editor && !m_editor->Label2->isHidden();
+            bool created = false;
+            try {
+                m_module.PageGrid.clear();
+                FileAccess::writeBytes(path, QByteArray());
+                created = true;
+                m_module.selectedPath() = path;
+                m_module.WorkFilePath = path;
+                m_module.selectedName() = Text3->text();
+                if (m_editor) {
+                    m_editor->DrawGclef();
+                    m_editor->SavePage();
+                }
+            } catch (const Failure&) {
+                if (created) FileAccess::remove(path);
+                m_module.PageGrid = grid;
+                m_module.selectedPath() = path0;
+                m_module.selectedName() = name0;
+                m_module.WorkFilePath = work0;
+                if (m_editor) m_editor->Label2->setVisible(savedShown);
+                throw;
+            }
             dirshow();
             m_module.dialogs->message(m_module.selectedPath() + QStringLiteral(" created ok"),
                                       Dialogs::Icon::Information, Dialogs::Buttons::Ok);
-            m_module.WorkFilePath = m_module.selectedPath();
-            m_module.selectedName() = Text3->text();
             hide();
             if (!m_editor) return;
-            m_editor->Label2->show();
-            m_editor->DrawGclef();
-            m_editor->SavePage();
             m_editor->LoadPage();
             // The reader hides "Saved"; the new page has just been written, so it shows.
             m_editor->Label2->show();

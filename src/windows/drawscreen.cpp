@@ -236,6 +236,8 @@ QString DrawScreen::pageFilePath() const {
 
 void DrawScreen::SavePage() {
     if (noPageSelected()) return;
+    // "Saved" shows again only when this save has reached the disk.
+    Label2->hide();
     PageFile::write(pageFilePath(), m_module.PageGrid, m_module.StaffClef);
     Label2->setText(QStringLiteral("Saved"));
     Label2->show();
@@ -245,7 +247,10 @@ void DrawScreen::SavePage() {
 
 void DrawScreen::onSaveItClicked() {
     try {
+        // A failure names the page file it could not write.
+        m_module.ErrorContext = pageFilePath();
         SavePage();
+        m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
         if (m_module.failures) m_module.failures->showFailure(failure);
     }
