@@ -14,7 +14,7 @@ struct CapacityUse {
 
     int used = 0;
     EepromChip chip = EepromChip::C24LC64;
-    QList<PageShare> shares; // may be empty: the total is known, the pages are not
+    QList<PageShare> shares; // own and repeated bytes of each page; empty when only the total is known
 
     int capacity() const { return Eeprom::capacity(chip); }
     double fraction() const { return double(used) / capacity(); }

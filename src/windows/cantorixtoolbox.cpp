@@ -360,12 +360,12 @@ void CantorixToolbox::showUse(int used, const QList<PageShare>& shares) {
     MeterText->setToolTip(Meter->toolTip());
 }
 
-// The meter for the theme's compiled file as it lies on disk (the pages' shares are known only
-// from a compile in this window).
-void CantorixToolbox::showUseOfCnc() {
+// The meter for the theme's compiled file as it lies on disk, with the pages' shares when a compile
+// in this window has just written it.
+void CantorixToolbox::showUseOfCnc(const QList<PageShare>& shares) {
     try {
         const Upload::Contents c = Upload::read(Upload::cncPathOf(m_module.selectedPath()));
-        showUse(c.count, {});
+        showUse(c.count, shares);
     } catch (const Failure&) {
         m_used = -1;
         m_shares.clear();
@@ -444,7 +444,7 @@ bool CantorixToolbox::compile() {
     FileBytesQty->setText(result.FileBytesQty);
     FileBytesQty->show();
     Ok2->show();
-    showUseOfCnc();
+    showUseOfCnc(result.shares);
     return true;
 }
 

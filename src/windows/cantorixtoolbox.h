@@ -136,7 +136,7 @@ private:
     void savePorts();
     void updateComDevices();
     void showUse(int used, const QList<PageShare>& shares);
-    void showUseOfCnc();
+    void showUseOfCnc(const QList<PageShare>& shares = {});
     // Before a send: a .CNC older than a page of its theme may be compiled first; a theme larger
     // than the chip is sent only when the user says so. False when the send is not to go on.
     bool confirmFresh(const QString& cncPath);

@@ -11,7 +11,7 @@ void CapacityMeter::setUse(const CapacityUse& use) {
     m_has = true;
     QStringList tip{m_use.usageText() + QStringLiteral(" of the ") + Eeprom::label(m_use.chip)};
     for (const PageShare& s : m_use.shares)
-        tip.append(s.repeatBytes > 0 ? QStringLiteral("%1: %2 bytes, %3 of them repeats")
+        tip.append(s.repeatBytes > 0 ? QStringLiteral("%1: %2 bytes and %3 more from its repeats")
                                            .arg(s.page)
                                            .arg(s.bytes)
                                            .arg(s.repeatBytes)
@@ -60,13 +60,14 @@ void CapacityMeter::paintEvent(QPaintEvent*) {
             const PageShare& s = shares[i];
             // Neighbouring pages in two shades of the same colour.
             const QColor shade = i % 2 ? fill.darker(125) : fill;
-            const double own = qMax(0, s.bytes - s.repeatBytes);
+            const double own = s.bytes;
+            const double all = s.bytes + s.repeatBytes;
             const QRectF ownRect(xOf(at), 1, xOf(at + own) - xOf(at), frame.height() - 1);
             p.fillRect(ownRect, shade);
-            const QRectF repeatRect(xOf(at + own), 1, xOf(at + s.bytes) - xOf(at + own), frame.height() - 1);
+            const QRectF repeatRect(xOf(at + own), 1, xOf(at + all) - xOf(at + own), frame.height() - 1);
             p.fillRect(repeatRect, shade.lighter(140));
             p.fillRect(repeatRect, QBrush(shade.darker(150), Qt::BDiagPattern));
-            at += s.bytes;
+            at += all;
             if (i + 1 < shares.size()) {
                 p.setPen(QPen(palette().color(QPalette::Base), 1));
                 p.drawLine(QPointF(xOf(at), 1), QPointF(xOf(at), frame.height()));
