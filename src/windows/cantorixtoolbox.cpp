@@ -228,7 +228,7 @@ void CantorixToolbox::buildPortsPanel() {
     QFont small = PortList->font();
     small.setPointSizeF(8.25);
     PortList->setFont(small);
-    const std::array<int, 5> columns{900, 1500, 1080, 1260, 720};
+    const std::array<int, 5> columns{840, 1680, 1020, 1260, 660};
     for (int c = 0; c < 5; ++c)
         PortList->setColumnWidth(c, Twips::toPixels(columns[c]));
     connect(PortList, &QTreeWidget::itemSelectionChanged, this, [this] {
@@ -352,10 +352,10 @@ void CantorixToolbox::showUse(int used, const QList<PageShare>& shares) {
     use.chip = m_ports.chip;
     use.shares = shares;
     Meter->setUse(use);
-    QString text = use.usageText() + QStringLiteral(" of the ") + Eeprom::label(use.chip);
-    if (use.repeatBytes() > 0) text += QStringLiteral(", %1 of them from repeats").arg(use.repeatBytes());
+    QString text = use.usageText();
+    if (use.overflow() > 0) text += QStringLiteral(", %1 too many").arg(use.overflow());
+    if (use.repeatBytes() > 0) text += QStringLiteral(", %1 from repeats").arg(use.repeatBytes());
     if (shares.size() > 1) text += QStringLiteral(", %1 pages").arg(shares.size());
-    if (use.overflow() > 0) text += QStringLiteral(": %1 bytes too many").arg(use.overflow());
     MeterText->setText(text);
     MeterText->setToolTip(Meter->toolTip());
 }

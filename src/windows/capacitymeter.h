@@ -5,8 +5,8 @@
 #include <QWidget>
 
 // A bar of the unit's chip: each page's share of the compiled theme side by side (its own records,
-// then hatched what its repeated sections added), in green up to 90 % of the chip, amber up to a full chip and red beyond it, with a
-// mark at the chip's end when the theme runs past it.
+// then hatched what its repeated sections added), in green up to 90 % of the chip, amber up to a full chip
+// and red beyond it, with a mark at the chip's end when the theme runs past it.
 class CapacityMeter : public QWidget {
     Q_OBJECT
 public:

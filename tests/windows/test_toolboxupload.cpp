@@ -505,11 +505,11 @@ private slots:
                      use.shares[1].repeatBytes,
                  count);
         QCOMPARE(w.toolbox->Meter->fillColour(), CapacityMeter::colourOf(CapacityUse::Level::Green));
-        QVERIFY2(w.toolbox->MeterText->text().startsWith(
-                     QStringLiteral("%1 of 8192 bytes (%2 %) of the 24LC64 (8K)")
-                         .arg(count)
-                         .arg(count * 100 / 8192)),
-                 qPrintable(w.toolbox->MeterText->text()));
+        const int repeats = use.shares[0].repeatBytes + use.shares[1].repeatBytes;
+        QCOMPARE(w.toolbox->MeterText->text(),
+                 QStringLiteral("%1 of 8192 bytes (%2 %)").arg(count).arg(count * 100 / 8192) +
+                     (repeats ? QStringLiteral(", %1 from repeats").arg(repeats) : QString()) +
+                     QStringLiteral(", 2 pages"));
         w.toolbox->Chip[1]->click();
         QVERIFY(w.toolbox->MeterText->text().startsWith(QStringLiteral("%1 of 32768 bytes").arg(count)));
         QCOMPARE(w.toolbox->Meter->use().shares.size(), 2);
