@@ -177,7 +177,8 @@ CantorixToolbox::CantorixToolbox(CantorixModule& module, QWidget* parent)
     buildCapacityPanel();
     buildPortsPanel();
     wireUpload();
-    refreshPorts();
+    // The port list is read when the window first shows: reading it takes a while.
+    updateComDevices();
 }
 
 CantorixToolbox::~CantorixToolbox() = default;
@@ -258,6 +259,7 @@ void CantorixToolbox::buildPortsPanel() {
 
 void CantorixToolbox::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!m_portsListed) refreshPorts();
     if (m_portsProblem.isEmpty()) return;
     const QString problem = std::exchange(m_portsProblem, QString());
     if (m_module.dialogs) {
@@ -274,6 +276,7 @@ void CantorixToolbox::setPortLister(std::function<QList<SerialPortEntry>()> list
 
 void CantorixToolbox::refreshPorts() {
     m_listed = m_lister ? m_lister() : QList<SerialPortEntry>{};
+    m_portsListed = true;
     PortList->clear();
     for (const SerialPortEntry& port : m_listed) {
         auto* item = new QTreeWidgetItem(

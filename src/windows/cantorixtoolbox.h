@@ -60,7 +60,8 @@ public:
     // The upload that Send Data runs (to watch its progress).
     Upload* upload() const { return m_upload; }
 
-    // Where the port list comes from (the ports Qt sees unless changed), and the list read again.
+    // Where the port list comes from (the ports Qt sees unless changed), and the list read again (it
+    // is read when the window first shows, and by Refresh).
     void setPortLister(std::function<QList<SerialPortEntry>()> lister);
     void refreshPorts();
     // Points Com1 (port 1) or Com2 (port 2) at a device, selects that port, and keeps the choice.
@@ -148,6 +149,7 @@ private:
     Upload* m_upload = nullptr;
     std::function<QList<SerialPortEntry>()> m_lister;
     QList<SerialPortEntry> m_listed;
+    bool m_portsListed = false;
     PortSettings m_ports;
     QString m_portsProblem;
     QSet<QString> m_latencyTold;

@@ -102,6 +102,7 @@ private slots:
     void listShowsThePlatformsPorts() {
         CantorixModule module;
         CantorixToolbox toolbox(module);
+        toolbox.show();
         const QList<SerialPortEntry> listed = SerialPortList::available();
         QCOMPARE(toolbox.PortList->topLevelItemCount(), int(listed.size()));
         for (int i = 0; i < int(listed.size()); ++i) {
