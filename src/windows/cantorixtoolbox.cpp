@@ -187,7 +187,6 @@ void CantorixToolbox::buildCapacityPanel() {
     SendProgress = makeLabel(this, QString(), QColor(), false, QRect(240, 2850, 5415, 315));
     SendProgress->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     SendProgress->setWordWrap(true);
-    SendProgress->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     ChipFrame = new QWidget(this);
     ChipFrame->setGeometry(Twips::rect(240, 3195, 5415, 285));
@@ -253,7 +252,6 @@ void CantorixToolbox::buildPortsPanel() {
         });
         ComDevice[i] = makeLabel(this, QString(), QColor(), false, QRect(x, 2730 + 270 * i, width, 255));
         ComDevice[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        ComDevice[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
 }
 
