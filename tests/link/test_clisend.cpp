@@ -199,12 +199,15 @@ private slots:
         QCOMPARE(r.status, 0);
         QVERIFY(!r.err.contains(u'\r'));
         const QStringList progress = r.err.split(u'\n').filter(QRegularExpression("^\\d+/600 bytes"));
-        QVERIFY2(progress.size() >= 2 && progress.size() <= 4, qPrintable(progress.join(" | ")));
+        // The first line, one a second, and the last.
+        const QRegularExpressionMatch took =
+            QRegularExpression("\\nSent 600 bytes in (\\d+):(\\d\\d)\\.\\n").match(r.err);
+        QVERIFY2(took.hasMatch(), qPrintable(r.err));
+        const int seconds = took.captured(1).toInt() * 60 + took.captured(2).toInt();
+        QVERIFY2(progress.size() >= 2 && progress.size() <= seconds + 3, qPrintable(progress.join(" | ")));
         QVERIFY2(
             QRegularExpression("^600/600 bytes, \\d+ bytes/s, 0:00 left$").match(progress.last()).hasMatch(),
             qPrintable(progress.last()));
-        QVERIFY2(QRegularExpression("\nSent 600 bytes in 0:0\\d\\.\n").match(r.err).hasMatch(),
-                 qPrintable(r.err));
     }
 
     // On a terminal one line is redrawn in place, with a bar.

@@ -5,6 +5,7 @@
 #include "support/uploadrig.h"
 #include "testmain.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTest>
 
@@ -47,7 +48,8 @@ private slots:
     // Unplugged and plugged in again under the same name, with no Stop Send between: the send ends
     // after at most one time-out, and the next one opens the device afresh.
     void unpluggedThenBack() {
-        const QString device = dir->filePath(QStringLiteral("ttyAdapter"));
+        const QString device =
+            dir->filePath(QStringLiteral("ttyAdapter%1").arg(QCoreApplication::applicationPid()));
         sim = std::make_unique<PlayerSim>(dir->filePath(QStringLiteral("eeprom.bin")));
         QVERIFY(sim->start());
         QVERIFY(QFile::link(sim->device(), device));

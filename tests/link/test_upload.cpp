@@ -5,6 +5,7 @@
 #include "support/uploadrig.h"
 #include "testmain.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -265,7 +266,8 @@ private slots:
     void hangUpThenSendAgain() {
         const QByteArray data = countingBytes(300);
         const QString path = cnc(cncLines(data));
-        const QString device = dir->filePath(QStringLiteral("ttyUnit"));
+        const QString device =
+            dir->filePath(QStringLiteral("ttyUnit%1").arg(QCoreApplication::applicationPid()));
         sim = std::make_unique<PlayerSim>(dir->filePath(QStringLiteral("eeprom.bin")));
         QVERIFY(sim->start({"--fault", "hangup=20"}));
         QVERIFY(QFile::link(sim->device(), device));

@@ -15,6 +15,7 @@
 #include "windows/uifailurereporter.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -78,8 +79,11 @@ struct Window {
                          [this, step] { step(toolbox->List1->count()); });
     }
     bool shown(QWidget* w) const { return w->isVisibleTo(toolbox.get()); }
-    // A device name that stays while the unit behind it is replaced, as an adapter plugged in again.
-    QString stableDevice() const { return dir.filePath(QStringLiteral("ttyUnit")); }
+    // A device name that stays while the unit behind it is replaced, as an adapter plugged in again;
+    // named for the process, since the serial port locks it by name.
+    QString stableDevice() const {
+        return dir.filePath(QStringLiteral("ttyUnit%1").arg(QCoreApplication::applicationPid()));
+    }
     bool startSimAtStableDevice(const QStringList& options = {}) {
         if (!startSim(options)) return false;
         QFile::remove(stableDevice());
