@@ -39,7 +39,7 @@ public:
         qint64 elapsedMs = 0;    // since the first data byte
     };
     // transferProgress comes at least this often while data flows.
-    static constexpr int ProgressIntervalMs = 100;
+    static constexpr int ProgressIntervalMs = 200;
     static constexpr int PumpIntervalMs = 4;
 
     Upload(CantorixModule& module, SerialLink& link, QObject* parent = nullptr);

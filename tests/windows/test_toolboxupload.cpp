@@ -278,7 +278,7 @@ private slots:
     // While sending: bytes sent of the total, the rate and the time left; the bar follows them.
     void progressWhileSending() {
         Window w;
-        w.writeCnc(countingBytes(300));
+        w.writeCnc(countingBytes(600));
         QVERIFY(w.startSim({"--pace"}));
         QStringList texts;
         QList<int> bar;
@@ -291,7 +291,7 @@ private slots:
         QVERIFY(w.shown(w.toolbox->OK));
         QVERIFY2(texts.size() >= 4, qPrintable(texts.join(" | ")));
         const QRegularExpression form(
-            QStringLiteral("^Sending: (\\d+) of 300 bytes(, \\d+ bytes/s, 0:0\\d left)?$"));
+            QStringLiteral("^Sending: (\\d+) of 600 bytes(, \\d+ bytes/s, 0:0\\d left)?$"));
         int last = -1;
         for (qsizetype i = 0; i < texts.size(); ++i) {
             const QRegularExpressionMatch m = form.match(texts[i]);
@@ -303,10 +303,10 @@ private slots:
                      qPrintable(QStringLiteral("%1 %2").arg(bar[i]).arg(sent)));
             last = sent;
         }
-        QCOMPARE(last, 300);
+        QCOMPARE(last, 600);
         QVERIFY(texts[texts.size() / 2].contains(QStringLiteral(" bytes/s, ")));
-        QCOMPARE(w.toolbox->ProgressBar1->value(), 300);
-        QVERIFY2(QRegularExpression(QStringLiteral("^Sent 300 bytes in 0:0\\d\\.$"))
+        QCOMPARE(w.toolbox->ProgressBar1->value(), 600);
+        QVERIFY2(QRegularExpression(QStringLiteral("^Sent 600 bytes in 0:0\\d\\.$"))
                      .match(w.toolbox->SendProgress->text())
                      .hasMatch(),
                  qPrintable(w.toolbox->SendProgress->text()));
