@@ -8,7 +8,7 @@
 namespace {
 
 QList<CliCommand> commands() {
-    return {compileCommand(), decodeCommand(), sendCommand(), importMidiCommand()};
+    return {compileCommand(), decodeCommand(), sendCommand(), importMidiCommand(), portsCommand()};
 }
 
 QString synopsis(const CliCommand& c) {

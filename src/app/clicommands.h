@@ -23,3 +23,4 @@ CliCommand compileCommand();
 CliCommand decodeCommand();
 CliCommand sendCommand();
 CliCommand importMidiCommand();
+CliCommand portsCommand();
