@@ -210,106 +210,191 @@ void ReadPageForCompile(CantorixModule& module, CompileOutput& out, const QStrin
     NoteAllocation::ConvertPage(module, out);
 }
 
-CompileResult CompileTheme(CantorixModule& module, const QString& fromText, const QString& toText,
-                           const Progress& progress) {
-    CompileResult result;
+namespace {
+
+// How far a compile got before it stopped.
+struct Run {
     CompileOutput out;
+    enum class Stage { BeforeStore, InLoop, PagesRead } stage = Stage::BeforeStore;
+    std::optional<Failure> failure; // a failure of the page loop, not yet reported
+    bool pageFailed = false;
+    int pagesCompiled = 0;
+};
+
+// The steps of a compile up to the end of the page loop, writing nothing. A failure before the loop
+// is reported here; one inside it is handed back, so that the caller can first keep what was done.
+Run readPages(CantorixModule& module, const QString& fromText, const QString& toText, const PageReader& read,
+              const Progress& progress) {
+    Run run;
     const int from = rangeNumber(fromText);
     const int to = rangeNumber(toText);
     auto setProgress = [&](int value) {
         if (progress) progress(value, to + 1);
     };
-    // StoreTMP.TXT is written once, when the page loop ends or stops, holding what a file created at
-    // step 4 and written line by line would hold then.
-    bool storeCreated = false;
-    bool pageFailed = false;
+    QString theme;
     try {
-        // Steps before the page loop.
         if (to + 1 <= 0) throw Failure(kInvalidProperty, QStringLiteral("Invalid property value"));
         setProgress(0);
         module.EventTable.clear();
         module.EventCount = 0;
         // Every compile starts without an open repeated section, so the same pages give the same bytes.
-        module.SectionRecording = 0;
+        module.SectionRecording = false;
         module.SectionLines.clear();
         module.SectionLineCount = 0;
         module.ThemeFileStem = themeFileStem(module.selectedName());
-        const QString theme = themeName(module.selectedName());
+        theme = themeName(module.selectedName());
         module.PageNumberText = Numbers::twoDigit(from);
-        module.PageFileName = theme + module.PageNumberText + QStringLiteral(".TXT");
-        module.PageCounter = Numbers::leadingNumber(module.PageNumberText);
-        module.ErrorContext = kStoreTmp;
-        storeCreated = true;
-        module.CompiledByteCount = 0;
-
+        module.PageCounter = static_cast<int>(Numbers::leadingNumber(module.PageNumberText));
+    } catch (const Failure& failure) {
+        report(module, failure);
+        return run;
+    }
+    module.PageFileName = theme + module.PageNumberText + QStringLiteral(".TXT");
+    module.ErrorContext = kStoreTmp;
+    run.stage = Run::Stage::InLoop;
+    module.CompiledByteCount = 0;
+    try {
         for (int page = from; page <= to; ++page) {
             module.ErrorContext = module.PageFileName;
             module.WorkFilePath = module.PageFileName;
-            // Opening the page for the existence test reads it at once: the text is what the page's
-            // step then reads.
-            QString text;
+            const std::optional<QString> text = read(module.WorkFilePath);
+            if (!text) break; // the end of the theme
             try {
-                text = FileAccess::readText(inThemeFolder(module, module.WorkFilePath));
-            } catch (const Failure& failure) {
-                if (failure.number() != Failure::FileNotFound) throw;
-                break; // the end of the theme
-            }
-            try {
-                ReadPageForCompile(module, out, text);
-                ++result.pagesCompiled;
+                ReadPageForCompile(module, run.out, *text);
+                ++run.pagesCompiled;
             } catch (const Failure& failure) {
                 // The page is reported under its own name; the later pages still compile, but the
                 // theme as a whole has failed.
-                pageFailed = true;
+                run.pageFailed = true;
                 report(module, failure);
             }
             module.PageCounter += 1;
-            setProgress(static_cast<int>(module.PageCounter));
+            setProgress(module.PageCounter);
             module.NextPageNumberText = Numbers::twoDigit(module.PageCounter);
             module.PageFileName = theme + module.NextPageNumberText + QStringLiteral(".TXT");
             module.PageNumberText = module.NextPageNumberText;
         }
-        module.ErrorContext = kStoreTmp;
-        storeCreated = false; // a failure of this write has nothing left to write
-        FileAccess::writeScratchBytes(kStoreTmp, out.storeTmp);
     } catch (const Failure& failure) {
-        if (storeCreated) {
-            try {
-                FileAccess::writeScratchBytes(kStoreTmp, out.storeTmp);
-            } catch (const Failure&) {
-                // The failure being reported is the one the user needs to see.
-            }
-        }
-        report(module, failure);
-        result.List1 = out.trace;
-        return result;
+        run.failure = failure;
+        return run;
     }
-    if (pageFailed) {
-        result.List1 = out.trace;
-        return result;
-    }
+    run.stage = Run::Stage::PagesRead;
+    return run;
+}
 
-    // The merge.
+// The merge: the .CNC file's bytes and the size text, from the records of StoreTMP.
+QByteArray merge(CantorixModule& module, CompileOutput& out, QString& sizeText, int lastPage,
+                 const Progress& progress) {
+    const QString cncName = themeName(module.selectedName()) + QStringLiteral(".CNC");
+    module.ErrorContext = inThemeFolder(module, cncName);
+    module.CompiledByteCount = 0;
+    QByteArray cnc = RecordFormat::mergedLines(out.storeTmp, module.CompiledByteCount);
+    if (progress) progress(lastPage + 1, lastPage + 1);
+    sizeText = CompileDriver::sizeText(module.CompiledByteCount);
+    out.trace.append(Numbers::plainNumber(module.CompiledByteCount));
+    cnc += '#' + Numbers::plainNumber(module.CompiledByteCount).toLatin1() + "\r\n";
+    return cnc;
+}
+
+// A page file of the selected theme read from its folder; nothing when there is no such page.
+std::optional<QString> readThemePage(CantorixModule& module, const QString& name) {
     try {
-        const QString cncName = themeName(module.selectedName()) + QStringLiteral(".CNC");
-        module.ErrorContext = cncName;
-        module.CompiledByteCount = 0;
-        QByteArray cnc = RecordFormat::mergedLines(out.storeTmp, module.CompiledByteCount);
-        setProgress(to + 1);
-        result.FileBytesQty = sizeText(module.CompiledByteCount);
-        out.trace.append(Numbers::plainNumber(module.CompiledByteCount));
-        cnc += '#' + Numbers::plainNumber(module.CompiledByteCount).toLatin1() + "\r\n";
-        FileAccess::writeBytes(inThemeFolder(module, cncName), cnc);
-        module.ErrorContext.clear();
+        return FileAccess::readText(inThemeFolder(module, name));
+    } catch (const Failure& failure) {
+        if (failure.number() != Failure::FileNotFound) throw;
+        return std::nullopt;
+    }
+}
+
+CompiledTheme themeOf(Run& run) {
+    CompiledTheme theme;
+    theme.records = std::move(run.out.records);
+    theme.shares = std::move(run.out.shares);
+    theme.storeTmp = std::move(run.out.storeTmp);
+    theme.trace = std::move(run.out.trace);
+    return theme;
+}
+
+} // namespace
+
+CompileResult CompileTheme(CantorixModule& module, const QString& fromText, const QString& toText,
+                           const Progress& progress) {
+    CompileResult result;
+    Run run = readPages(
+        module, fromText, toText, [&](const QString& name) { return readThemePage(module, name); }, progress);
+    result.pagesCompiled = run.pagesCompiled;
+    auto done = [&] {
+        result.List1 = run.out.trace;
+        result.shares = run.out.shares;
+        return result;
+    };
+    if (run.stage == Run::Stage::BeforeStore) return done();
+    // StoreTMP.TXT is written once, when the page loop ends or stops, holding what a file created
+    // before the loop and written line by line would hold then.
+    if (run.failure) {
+        try {
+            FileAccess::writeScratchBytes(kStoreTmp, run.out.storeTmp);
+        } catch (const Failure&) {
+            // The failure being reported is the one the user needs to see.
+        }
+        report(module, *run.failure);
+        return done();
+    }
+    try {
+        module.ErrorContext = kStoreTmp;
+        FileAccess::writeScratchBytes(kStoreTmp, run.out.storeTmp);
     } catch (const Failure& failure) {
         report(module, failure);
-        result.List1 = out.trace;
-        result.FileBytesQty.clear();
-        return result;
+        return done();
+    }
+    if (run.pageFailed) return done();
+
+    try {
+        QString size;
+        const QByteArray cnc = merge(module, run.out, size, rangeNumber(toText), progress);
+        FileAccess::writeBytes(module.ErrorContext, cnc);
+        module.ErrorContext.clear();
+        result.FileBytesQty = size;
+    } catch (const Failure& failure) {
+        report(module, failure);
+        return done();
     }
     result.compiled = true;
-    result.List1 = out.trace;
-    return result;
+    return done();
+}
+
+CompiledTheme compileWith(CantorixModule& module, const QString& fromText, const QString& toText,
+                          const PageReader& read) {
+    Run run = readPages(module, fromText, toText, read, {});
+    if (run.failure) report(module, *run.failure);
+    if (run.stage != Run::Stage::PagesRead || run.pageFailed) return themeOf(run);
+    QString size;
+    const QByteArray cnc = merge(module, run.out, size, rangeNumber(toText), {});
+    module.ErrorContext.clear();
+    CompiledTheme theme = themeOf(run);
+    theme.cnc = cnc;
+    theme.byteCount = module.CompiledByteCount;
+    theme.compiled = true;
+    return theme;
+}
+
+CompiledTheme compilePages(CantorixModule& module, const QList<PageSource>& pages) {
+    int at = 0;
+    return compileWith(module, QStringLiteral("1"), QString::number(pages.size()),
+                       [&](const QString&) -> std::optional<QString> {
+                           if (at >= pages.size()) return std::nullopt;
+                           module.WorkFilePath = pages[at].name;
+                           return pages[at++].text;
+                       });
+}
+
+CompiledTheme compileThemeInMemory(CantorixModule& module, const QString& fromText, const QString& toText,
+                                   const QHash<int, QString>& replacedPages) {
+    return compileWith(module, fromText, toText, [&](const QString& name) -> std::optional<QString> {
+        const auto replaced = replacedPages.constFind(module.PageCounter);
+        if (replaced != replacedPages.constEnd()) return *replaced;
+        return readThemePage(module, name);
+    });
 }
 
 QString viewCncPath(const QString& selectedPath) {

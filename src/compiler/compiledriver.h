@@ -1,5 +1,9 @@
 #pragma once
 
+#include "compiler/compiledrecord.h"
+
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +45,7 @@ struct CompileResult {
     QString FileBytesQty;  // the size text, when compiled
     QStringList List1;     // the trace list
     int pagesCompiled = 0;
+    QList<PageShare> shares; // what each page read added to the records
 };
 // Progress bar: value and maximum.
 using Progress = std::function<void(int value, int maximum)>;
@@ -50,6 +55,35 @@ using Progress = std::function<void(int value, int maximum)>;
 // the range; any other failure is reported and leaves the .CNC file as it was.
 CompileResult CompileTheme(CantorixModule& module, const QString& fromText, const QString& toText,
                            const Progress& progress = {});
+
+// A compile that writes nothing: the records as the .CNC file would hold them, with the positions of
+// their events.
+struct CompiledTheme {
+    bool compiled = false;         // every page compiled; nothing failed
+    QList<CompiledRecord> records; // in the order of the .CNC file, repeated sections written out
+    QList<PageShare> shares;
+    QByteArray storeTmp; // what StoreTMP.TXT would hold
+    QByteArray cnc;      // what the .CNC file would hold, when compiled
+    int byteCount = 0;
+    QStringList trace;
+};
+// The text of a page file by its name; nothing for a page that does not exist (the end of the
+// theme). Throws Failure for a page that cannot be read.
+using PageReader = std::function<std::optional<QString>(const QString& pageFileName)>;
+// The compile of pages fromText .. toText of the selected theme (SelectedName names it), each read by
+// read(); failures are reported as Comp Data reports them.
+CompiledTheme compileWith(CantorixModule& module, const QString& fromText, const QString& toText,
+                          const PageReader& read);
+// Pages given as texts, in order, compiled as pages 1.. of the selected theme.
+struct PageSource {
+    QString name; // the page file's name, as its comment line shows it
+    QString text;
+};
+CompiledTheme compilePages(CantorixModule& module, const QList<PageSource>& pages);
+// The selected theme's pages fromText .. toText read from its folder, but for the pages whose numbers
+// are keys of replacedPages, whose texts are taken from there (the page in the editor as it stands).
+CompiledTheme compileThemeInMemory(CantorixModule& module, const QString& fromText, const QString& toText,
+                                   const QHash<int, QString>& replacedPages = {});
 
 // Reads the page file named by WorkFilePath (in the theme folder) into PageRowLabels and PageRowCells
 // and converts it. Throws Failure; the caller reports it.

@@ -1,8 +1,8 @@
 #include "compiler/noteallocation.h"
 
 #include "compiler/recordformat.h"
-#include "score/symbolcodes.h"
 #include "score/cantorixmodule.h"
+#include "score/symbolcodes.h"
 #include "shell/numbers.h"
 
 #include <array>
@@ -94,7 +94,8 @@ double labelOctave(const QString& label) {
 }
 } // namespace
 
-void AllocateNotes(CantorixModule& module, const QString& label, double code, double column) {
+void AllocateNotes(CantorixModule& module, const QString& label, double code, double column,
+                   const SourcePosition& at) {
     double semitone = semitoneOf(label.isEmpty() ? QChar() : label[0]);
     double octave = labelOctave(label) + 3;
     double duration = code;
@@ -119,12 +120,14 @@ void AllocateNotes(CantorixModule& module, const QString& label, double code, do
         static_cast<int>(noteByte == std::floor(noteByte) ? noteByte : Numbers::roundHalfEven(noteByte));
     event.duration = static_cast<int>(duration);
     event.column = static_cast<int>(column);
+    event.at = at;
     module.EventTable.append(event);
     module.EventCount += 1;
 }
 
 void ConvertPage(CantorixModule& module, CompileOutput& out) {
     out.writeLine(u'*' + module.WorkFilePath);
+    out.shares.append({module.WorkFilePath, 0, 0});
     out.trace.append(QStringLiteral("**") + module.WorkFilePath);
     // The cells of one staff at positions 1, 3, .., 83, read once: [row][(position - 1) / 2]. A cell
     // that reads as no whole number of a field's size is kept as kNotWhole, which gives no event.
@@ -181,11 +184,15 @@ void ConvertPage(CantorixModule& module, CompileOutput& out) {
                     if (!gives) continue;
                     const QString& label = module.PageRowLabels[row][staff + 1];
                     module.CurrentRowLabel.setUnicode(label.constData(), label.size());
-                    AllocateNotes(module, module.CurrentRowLabel, code, p);
+                    // Row r of staff s's block of 24 is page row 2 + 24 s + r; position p is column (p + 1)
+                    // / 2.
+                    const SourcePosition at{module.PageCounter, pair - 1, staff, (p + 1) / 2,
+                                            2 + 24 * staff + row};
+                    AllocateNotes(module, module.CurrentRowLabel, code, p, at);
                     // A rest or a repeat sign stands for two identical events.
                     if (code == SymbolCodes::SectionStart || code == SymbolCodes::SectionEnd ||
                         code == SymbolCodes::Rest)
-                        AllocateNotes(module, module.CurrentRowLabel, code, p);
+                        AllocateNotes(module, module.CurrentRowLabel, code, p, at);
                 }
             }
         }

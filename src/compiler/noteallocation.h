@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "score/sourceposition.h"
+
 struct CantorixModule;
 struct CompileOutput;
 
@@ -26,7 +28,8 @@ bool givesEvents(double code);
 double withKeySignature(double code, double key);
 
 // Appends the event of one symbol (label, code after the key step, column position) to EventTable.
-void AllocateNotes(CantorixModule& module, const QString& label, double code, double column);
+void AllocateNotes(CantorixModule& module, const QString& label, double code, double column,
+                   const SourcePosition& at = {});
 
 // Writes the page's comment line and trace entry, then scans staves 0+1 and 2+3 and writes each
 // pair's records.

@@ -1,6 +1,7 @@
 #include "compiler/recordformat.h"
 
 #include "score/cantorixmodule.h"
+#include "shell/failure.h"
 #include "shell/numbers.h"
 
 #include <algorithm>
@@ -21,10 +22,18 @@ void CompileOutput::writeLine(const char* latin1, qsizetype size) {
     to[size + 1] = '\n';
 }
 
+void CompileOutput::addRecord(const CompiledRecord& record, bool replayed) {
+    records.append(record);
+    if (shares.isEmpty()) return;
+    (replayed ? shares.last().repeatBytes : shares.last().bytes) += 3;
+}
+
 namespace RecordFormat {
 
 namespace {
 constexpr char kDigits[] = "0123456789ABCDEF";
+// A compiled file whose lines the program did not write (the platform's "invalid property value").
+constexpr int kBrokenRecord = 380;
 
 NoteEvent eventAt(const QList<NoteEvent>& events, int i) {
     return i < events.size() ? events[i] : NoteEvent{};
@@ -105,25 +114,73 @@ void WritePairRecords(CantorixModule& module, CompileOutput& out) {
         putRecordLine(line, first.noteByte, second.noteByte, byte3);
         const bool marker = line[2] == '8' && (line[3] == 'D' || line[3] == 'E');
         if (marker && line[3] == 'D') {
-            module.SectionRecording = 1;
+            module.SectionRecording = true;
             module.SectionLineCount = 0;
         } else if (marker) {
-            const int count = static_cast<int>(module.SectionLineCount);
-            for (int s = 1; s <= count && s < module.SectionLines.size(); ++s)
+            const int count = module.SectionLineCount;
+            for (int s = 1; s <= count && s < module.SectionLines.size(); ++s) {
                 out.writeLine(module.SectionLines[s]);
-            module.SectionRecording = 0;
+                out.addRecord(s < out.sectionRecords.size() ? out.sectionRecords[s]
+                                                            : recordOf(module.SectionLines[s]),
+                              true);
+            }
+            module.SectionRecording = false;
         } else {
             out.writeLine(line, 19);
-            if (module.SectionRecording == 1) {
+            CompiledRecord record;
+            record.bytes = {std::uint8_t(lowByte(first.noteByte)), std::uint8_t(lowByte(second.noteByte)),
+                            std::uint8_t(lowByte(byte3))};
+            record.at = {first.at, second.at};
+            out.addRecord(record, false);
+            if (module.SectionRecording) {
                 module.SectionLineCount += 1;
-                const int at = static_cast<int>(module.SectionLineCount);
+                const int at = module.SectionLineCount;
                 // The section table grows as needed; slot 0 stays unused.
                 while (module.SectionLines.size() <= at)
                     module.SectionLines.append(QString());
                 module.SectionLines[at] = QString::fromLatin1(line, 19);
+                while (out.sectionRecords.size() <= at)
+                    out.sectionRecords.append(CompiledRecord());
+                out.sectionRecords[at] = record;
             }
         }
     }
+}
+
+CompiledRecord recordOf(const QString& line) {
+    CompiledRecord record;
+    for (int i = 0; i < 3; ++i)
+        record.bytes[i] = std::uint8_t(Numbers::leadingNumber(QStringLiteral("&H") + line.mid(2 + 7 * i, 2)));
+    return record;
+}
+
+QList<CompiledRecord> readRecords(const QStringList& cncLines) {
+    QList<CompiledRecord> records;
+    for (qsizetype i = 0; i < cncLines.size(); ++i) {
+        const QString& line = cncLines[i];
+        if (line.startsWith(u'*')) continue;
+        if (line.startsWith(u'#')) return records;
+        if (!isRecordLine(line))
+            throw Failure(kBrokenRecord,
+                          QStringLiteral("Line %1 is no record line: %2").arg(i + 1).arg(line.left(40)));
+        records.append(recordOf(line));
+    }
+    throw Failure(kBrokenRecord, QStringLiteral("The file ends without its # count line"));
+}
+
+bool isRecordLine(const QString& line) {
+    static const QString kShape = QStringLiteral("H'..', H'..', H'..'");
+    if (line.size() != kShape.size()) return false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (kShape[i] == u'.') {
+            if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f')))
+                return false;
+        } else if (c != kShape[i]) {
+            return false;
+        }
+    }
+    return true;
 }
 
 QByteArray mergedLines(const QByteArray& storeTmp, int& byteCount) {

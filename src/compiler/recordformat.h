@@ -1,5 +1,7 @@
 #pragma once
 
+#include "compiler/compiledrecord.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -13,6 +15,12 @@ struct NoteEvent;
 struct CompileOutput {
     QByteArray storeTmp; // every line followed by CR LF, Latin-1
     QStringList trace;
+    QList<CompiledRecord> records;        // the record lines of storeTmp, with their events' positions
+    QList<CompiledRecord> sectionRecords; // the records of the section being recorded, from slot 1
+    QList<PageShare> shares;              // one a page read
+
+    // A record line written for the page being read; replayed lines count as its repeats.
+    void addRecord(const CompiledRecord& record, bool replayed);
 
     void writeLine(const QString& line);
     void writeLine(const char* latin1, qsizetype size);
@@ -43,6 +51,14 @@ void setChordBits(QList<NoteEvent>& events, int n);
 // record; repeat markers with the chord bit in byte 1 start recording a section or write the recorded
 // lines out again.
 void WritePairRecords(CantorixModule& module, CompileOutput& out);
+
+// The three bytes of a record line (no positions); fields that are no hexadecimal number read as 0.
+CompiledRecord recordOf(const QString& line);
+// A record line exactly as the compiler writes it: "H'xx', H'yy', H'zz'" with hexadecimal digits.
+bool isRecordLine(const QString& line);
+// The records of a compiled file's lines: comment lines skipped, up to the count line. A line that is
+// no record line, or a file without its count line, throws Failure 380 naming the line.
+QList<CompiledRecord> readRecords(const QStringList& cncLines);
 
 // The merge: the .CNC file's record lines are the StoreTMP lines that do not begin with "*", each
 // adding 3 to byteCount.

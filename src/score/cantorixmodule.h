@@ -1,6 +1,7 @@
 #pragma once
 
 #include "score/pagegrid.h"
+#include "score/sourceposition.h"
 #include "shell/shellstate.h"
 
 #include <QList>
@@ -14,6 +15,7 @@ struct NoteEvent {
     int noteByte = 0;
     int duration = 0;
     int column = 0;
+    SourcePosition at; // where the symbol stands on its page
 };
 
 // The selected page: slot SelIndex of the tables.
