@@ -8,7 +8,7 @@
 namespace {
 
 QList<CliCommand> commands() {
-    return {compileCommand(), decodeCommand(), sendCommand()};
+    return {compileCommand(), decodeCommand(), sendCommand(), renderCommand(), playCommand(), eventsCommand()};
 }
 
 QString synopsis(const CliCommand& c) {

@@ -22,3 +22,6 @@ struct CliCommand {
 CliCommand compileCommand();
 CliCommand decodeCommand();
 CliCommand sendCommand();
+CliCommand renderCommand();
+CliCommand playCommand();
+CliCommand eventsCommand();
