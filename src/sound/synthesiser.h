@@ -4,7 +4,6 @@
 
 #include <QList>
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -45,21 +44,26 @@ private:
         std::int64_t nextEdge = 1; // edge 0 is the onset, where the level is 0
         bool edgesDone = false;
 
-        double envelope(double t) const;
-        double triangle(double t) const; // the integral of the square wave from the onset
+        double envelope(double t) const {
+            if (t <= onset || t >= releaseEnd) return 0;
+            if (t < end)
+                return t < attackEnd ? VoiceLevel * (t - onset) / (AttackSeconds * SampleRate) : VoiceLevel;
+            return peak * (releaseEnd - t) / (releaseEnd - end);
+        }
     };
 
     void renderBlock(std::int16_t* out, int frames);
     void addEdges(Voice& v, std::int64_t blockStart, int frames);
     void addRamps(const Voice& v, std::int64_t blockStart, int frames);
-    void addStep(double at, double weight, std::int64_t blockStart);
 
-    const std::vector<std::array<double, 33>>* m_steps; // the band-limited step at each edge phase
-    std::vector<Voice> m_pending;                       // by onset, not yet sounding
+    const float* m_steps;         // the band-limited step at each edge phase
+    std::vector<Voice> m_pending; // by onset, not yet sounding
     std::size_t m_nextPending = 0;
     std::vector<Voice> m_active;
-    std::vector<double> m_delta; // signal differences from the block's first sample on
+    std::vector<float> m_delta; // signal differences from the block's first sample on
     std::vector<double> m_envelopeDelta;
+    std::vector<double> m_signals; // the block's running sums
+    std::vector<double> m_bounds;
     double m_signal = 0; // the running sum up to the block
     double m_envelopeSum = 0;
     std::int64_t m_position = 0;
