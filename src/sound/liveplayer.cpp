@@ -63,10 +63,11 @@ bool LivePlayer::play(const PlayTimeline& timeline, double from) {
     }
 
     m_timeline = timeline;
-    m_clock = PlaybackClock(&m_timeline, from);
+    m_clock = PlaybackClock(&m_timeline, from, LeadInMilliseconds * 1000);
     m_step = -1;
     m_idleSince.invalidate();
-    m_device = std::make_unique<RenderDevice>(std::make_unique<Synthesiser>(m_timeline.notes, from));
+    m_device = std::make_unique<RenderDevice>(std::make_unique<Synthesiser>(m_timeline.notes, from),
+                                              Synthesiser::SampleRate * LeadInMilliseconds / 1000);
     connect(m_device.get(), &RenderDevice::firstRead, this, &LivePlayer::firstSamplesDelivered);
     // Unbuffered: QIODevice would otherwise read 16 KB ahead of the output on its own.
     m_device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
@@ -95,7 +96,7 @@ void LivePlayer::stop() {
 }
 
 double LivePlayer::position() const {
-    return m_clock.position(processedUSecs());
+    return m_sink ? m_clock.position(processedUSecs()) : 0;
 }
 
 int LivePlayer::currentStep() const {

@@ -21,6 +21,9 @@ class LivePlayer : public QObject {
 public:
     // How far ahead of the sound the output may hold samples.
     static constexpr int BufferMilliseconds = 100;
+    // Silence before the sound, so that a stream that starts late or loses its first milliseconds
+    // loses none of the first note.
+    static constexpr int LeadInMilliseconds = 30;
     // How often the clock is read while playing, for stepChanged and the end.
     static constexpr int PollMilliseconds = 10;
 
@@ -34,7 +37,7 @@ public:
     bool isPlaying() const { return m_sink != nullptr; }
 
     const PlayTimeline& timeline() const { return m_timeline; }
-    // The moment of the timeline sounding now, from the device's clock.
+    // The moment of the timeline sounding now, from the device's clock; 0 when not playing.
     double position() const;
     // The step sounding now and where it stands; -1 and an unknown position when none.
     int currentStep() const;

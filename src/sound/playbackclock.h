@@ -9,14 +9,17 @@
 class PlaybackClock {
 public:
     PlaybackClock() = default;
-    PlaybackClock(const PlayTimeline* timeline, double from) : m_timeline(timeline), m_from(from) {}
+    // The device plays leadInUSecs of silence before the moment `from` of the timeline.
+    PlaybackClock(const PlayTimeline* timeline, double from, qint64 leadInUSecs = 0)
+        : m_timeline(timeline), m_from(from), m_leadIn(leadInUSecs) {}
 
-    // Seconds into the timeline, at most its duration.
+    // Seconds into the timeline, from `from` to its duration.
     double position(qint64 processedUSecs) const;
-    // The step of the timeline sounding then; -1 when none.
+    // The step of the timeline sounding then; -1 when none, as during the lead-in.
     int step(qint64 processedUSecs) const;
 
 private:
     const PlayTimeline* m_timeline = nullptr;
     double m_from = 0;
+    qint64 m_leadIn = 0;
 };

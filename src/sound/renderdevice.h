@@ -11,14 +11,17 @@
 class RenderDevice : public QIODevice {
     Q_OBJECT
 public:
-    explicit RenderDevice(std::unique_ptr<Synthesiser> synth, QObject* parent = nullptr);
+    // leadIn frames of silence come first: a sound system may drop the first milliseconds of a stream
+    // while it starts, and they should not be the first note's.
+    explicit RenderDevice(std::unique_ptr<Synthesiser> synth, int leadIn = 0, QObject* parent = nullptr);
 
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override;
     bool atEnd() const override;
 
-    std::int64_t framesDelivered() const { return m_synth->framesRendered(); }
-    std::int64_t totalFrames() const { return m_synth->totalFrames(); }
+    // Lead-in included.
+    std::int64_t framesDelivered() const { return m_leadInDone + m_synth->framesRendered(); }
+    std::int64_t totalFrames() const { return m_leadIn + m_synth->totalFrames(); }
 
 signals:
     // The first samples have been handed to the output.
@@ -30,4 +33,6 @@ protected:
 
 private:
     std::unique_ptr<Synthesiser> m_synth;
+    int m_leadIn = 0;
+    int m_leadInDone = 0;
 };
