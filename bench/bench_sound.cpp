@@ -139,8 +139,10 @@ LiveRig& rig() {
 void waitUntil(const std::function<bool()>& done, int ms) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < ms)
+    while (!done() && t.elapsed() < ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QThread::msleep(1);
+    }
 }
 
 PlayTimeline oneNote(double seconds) {
@@ -194,42 +196,61 @@ void BM_PlayToFirstSample(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// A minute of playing: the player's clock (what the cursor shows) against the sound the null sink
-// consumed, as its monitor recorded it, from the first second to the sixty-first.
+// A minute of playing: the player's clock (what the cursor shows) against the wall clock, which the null
+// sink plays by, and against the sound its monitor recorded. Each end is measured over half a second:
+// the clock read every few milliseconds, and the recording at its chunk that arrived soonest after its
+// samples.
 void BM_ClockDriftAfterAMinute(benchmark::State& state) {
     if (!rig().ready) {
         state.SkipWithError("no pulseaudio server with a null sink");
         return;
     }
     LiveRig& r = rig();
-    const PlayTimeline t = oneNote(62);
+    const PlayTimeline t = oneNote(63);
     for (auto _ : state) {
         LivePlayer player;
         if (!player.play(t)) {
             state.SkipWithError("play failed");
             break;
         }
-        struct Mark {
-            qint64 wallNs;
-            double position;
-            qint64 recorded;
+        struct End {
+            double clockAhead = 0;    // the clock's position less the wall clock, on average
+            double recordedAhead = 0; // the recorded sound less the wall clock, at the soonest chunk
+            double position = 0;
         };
-        auto mark = [&] {
-            QCoreApplication::processEvents();
-            return Mark{r.clock.nsecsElapsed(), player.position(), r.recorder.frames()};
+        auto measure = [&](double from) {
+            waitUntil([&] { return player.position() >= from; }, 70000);
+            const qsizetype arrivalsBefore = r.recorder.arrivals().size();
+            End e;
+            int n = 0;
+            QElapsedTimer window;
+            window.start();
+            while (window.elapsed() < 500) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+                const double wall = r.clock.nsecsElapsed() / 1e9;
+                e.clockAhead += player.position() - wall;
+                ++n;
+                QThread::msleep(4);
+            }
+            e.clockAhead /= n;
+            e.position = player.position();
+            e.recordedAhead = -1e9;
+            const auto& arrivals = r.recorder.arrivals();
+            for (qsizetype i = arrivalsBefore; i < arrivals.size(); ++i)
+                e.recordedAhead = std::max(e.recordedAhead, static_cast<double>(arrivals[i].frames) /
+                                                                    Synthesiser::SampleRate -
+                                                                arrivals[i].wallNs / 1e9);
+            return e;
         };
-        waitUntil([&] { return player.position() >= 1.0; }, 5000);
-        const Mark start = mark();
-        waitUntil([&] { return player.position() >= 61.0; }, 70000);
-        const Mark end = mark();
+        const End start = measure(1.0);
+        const End end = measure(61.0);
         player.stop();
-        const double wall = (end.wallNs - start.wallNs) / 1e9;
-        const double clock = end.position - start.position;
-        const double recorded = static_cast<double>(end.recorded - start.recorded) / Synthesiser::SampleRate;
-        state.SetIterationTime(wall);
-        state.counters["clock_minus_recorded_ms"] = (clock - recorded) * 1000;
-        state.counters["clock_minus_wall_ms"] = (clock - wall) * 1000;
-        state.counters["played_s"] = clock;
+        const double overWall = end.clockAhead - start.clockAhead;
+        const double overRecorded = overWall - (end.recordedAhead - start.recordedAhead);
+        state.SetIterationTime(end.position - start.position);
+        state.counters["clock_vs_recorded_ms"] = overRecorded * 1000;
+        state.counters["clock_vs_wall_ms"] = overWall * 1000;
+        state.counters["played_s"] = end.position - start.position;
     }
 }
 BENCHMARK(BM_ClockDriftAfterAMinute)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
