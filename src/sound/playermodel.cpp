@@ -142,4 +142,26 @@ PlayTimeline timeline(const QList<CompiledRecord>& records, const PlayerSettings
     return result;
 }
 
+PlayTimeline columnTimeline(const QList<CompiledRecord>& records, const SourcePosition& where,
+                            const PlayerSettings& settings, double maxSeconds) {
+    PlayTimeline result;
+    QList<SourcePosition> taken;
+    for (const CompiledRecord& record : records) {
+        for (const Event& e : eventsOf(record)) {
+            if (!e.at.known() || e.at.page != where.page || e.at.staffPair != where.staffPair ||
+                e.at.column != where.column || !isNote(e.noteByte) || taken.contains(e.at))
+                continue;
+            const double length =
+                e.tuning ? settings.tuningTime : crotchetsOf(e.durationCode) * settings.crotchetSeconds();
+            if (length <= 0) continue;
+            taken.append(e.at);
+            result.notes.append(
+                {0, std::min(length, maxSeconds), midiKeyOf(e.noteByte), frequencyOf(e.noteByte), e.at});
+            result.duration = std::max(result.duration, result.notes.last().length);
+        }
+    }
+    if (!result.notes.isEmpty()) result.steps.append({0, result.duration, result.notes.first().at});
+    return result;
+}
+
 } // namespace PlayerModel

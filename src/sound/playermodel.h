@@ -36,4 +36,10 @@ double crotchetsOf(int durationCode);
 // The timed notes of a record stream.
 PlayTimeline timeline(const QList<CompiledRecord>& records, const PlayerSettings& settings);
 
+// The notes of one column of a page (page, staff pair and column of `where`), sounding together from 0
+// for their own lengths at the settings' tempo, but no longer than maxSeconds: what the editor lets the
+// user hear as a note is placed. A repeated section's copies of the column are left out.
+PlayTimeline columnTimeline(const QList<CompiledRecord>& records, const SourcePosition& where,
+                            const PlayerSettings& settings, double maxSeconds = 1.0);
+
 } // namespace PlayerModel

@@ -160,6 +160,27 @@ private slots:
         QCOMPARE(t.notesAt(0.3), (QList<int>{0, 1, 3}));
     }
 
+    // The notes of one column, as the editor sounds them when a note is placed: together, each for its
+    // own length but at most the limit; rests, other columns and repeated copies left out.
+    void columnSounds() {
+        QList<CompiledRecord> stream = records(QStringLiteral("C4 C8 64, 80 00 EE, 4B 00 30, C4 48 64"));
+        const SourcePosition e1{1, 0, 0, 2, 11}, c1{1, 0, 0, 2, 13}, rest{1, 0, 0, 2, 20}, g{1, 0, 1, 3, 30},
+            otherPage{2, 0, 0, 2, 11};
+        stream[0].at = {c1, e1};
+        stream[1].at = {rest, rest};
+        stream[2].at = {g, {}};
+        stream[3].at = {c1, otherPage}; // a repeated copy of C1, and page 2's note
+        PlayerSettings s;
+        s.tempo = 60;
+        const PlayTimeline t = PlayerModel::columnTimeline(stream, {1, 0, -1, 2, -1}, s, 1.5);
+        QCOMPARE(describe(t), QStringLiteral("72 0 1.5; 76 0 1.5"));
+        QCOMPARE(t.duration, 1.5);
+        QCOMPARE(t.steps.size(), 1);
+        const PlayTimeline quaver = PlayerModel::columnTimeline(stream, {1, 0, -1, 3, -1}, s);
+        QCOMPARE(describe(quaver), QStringLiteral("79 0 0.5"));
+        QVERIFY(PlayerModel::columnTimeline(stream, {1, 1, -1, 2, -1}, s).notes.isEmpty());
+    }
+
     // A group that takes no time makes no step, so the cursor never stops on a marker.
     void markersMakeNoStep() {
         const PlayTimeline t = PlayerModel::timeline(records(QStringLiteral("34 8D 4E, 0D 44 E5")), {});
