@@ -8,11 +8,14 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QMediaDevices>
+#include <QThread>
 
 namespace {
 
 // Once the renderer is done, the device still plays what it holds; this long at most.
 constexpr qint64 kDrainLimitMs = 2000;
+// How long the sound system takes to close a stream.
+constexpr qint64 kSettleMs = 150;
 
 QString errorText(QAudio::Error error) {
     switch (error) {
@@ -153,6 +156,7 @@ void LivePlayer::release() {
         sink->stop();
         // This may run inside one of the sink's own signals.
         sink->deleteLater();
+        m_released.start();
     }
     if (m_device) m_device->close();
     m_device.reset();
