@@ -18,6 +18,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 #ifdef Q_OS_UNIX
@@ -249,11 +250,22 @@ int runPlay(const QCommandLineParser& parser, const QStringList& args) {
     progress.start();
     showProgress();
     QCoreApplication::exec();
-#ifdef Q_OS_UNIX
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
-#endif
     return status;
+}
+
+// Qt's sound engine tears itself down when the program ends, from the main thread, while its own thread
+// may still be taking the sound server's last messages about a stream just closed; now and then the sound
+// library aborts there. A play that opened the device therefore ends without that teardown, once
+// everything of its own is closed and written out.
+[[noreturn]] void endAfterPlaying(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+int runPlayAndEnd(const QCommandLineParser& parser, const QStringList& args) {
+    const int status = runPlay(parser, args);
+    endAfterPlaying(status);
 }
 
 } // namespace
@@ -279,7 +291,7 @@ CliCommand playCommand() {
                                    "total. Ctrl+C stops it. ") +
                     kInputHelp;
     c.options = soundOptions();
-    c.run = runPlay;
+    c.run = runPlayAndEnd;
     return c;
 }
 
