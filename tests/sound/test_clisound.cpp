@@ -7,6 +7,7 @@
 #include "sound/playersettingsfile.h"
 
 #include <QDirIterator>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -52,7 +53,12 @@ Played runWith(const QString& folder, const QStringList& args, const QProcessEnv
     Played r;
     if (!p.waitForStarted(5000)) return r;
     if (during) during(p);
-    if (!p.waitForFinished(timeoutMs)) {
+    // The event loop keeps running meanwhile, so a recorder of the sink keeps reading.
+    QElapsedTimer waited;
+    waited.start();
+    while (p.state() != QProcess::NotRunning && waited.elapsed() < timeoutMs)
+        QTest::qWait(20);
+    if (p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished();
         return r;
@@ -68,7 +74,22 @@ Played runWith(const QString& folder, const QStringList& args, const QProcessEnv
 // cantorix-cli render, play and events.
 class TestCliSound : public QObject {
     Q_OBJECT
+
+    // One sound system for the plays that do not end it, its monitor recorded throughout so that the null
+    // sink runs at its low latency as a sound card does.
+    PulseServer m_server;
+    MonitorRecorder m_monitor;
+    bool m_serverUp = false;
+
 private slots:
+    void initTestCase() {
+        m_serverUp = PulseServer::installed() && m_server.start() && m_monitor.start(m_server, nullptr);
+    }
+    void cleanupTestCase() {
+        m_monitor.stop();
+        m_server.stop();
+    }
+
     void eventsOfACompiledFile() {
         WorkFolder work;
         FileAccess::writeLines(work.theme(QStringLiteral("CHORD.CNC")), kChordCnc);
@@ -231,8 +252,8 @@ private slots:
     // play on a real sound system: a private server with a null sink.
     void playShowsProgressAndEnds() {
         if (!PulseServer::installed()) QSKIP("pulseaudio is not installed");
-        PulseServer server;
-        QVERIFY2(server.start(), qPrintable(server.log()));
+        PulseServer& server = m_server;
+        QVERIFY2(m_serverUp, qPrintable(server.log()));
         MonitorRecorder recorder;
         QVERIFY(recorder.start(server, nullptr));
         WorkFolder work;
@@ -243,26 +264,40 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         QVERIFY(took.elapsed() >= 1000);
         QVERIFY2(r.err.contains(QStringLiteral("0:01.0 / 0:01.0")), qPrintable(r.err));
+        QTest::qWait(100);
         recorder.stop();
-        QVERIFY(recorder.frames() > 48000);
+        // The sink played the theme: its chord and then the note after the chord's shortest member.
+        QTemporaryDir dir;
+        QVERIFY(recorder.save(dir.filePath(QStringLiteral("capture.raw"))));
+        const auto heard = SoundFixtures::analyse(dir.filePath(QStringLiteral("capture.raw")));
+        QVERIFY(heard);
+        QCOMPARE(heard->stretches.size(), 1);
+        QVERIFY(std::abs(heard->stretches[0].end - heard->stretches[0].onset - 1.0) < 0.02);
+        QVERIFY(SoundFixtures::hasPeak(heard->stretches[0], 523.251));
     }
 
-    // Ctrl+C stops the sound and the program ends by itself, saying where it stopped.
+    // Ctrl+C stops the sound and the program ends by itself, saying where it stopped; the stream is
+    // closed. A stop with sound in flight must not upset the sound library as the program ends, at any
+    // moment.
+    void playStopsOnInterrupt_data() {
+        QTest::addColumn<int>("afterMs");
+        for (int ms : {300, 400, 500, 600, 700, 800, 900, 1000, 1100, 1200})
+            QTest::addRow("after %d ms", ms) << ms;
+    }
     void playStopsOnInterrupt() {
+        QFETCH(int, afterMs);
         if (!PulseServer::installed()) QSKIP("pulseaudio is not installed");
-        PulseServer server;
-        QVERIFY2(server.start(), qPrintable(server.log()));
-        MonitorRecorder recorder;
-        QVERIFY(recorder.start(server, nullptr));
+        PulseServer& server = m_server;
+        QVERIFY2(m_serverUp, qPrintable(server.log()));
         WorkFolder work;
         FileAccess::writeLines(work.theme(QStringLiteral("LONG.CNC")), {"H'44', H'00', H'70'", "#3"});
         const Played r =
             runWith(work.path(), {"play", "theme/LONG.CNC"}, server.clientEnvironment(), [&](QProcess& p) {
-                QTest::qWait(2000);
+                QTest::qWait(afterMs);
                 ::kill(static_cast<pid_t>(p.processId()), SIGINT);
             });
-        QCOMPARE(r.exitCode, 0);
-        QVERIFY2(r.err.contains(QStringLiteral("Stopped at 0:01")), qPrintable(r.err));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("Stopped at 0:0")), qPrintable(r.err));
         const QStringList inputs =
             server.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")})
                 .split(u'\n', Qt::SkipEmptyParts);

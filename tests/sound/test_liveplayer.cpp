@@ -66,6 +66,8 @@ class TestLivePlayer : public QObject {
     Q_OBJECT
 
     PulseServer m_server;
+    // Recorded throughout, so that the null sink runs at its low latency as a sound card does.
+    MonitorRecorder m_monitor;
 
     QStringList sinkInputs() {
         return m_server
@@ -77,10 +79,14 @@ private slots:
     void initTestCase() {
         if (!PulseServer::installed()) QSKIP("pulseaudio is not installed");
         QVERIFY2(m_server.start(), qPrintable(m_server.log()));
+        QVERIFY(m_monitor.start(m_server, nullptr));
         // The player's process finds the server here; nothing has opened the sound system yet.
         qputenv("PULSE_SERVER", m_server.address().toLocal8Bit());
     }
-    void cleanupTestCase() { m_server.stop(); }
+    void cleanupTestCase() {
+        m_monitor.stop();
+        m_server.stop();
+    }
 
     // A player made is no open device: the sound system sees the program only once it plays.
     void deviceOpensAtTheFirstPlay() {
@@ -90,8 +96,6 @@ private slots:
         QVERIFY2(!clients.contains(QString::number(QCoreApplication::applicationPid())), qPrintable(clients));
         QVERIFY(sinkInputs().isEmpty());
 
-        MonitorRecorder recorder;
-        QVERIFY(recorder.start(m_server, nullptr));
         QVERIFY(player.play(PlayerModel::timeline(liveTheme(), fast())));
         QVERIFY(waitFor([&] { return sinkInputs().size() == 1; }, 3000));
         QSignalSpy stopped(&player, &LivePlayer::stopped);
@@ -198,8 +202,6 @@ private slots:
 
     // Stop ends the sound at once, and a new play starts afresh.
     void stopAndPlayAgain() {
-        MonitorRecorder recorder;
-        QVERIFY(recorder.start(m_server, nullptr));
         LivePlayer player;
         const PlayTimeline model = PlayerModel::timeline(liveTheme(), fast());
         QVERIFY(player.play(model));
