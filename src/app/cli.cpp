@@ -8,7 +8,8 @@
 namespace {
 
 QList<CliCommand> commands() {
-    return {compileCommand(), decodeCommand(), sendCommand(), renderCommand(), playCommand(), eventsCommand()};
+    return {compileCommand(), decodeCommand(), sendCommand(), importMidiCommand(), renderCommand(), playCommand(),
+            eventsCommand()};
 }
 
 QString synopsis(const CliCommand& c) {

@@ -22,6 +22,7 @@ struct CliCommand {
 CliCommand compileCommand();
 CliCommand decodeCommand();
 CliCommand sendCommand();
+CliCommand importMidiCommand();
 CliCommand renderCommand();
 CliCommand playCommand();
 CliCommand eventsCommand();

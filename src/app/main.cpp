@@ -1,39 +1,15 @@
-#include "windows/cantorixtoolbox.h"
-#include "windows/drawscreen.h"
+#include "score/cantorixmodule.h"
 #include "score/pitchdisplay.h"
+#include "shell/startup.h"
 #include "windows/cantorixdir.h"
 #include "windows/cantorixmain.h"
-#include "score/cantorixmodule.h"
+#include "windows/cantorixtoolbox.h"
+#include "windows/drawscreen.h"
 #include "windows/qtdialogs.h"
-#include "shell/startup.h"
 #include "windows/uifailurereporter.h"
+#include "windows/wirewindows.h"
 
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
-
-namespace {
-
-// Closing the staff editor ends the program, whatever other windows are still up. The check runs
-// after the close has been handled, so a close that the editor refuses leaves the program running.
-class EndWithEditor : public QObject {
-public:
-    explicit EndWithEditor(QWidget* editor) : QObject(editor), m_editor(editor) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_editor && event->type() == QEvent::Close) {
-            QTimer::singleShot(0, m_editor, [editor = m_editor] {
-                if (!editor->isVisible()) QCoreApplication::quit();
-            });
-        }
-        return false;
-    }
-
-private:
-    QWidget* m_editor;
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -49,12 +25,11 @@ int main(int argc, char** argv) {
     CantorixMain start;
     DrawScreen editor(module);
     CantorixDir chooser(module); // created hidden; DIR shows it
-    editor.setChooser(&chooser);
-    chooser.setEditor(&editor);
-    editor.installEventFilter(new EndWithEditor(&editor));
     CantorixToolbox toolbox(module);
-    toolbox.setEditor(&editor);
-    editor.setToolbox(&toolbox);
+    wireWindows(editor, &chooser, &toolbox);
+    // Closing the staff editor ends the program, whatever other windows are still up; a close that
+    // the editor refuses (its save failed) leaves it running.
+    QObject::connect(&editor, &DrawScreen::closed, &app, &QCoreApplication::quit);
 
     StartupHooks hooks;
     hooks.startValues = [&] { module.setStartValues(); };

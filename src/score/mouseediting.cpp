@@ -1,12 +1,10 @@
 #include "score/mouseediting.h"
 
-#include "score/pitchdisplay.h"
-#include "picture/staffdrawing.h"
-#include "picture/surface.h"
-#include "score/symbolcodes.h"
 #include "score/cantorixmodule.h"
-
-#include <QColor>
+#include "score/gridedit.h"
+#include "score/pageedits.h"
+#include "score/pitchdisplay.h"
+#include "score/symbolcodes.h"
 
 namespace MouseEditing {
 namespace {
@@ -15,87 +13,76 @@ bool isKeySign(int code) {
     return code == SymbolCodes::KeySharp || code == SymbolCodes::KeyFlat;
 }
 
-// Column 1 of every row of the row block of `row` whose note letter is that of `row`.
-template <typename Fn> void forLetterRows(const PageGrid& grid, int row, Fn fn) {
-    const QChar letter = grid.noteLetter(row);
-    const auto [first, last] = PageGrid::rowBlock(row);
-    for (int i = first; i <= last; ++i)
-        if (grid.noteLetter(i) == letter) fn(i);
-}
-
-void place(CantorixModule& module, Surface& surface, EditingView& view, int row, int column) {
+void place(CantorixModule& module, PageEdits& edits, EditingView& view, int row, int column) {
     PageGrid& grid = module.PageGrid;
-    const int chosen = static_cast<int>(module.SelectedSymbol);
+    const int chosen = module.SelectedSymbol;
     int r = row;
-    int c = column;
+    std::unique_ptr<GridEdit> edit;
 
     if (chosen == SymbolCodes::BarLine || chosen == SymbolCodes::SectionStart ||
         chosen == SymbolCodes::SectionEnd || chosen == SymbolCodes::Rest) {
         r = snappedRow(chosen, r);
-        grid.set(r, c, chosen);
+        edit = GridEdit::place(grid, chosen, r, column);
     } else {
         if (isKeySign(chosen)) {
-            if (c > 1) return;
-            c = 1;
-            forLetterRows(grid, r, [&](int i) { grid.set(i, 1, chosen); });
-        } else if (c < 2) {
-            return;
+            if (column > 1) return edits.markChanged();
+            edit = GridEdit::keySign(grid, chosen, r);
+        } else if (column < 2) {
+            return edits.markChanged();
+        } else if (r > 2) {
+            edit = GridEdit::place(grid, chosen, r, column);
         }
         if (r > 2) {
-            grid.set(r, c, chosen);
             const QChar letter = grid.noteLetter(r);
             view.showNoteName(letter.isNull() ? QString() : QString(letter));
         }
     }
 
+    if (edit)
+        edits.push(std::move(edit));
+    else
+        edits.markChanged();
     view.showPlacedRow(r);
     module.SavedSymbol = module.SelectedSymbol;
-    surface.setDrawingColour(Qt::black);
-    const int k = grid.code(r, c);
-    StaffDrawing::DrawLedgerLines(surface, module, k, r, c);
-    StaffDrawing::DrawSymbol(surface, module, k, r, c);
-    // A key sign shows only in the octave window of its staff, which the page drawing finds.
-    if (isKeySign(chosen)) StaffDrawing::RedrawNotes(surface, module);
+    // After a key sign the page is drawn again, which also brings back a picture cleared by Clear.
+    if (isKeySign(chosen)) view.redrawNotes();
 }
 
-void pickUp(CantorixModule& module, Surface& surface, EditingView& view, int column) {
+void pickUp(CantorixModule& module, PageEdits& edits, EditingView& view, int column) {
     PageGrid& grid = module.PageGrid;
-    const int mouseRow = static_cast<int>(module.MouseRow);
-    const int mouseColumn = static_cast<int>(module.MouseColumn);
+    const int mouseRow = module.MouseRow;
+    const int mouseColumn = module.MouseColumn;
     if (mouseColumn == 0) return;
 
     const int under = grid.code(mouseRow, mouseColumn);
     if (isKeySign(under)) {
-        forLetterRows(grid, mouseRow, [&](int i) { grid.set(i, column, 0); });
-        surface.clear();
+        // The sign goes from every row of its letter, and the cell under the pointer is emptied: one
+        // edit for the press.
+        auto removal = GridEdit::removeKeySign(grid, mouseRow, column);
+        QList<GridEdit::Change> changes = removal->changes();
+        changes.append({mouseRow, mouseColumn, under, 0});
+        edits.push(std::make_unique<GridEdit>(grid, GridEdit::Kind::RemoveKeySign, changes, removal->text()));
         view.clearCommand();
-        Redo(module, surface);
-        StaffDrawing::DrawGclef(surface, module);
-        StaffDrawing::RedrawNotes(surface, module);
-    }
-    if (under == 0) {
-        module.SelectedSymbol = 0;
-        module.SavedSymbol = 0;
-        module.SymbolUnderCursor = 0;
-        view.clearHighlights();
+        redrawPage(module, view);
+    } else {
+        if (under == 0) {
+            module.SelectedSymbol = 0;
+            module.SavedSymbol = 0;
+            module.SymbolUnderCursor = 0;
+            view.clearHighlights();
+        }
+        edits.push(GridEdit::pickUp(grid, mouseRow, mouseColumn));
     }
 
     module.SelectedSymbol = module.SymbolUnderCursor;
     module.SavedSymbol = module.SelectedSymbol;
-    grid.set(mouseRow, mouseColumn, 0);
     if (module.SelectedSymbol == 0)
-        StaffDrawing::RedrawNotes(surface, module);
+        view.redrawNotes();
     else
-        view.showSelection(static_cast<int>(module.SelectedSymbol));
+        view.showSelection(module.SelectedSymbol);
 
-    // The red copy marks where the symbol came from until the surface is next cleared.
-    const int s = static_cast<int>(module.SymbolUnderCursor);
-    surface.setDrawingColour(QColor(255, 0, 0));
-    StaffDrawing::DrawLedgerLines(surface, module, s, mouseRow, mouseColumn);
-    StaffDrawing::DrawSymbol(surface, module, s, mouseRow, mouseColumn);
-    StaffDrawing::DrawLedgerLines(surface, module, s, mouseRow, mouseColumn);
-    surface.setDrawingColour(Qt::black);
-    if (mouseColumn > 0) view.repaintGridLine(mouseColumn - 1);
+    // The symbol now in hand shows in red where it came from.
+    if (module.SymbolUnderCursor != 0) view.showPickedUp(module.SymbolUnderCursor, mouseRow, mouseColumn);
 }
 
 } // namespace
@@ -116,28 +103,28 @@ int snappedRow(int code, int row) {
     return row;
 }
 
-void press(CantorixModule& module, Surface& surface, EditingView& view, int button, double x, double y) {
-    if (!isKeySign(static_cast<int>(module.SelectedSymbol)) && x < KeySignatureAreaEnd) {
+void press(CantorixModule& module, PageEdits& edits, EditingView& view, int button, double x, double y) {
+    if (!isKeySign(module.SelectedSymbol) && x < KeySignatureAreaEnd) {
         view.showNoteName(QString());
         return;
     }
-    if (pageSelected(module)) module.ChangesUnsaved = 1;
+    // Every press from here on changes the page, whether or not a cell then changes.
+    if (pageSelected(module)) module.ChangesUnsaved = true;
 
     const int column = PitchDisplay::columnAt(x);
     const int row = PitchDisplay::rowAt(module, y);
     view.showPressedRow(row);
 
     if (button == RightButton)
-        pickUp(module, surface, view, column);
+        pickUp(module, edits, view, column);
     else
-        place(module, surface, view, row, column);
+        place(module, edits, view, row, column);
 }
 
-void Redo(CantorixModule& module, Surface& surface) {
-    StaffDrawing::DrawGclef(surface, module);
-    if (module.GridShown == 1) module.GridShown = 0;
+void redrawPage(CantorixModule& module, EditingView& view) {
+    if (module.GridShown) module.GridShown = false;
     module.SavedSymbol = module.SelectedSymbol;
-    StaffDrawing::RedrawNotes(surface, module);
+    view.redrawPage();
 }
 
 } // namespace MouseEditing

@@ -2,10 +2,11 @@
 
 #include <QString>
 
-class Surface;
+class PageEdits;
 struct CantorixModule;
 
-// What a press over the staff picture asks of the editor window beyond the grid and the drawing.
+// What a press over the staff picture asks of the editor window beyond the grid. The grid itself is
+// changed only through the page's history; the picture follows the grid on its own.
 class EditingView {
 public:
     virtual ~EditingView() = default;
@@ -19,11 +20,15 @@ public:
     virtual void clearCommand() = 0;
     virtual void clearHighlights() = 0;
     virtual void showSelection(int code) = 0;
-    // Repaints grid line Line6(index) so that it shows over what was just drawn.
-    virtual void repaintGridLine(int index) = 0;
+    // Every symbol of the page drawn again from the grid (RedrawNotes), and the same with the clefs.
+    virtual void redrawNotes() = 0;
+    virtual void redrawPage() = 0;
+    // Marks a symbol just picked up, in red where it stood, until the page next changes.
+    virtual void showPickedUp(int code, int row, int column) = 0;
 };
 
-// Placing and picking up symbols with the mouse, and Redo.
+// Placing and picking up symbols with the mouse, and the redraw behind the Redo button. Every press
+// that changes the grid is one edit on the page's history.
 namespace MouseEditing {
 
 constexpr int LeftButton = 1;
@@ -43,9 +48,9 @@ int snappedRow(int code, int row);
 // A mouse button pressed over the picture at (x, y) twips. The right button (2) picks up the symbol
 // of the cell under the pointer (MouseRow, MouseColumn of the last move); any other button places
 // SelectedSymbol.
-void press(CantorixModule& module, Surface& surface, EditingView& view, int button, double x, double y);
+void press(CantorixModule& module, PageEdits& edits, EditingView& view, int button, double x, double y);
 
-// The Redo button: the clefs and the page drawn again over what is on the surface.
-void Redo(CantorixModule& module, Surface& surface);
+// The Redo button: GridShown reset, and the clefs and the page drawn again.
+void redrawPage(CantorixModule& module, EditingView& view);
 
 } // namespace MouseEditing

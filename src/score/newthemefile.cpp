@@ -1,5 +1,7 @@
 #include "score/newthemefile.h"
 
+#include "score/pagefile.h"
+#include "score/pagegrid.h"
 #include "shell/fileaccess.h"
 #include "shell/numbers.h"
 
@@ -15,6 +17,12 @@ QString madeFileName(const QString& typed) {
 
 QString newFilePath(const QString& folder, const QString& fileName) {
     return FileAccess::join(folder, fileName);
+}
+
+void writeEmptyPage(const QString& path) {
+    PageGrid empty;
+    empty.writeRowLabels();
+    PageFile::write(path, empty, {1, 2, 1, 2});
 }
 
 } // namespace NewThemeFile

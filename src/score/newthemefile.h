@@ -13,4 +13,8 @@ QString madeFileName(const QString& typed);
 // The new file's path in a folder, with one separator also when the folder is a drive root.
 QString newFilePath(const QString& folder, const QString& fileName);
 
+// Writes the new page: the empty page with its row labels and clefs, as the page writer writes it.
+// Throws Failure; nothing is left at the path then.
+void writeEmptyPage(const QString& path);
+
 } // namespace NewThemeFile

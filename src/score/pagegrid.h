@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -7,12 +8,49 @@
 
 // The one page in memory: rows 0..182 by columns 0..39. Column 0 holds each row's three-character
 // pitch label, every other column a symbol code (0 = empty). A page uses rows 0..98, columns 0..37.
+//
+// The grid tells its observers which cells changed, after each change, so that whoever shows the page
+// draws those cells again; nobody writes a cell and draws it in the same step. A copy of a grid is a
+// new grid: it has no observers.
 class PageGrid {
 public:
     static constexpr int Rows = 183;
     static constexpr int Columns = 40;
-    static constexpr int PageRows = 99;      // rows 0..98 are saved
+    static constexpr int PageRows = 99;       // rows 0..98 are saved
     static constexpr int LastPageColumn = 37; // columns 1..37 are saved
+
+    struct Cell {
+        int row = 0;
+        int column = 0; // 0 is the row's label
+        friend bool operator==(const Cell&, const Cell&) = default;
+    };
+
+    class Observer {
+    public:
+        virtual ~Observer() = default;
+        // The cells whose code or label differ from what they were, each once, in the order they
+        // were first written. Never empty.
+        virtual void cellsChanged(const QList<Cell>& cells) = 0;
+    };
+
+    // Collects the changes made while it lives and tells them in one notification at its end, so an
+    // edit of several cells is one change. Scopes may nest; the outermost one tells.
+    class ChangeScope {
+    public:
+        explicit ChangeScope(PageGrid& grid);
+        ~ChangeScope();
+        ChangeScope(const ChangeScope&) = delete;
+        ChangeScope& operator=(const ChangeScope&) = delete;
+
+    private:
+        PageGrid& m_grid;
+    };
+
+    PageGrid() = default;
+    PageGrid(const PageGrid& other);
+    // Takes the other grid's cells and labels; the observers of this grid are told what differs.
+    PageGrid& operator=(const PageGrid& other);
+    ~PageGrid() = default;
 
     // The code of a cell; 0 for an empty cell or one outside the grid. Column 0 reads as 0.
     int code(int row, int column) const;
@@ -36,13 +74,33 @@ public:
     // 2, the F-clef sequence for staves 1 and 3 (row 26 ends up "B+1", row 74 "D-1").
     void writeRowLabels();
 
+    // Observers are not owned; one must be removed before it goes.
+    void addObserver(Observer* observer);
+    void removeObserver(Observer* observer);
+
     // Row block of a row (the range a key signature is copied over): 0..26, 27..50, 51..74, 75..98.
     static std::pair<int, int> rowBlock(int row);
     // Staff (0..3) whose note rows hold the row (3..25, 27..49, 51..73, 75..97), or -1.
     static int staffOfNoteRow(int row);
 
 private:
+    // Notes a cell about to be written, with what it held before.
+    void touch(int row, int column);
+    void tell();
+
     std::array<QString, Rows> m_labels{};
     std::array<std::array<int, Columns>, Rows> m_codes{};
     quint64 m_revision = 0;
+
+    QList<Observer*> m_observers;
+    int m_scopes = 0;
+    // The cells written in the open scope and what they held before it; a cell written back to what it
+    // held is no change.
+    struct Touched {
+        Cell cell;
+        int code;
+        QString label;
+    };
+    QList<Touched> m_touched;
+    std::array<std::array<bool, Columns>, Rows> m_isTouched{};
 };

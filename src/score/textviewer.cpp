@@ -6,6 +6,7 @@
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace TextViewer {
@@ -13,10 +14,17 @@ namespace TextViewer {
 const QString NotesFile = QStringLiteral("CantorixNotes.TXT");
 const QString NotesDirFile = QStringLiteral("CantorixNotesDIR.TXT");
 
-void open(CantorixModule& module, const QString& path) {
+QString noViewerText(const QString& fullPath) {
+    return QStringLiteral("No text viewer could be started to show\r\n") + QDir::toNativeSeparators(fullPath);
+}
+
+bool open(CantorixModule& module, const QString& path) {
     const QString full = QFileInfo(FileAccess::resolve(path)).absoluteFilePath();
-    if (!module.dialogs || !module.dialogs->openInViewer(full))
-        throw Failure(Failure::FileNotFound, QStringLiteral("No text viewer could be started"));
+    if (!module.dialogs) return false;
+    if (module.dialogs->openInViewer(full)) return true;
+    module.dialogs->beep();
+    module.dialogs->message(noViewerText(full), Dialogs::Icon::Exclamation, Dialogs::Buttons::Ok);
+    return false;
 }
 
 void showHelp(CantorixModule& module, const QString& fileName) {

@@ -7,8 +7,13 @@ struct CantorixModule;
 // Files shown in the text viewer of the dialogs port: no shell is involved, so any path is safe.
 namespace TextViewer {
 
-// Opens a file (resolved ignoring case) in the viewer; throws Failure 53 when no viewer starts.
-void open(CantorixModule& module, const QString& path);
+// Opens a file (resolved ignoring case) in the viewer. When no viewer starts, says so in a message box
+// naming the file (the file is there; a "not found" would send the user looking for it) and returns
+// false.
+bool open(CantorixModule& module, const QString& path);
+
+// The text of that message for a file's full path.
+QString noViewerText(const QString& fullPath);
 
 // A help text of the working folder in the viewer: the name becomes WorkFilePath and the context,
 // the file must exist; a failure is shown in the message window.

@@ -25,7 +25,8 @@ QString matchInFolder(const QString& folder, const QString& name) {
     if (name.isEmpty() || name == u"." || name == u"..") return name;
     const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     if (QFileInfo::exists(dir.filePath(name))) return name;
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& e : entries)
         if (e.compare(name, Qt::CaseInsensitive) == 0) return e;
     return name;
@@ -99,9 +100,12 @@ QString resolve(const QString& path) {
         const QString& part = parts[i];
         if (part.isEmpty()) continue;
         const QString matched = matchInFolder(built, part);
-        if (built.isEmpty()) built = matched;
-        else if (built.endsWith(u'/')) built += matched;
-        else built += u'/' + matched;
+        if (built.isEmpty())
+            built = matched;
+        else if (built.endsWith(u'/'))
+            built += matched;
+        else
+            built += u'/' + matched;
     }
     if (native.endsWith(u'/') && !built.endsWith(u'/')) built += u'/';
     return QDir::toNativeSeparators(built);
@@ -116,8 +120,12 @@ void probe(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) failOpen(p, errno);
 }
 
-bool exists(const QString& path) { return !path.isEmpty() && QFileInfo::exists(resolve(path)); }
-bool isDirectory(const QString& path) { return !path.isEmpty() && QFileInfo(resolve(path)).isDir(); }
+bool exists(const QString& path) {
+    return !path.isEmpty() && QFileInfo::exists(resolve(path));
+}
+bool isDirectory(const QString& path) {
+    return !path.isEmpty() && QFileInfo(resolve(path)).isDir();
+}
 
 qint64 size(const QString& path) {
     probe(path);
@@ -141,10 +149,16 @@ QByteArray readBytes(const QString& path) {
     return bytes;
 }
 
-QByteArray toFileBytes(const QString& text) { return text.toLatin1(); }
-QString fromFileBytes(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
+QByteArray toFileBytes(const QString& text) {
+    return text.toLatin1();
+}
+QString fromFileBytes(const QByteArray& bytes) {
+    return QString::fromLatin1(bytes);
+}
 
-QString readText(const QString& path) { return fromFileBytes(readBytes(path)); }
+QString readText(const QString& path) {
+    return fromFileBytes(readBytes(path));
+}
 
 QStringList splitLines(const QString& text) {
     QStringList lines;
@@ -162,53 +176,163 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
-QStringList readLines(const QString& path) { return splitLines(readText(path)); }
+QStringList readLines(const QString& path) {
+    return splitLines(readText(path));
+}
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    const QString p = resolve(path);
-    if (p.isEmpty()) throw Failure::of(Failure::PathFileAccess);
-    if (QFileInfo(p).isDir()) throw Failure::of(Failure::PathFileAccess);
 #ifdef Q_OS_UNIX
-    // The data goes into a new file beside the old one, unbuffered, and every step is checked: only
-    // a file whose every byte reached the disk replaces the old one.
-    const QFileInfo target(p);
-    const QString folder = target.path();
-    const QByteArray folderName = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QByteArray finalName = QFile::encodeName(p);
-    QByteArray tempName;
-    int fd = -1;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        tempName = folderName + "/." + QFile::encodeName(target.fileName()) + '.' +
-                   QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt > 100)) failWriteErrno(p, errno);
-    }
-    auto fail = [&](int error) {
-        if (fd >= 0) ::close(fd);
-        ::unlink(tempName.constData());
-        failWriteErrno(p, error);
-    };
-    // A replaced file keeps its permissions.
-    struct stat old;
-    if (::stat(finalName.constData(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+namespace {
+
+// Every byte, going on after partial writes; false with errno set when the disk refuses.
+bool writeAll(int fd, const QByteArray& bytes) {
     const char* at = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t n = ::write(fd, at, static_cast<size_t>(left));
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail(errno);
+            return false;
         }
-        if (n == 0) fail(EIO);
+        if (n == 0) {
+            errno = EIO;
+            return false;
+        }
         at += n;
         left -= n;
     }
+    return true;
+}
+
+// A file system that cannot sync at all has nothing more to give.
+bool syncToDisk(int fd) {
+    if (::fsync(fd) == 0) return true;
+    return errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP || errno == ENOSYS;
+}
+
+// The new contents of a file, written beside it and then put in its place. The data first goes into
+// a file without a name where the system has them, so that a program killed half-way leaves nothing
+// behind; it gets a name only once every byte is on the disk, just before the rename.
+class Replacement {
+public:
+    Replacement(const QString& target, bool unnamed) : m_target(target) {
+        const QFileInfo info(target);
+        const QString folder = info.path();
+        m_folder = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+        m_stem = m_folder + "/." + QFile::encodeName(info.fileName()) + '.';
+#ifdef O_TMPFILE
+        if (unnamed && ::access("/proc/self/fd", X_OK) == 0) {
+            m_fd = ::open(m_folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            if (m_fd >= 0) return;
+            // Only a file system without such files sends us to a named one.
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) fail(errno);
+        }
+#else
+        Q_UNUSED(unnamed);
+#endif
+        for (int attempt = 0; m_fd < 0; ++attempt) {
+            m_name = nextName();
+            m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd < 0) {
+                const int error = errno;
+                m_name.clear();
+                if (error != EEXIST || attempt > 100) fail(error);
+            }
+        }
+    }
+    ~Replacement() {
+        discard();
+    }
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    int fd() const {
+        return m_fd;
+    }
+    bool unnamed() const {
+        return m_name.isEmpty();
+    }
+
+    // Names the file beside the target; false when the system offers no way to (no /proc).
+    bool giveName() {
+        if (!unnamed()) return true;
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+        for (int attempt = 0;; ++attempt) {
+            const QByteArray name = nextName();
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+                m_name = name;
+                return true;
+            }
+            const int error = errno;
+            if (error == ENOENT && attempt == 0) return false;
+            if (error != EEXIST || attempt > 100) fail(error);
+        }
+    }
+
+    void closeAndRename(const QByteArray& finalName) {
+        const int closed = ::close(m_fd);
+        m_fd = -1;
+        if (closed != 0) fail(errno);
+        if (::rename(m_name.constData(), finalName.constData()) != 0) fail(errno);
+        m_name.clear();
+    }
+
+    [[noreturn]] void fail(int error) {
+        discard();
+        failWriteErrno(m_target, error);
+    }
+
+private:
+    QByteArray nextName() const {
+        return m_stem + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+    }
+    void discard() {
+        if (m_fd >= 0) ::close(m_fd);
+        m_fd = -1;
+        if (!m_name.isEmpty()) ::unlink(m_name.constData());
+        m_name.clear();
+    }
+
+    QString m_target;
+    QByteArray m_folder;
+    QByteArray m_stem;
+    QByteArray m_name; // empty while the file has no name
+    int m_fd = -1;
+};
+
+// One try at replacing the file; false when the unnamed file could not be named, so that the caller
+// writes again through a named one.
+bool replaceContents(const QString& target, const QByteArray& bytes, bool unnamed) {
+    const QByteArray finalName = QFile::encodeName(target);
+    struct stat old;
+    const bool replacing = ::stat(finalName.constData(), &old) == 0;
+    // A file the user has made read-only is not replaced behind their back.
+    if (replacing && ::faccessat(AT_FDCWD, finalName.constData(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM || errno == EROFS))
+        failWriteErrno(target, errno);
+    Replacement file(target, unnamed);
+    // A replaced file keeps its permissions.
+    if (replacing) ::fchmod(file.fd(), old.st_mode & 07777);
+    if (!writeAll(file.fd(), bytes)) file.fail(errno);
     // A disk that fills up late (delayed allocation) reports it here.
-    if (::fsync(fd) != 0) fail(errno);
-    const int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) fail(errno);
-    if (::rename(tempName.constData(), finalName.constData()) != 0) fail(errno);
+    if (!syncToDisk(file.fd())) file.fail(errno);
+    if (!file.giveName()) return false;
+    file.closeAndRename(finalName);
+    return true;
+}
+
+} // namespace
+#endif
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QString p = resolve(path);
+    if (p.isEmpty()) throw Failure::of(Failure::PathFileAccess);
+    const QFileInfo info(p);
+    if (info.isDir()) throw Failure::of(Failure::PathFileAccess);
+#ifdef Q_OS_UNIX
+    // A link stays a link: the file it points to is replaced.
+    if (info.isSymLink()) p = info.symLinkTarget();
+    // Only a file whose every byte reached the disk replaces the old one.
+    if (!replaceContents(p, bytes, true)) replaceContents(p, bytes, false);
 #else
     QSaveFile f(p);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) failWrite(p, f.error());
@@ -225,14 +349,33 @@ void writeScratchBytes(const QString& path, const QByteArray& bytes) {
     const QString p = resolve(path);
     if (p.isEmpty()) throw Failure::of(Failure::PathFileAccess);
     if (QFileInfo(p).isDir()) throw Failure::of(Failure::PathFileAccess);
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(p);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) failWriteErrno(p, errno);
+    if (!writeAll(fd, bytes)) {
+        const int error = errno;
+        ::close(fd);
+        failWriteErrno(p, error);
+    }
+    if (::close(fd) != 0) failWriteErrno(p, errno);
+#else
     QFile f(p);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) failWrite(p, f.error());
     if (f.write(bytes) != bytes.size()) failWrite(p, f.error());
     f.close();
     if (f.error() != QFileDevice::NoError) failWrite(p, f.error());
+#endif
 }
 
-void writeText(const QString& path, const QString& text) { writeBytes(path, toFileBytes(text)); }
+bool remove(const QString& path) {
+    const QString p = resolve(path);
+    return !p.isEmpty() && QFile::remove(p);
+}
+
+void writeText(const QString& path, const QString& text) {
+    writeBytes(path, toFileBytes(text));
+}
 
 void writeLines(const QString& path, const QStringList& lines) {
     QByteArray bytes;
@@ -263,6 +406,8 @@ QString nameOf(const QString& path) {
     return p.mid(p.lastIndexOf(u'/') + 1);
 }
 
-QString workingFolder() { return QDir::toNativeSeparators(QDir::currentPath()); }
+QString workingFolder() {
+    return QDir::toNativeSeparators(QDir::currentPath());
+}
 
 } // namespace FileAccess

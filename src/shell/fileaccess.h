@@ -30,12 +30,16 @@ QString readText(const QString& path);
 QStringList readLines(const QString& path);
 QStringList splitLines(const QString& text);
 
-// Atomic whole-file writing: a failed write leaves the old file as it was.
+// Atomic whole-file writing: every byte reaches the disk before the new file takes the old one's
+// place, so a failed write, or a program killed half-way, leaves the old file as it was. A file the
+// user has made read-only is not replaced (70); a full disk or a file over its size limit is 57.
 void writeBytes(const QString& path, const QByteArray& bytes);
 // Whole-file writing in place, for scratch files that need no protection against a half-written
-// result: no temporary file and no wait for the disk.
+// result: no temporary file and no wait for the disk, but every write still checked.
 void writeScratchBytes(const QString& path, const QByteArray& bytes);
 void writeText(const QString& path, const QString& text);
+// Takes away a file this program has just made; false when it could not.
+bool remove(const QString& path);
 // Writes every line followed by CR LF.
 void writeLines(const QString& path, const QStringList& lines);
 

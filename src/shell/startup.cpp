@@ -1,11 +1,11 @@
 #include "shell/startup.h"
 
-#include "shell/shellstate.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
 #include "shell/fileaccess.h"
 #include "shell/numbers.h"
 #include "shell/settings.h"
+#include "shell/shellstate.h"
 
 #include <limits>
 
@@ -64,12 +64,26 @@ QStringView firstItem(const QString& line) {
     return comma < 0 ? QStringView(line) : QStringView(line).left(comma);
 }
 
+// Start-up writes its three files into the working folder. When one cannot be written the program
+// still ends, but the message says which folder it needs to write to.
+template <typename F> void writeInWorkingFolder(ShellState& module, const QString& name, const F& write) {
+    try {
+        write();
+    } catch (const Failure& failure) {
+        module.ErrorContext = QStringLiteral("Cantorix cannot write its file ") + name +
+                              QStringLiteral(" in the folder it was started from, ") +
+                              FileAccess::workingFolder() + QStringLiteral(" (") + failure.description() +
+                              QStringLiteral("). That folder must be writable.");
+        throw;
+    }
+}
+
 void readSettings(ShellState& module) {
     const QString path = FileAccess::join(FileAccess::workingFolder(), Settings::FileName);
     try {
         FileAccess::probe(path);
     } catch (const Failure&) {
-        SaveSettings(module);
+        writeInWorkingFolder(module, Settings::FileName, [&] { SaveSettings(module); });
     }
     const QStringList lines = FileAccess::readLines(path);
     if (lines.size() < 2) throw Failure(62, QStringLiteral("Input past end of file"));
@@ -115,7 +129,8 @@ void steps(ShellState& module, const StartupHooks& hooks) {
         FileAccess::probe(MarkerFileName);
     } catch (const Failure&) {
         const QDateTime when = hooks.now ? hooks.now() : QDateTime::currentDateTime();
-        FileAccess::writeLines(MarkerFileName, {markerLine(when)});
+        writeInWorkingFolder(module, MarkerFileName,
+                             [&] { FileAccess::writeLines(MarkerFileName, {markerLine(when)}); });
         module.HistoryFolder = FileAccess::workingFolder();
         firstRun = true;
     }
@@ -132,7 +147,7 @@ void steps(ShellState& module, const StartupHooks& hooks) {
         throw Failure(340, QStringLiteral("Control array element does not exist"));
     const int index = module.ComPort - 1;
     call(hooks.selectPort, index);
-    PortClick(module, index);
+    writeInWorkingFolder(module, Settings::FileName, [&] { PortClick(module, index); });
 
     module.ErrorContext = DriveContext + module.StartFolder;
     call(hooks.pointDriveList, module.StartFolder);
@@ -142,7 +157,8 @@ void steps(ShellState& module, const StartupHooks& hooks) {
 
     module.HistoryCount = 0;
     if (firstRun) {
-        FileAccess::writeLines(HistoryFileName, {module.HistoryFolder});
+        writeInWorkingFolder(module, HistoryFileName,
+                             [&] { FileAccess::writeLines(HistoryFileName, {module.HistoryFolder}); });
     } else {
         module.ErrorContext = HistoryContext;
         readHistory(module, hooks);

@@ -1,16 +1,16 @@
 #include "windows/cantorixdir.h"
 
-#include "windows/captionbutton.h"
-#include "windows/drawscreen.h"
-#include "shell/folderhistory.h"
-#include "score/newthemefile.h"
-#include "score/textviewer.h"
 #include "score/cantorixmodule.h"
+#include "score/newthemefile.h"
+#include "score/pageedits.h"
+#include "score/textviewer.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
+#include "shell/folderhistory.h"
 #include "shell/numbers.h"
+#include "windows/captionbutton.h"
 #include "windows/shapebox.h"
 
 #include <QDir>
@@ -248,9 +248,22 @@ void CantorixDir::showChooser() {
     activateWindow();
 }
 
+void CantorixDir::showForEditor() {
+    Label20->setText(m_module.ListExtension);
+    showChooser();
+    if (m_module.ChooserIndex == m_module.SelIndex) return;
+    dirshow();
+    m_module.ChooserIndex = m_module.SelIndex;
+    m_module.ClickedPath = m_module.selectedPath();
+}
+
 void CantorixDir::showEditor() {
     hide();
-    if (m_editor) m_editor->show();
+    emit editorWanted();
+}
+
+bool CantorixDir::mayLoad() {
+    return !m_edits || m_edits->mayLoadOverUnfiledEdits();
 }
 
 QString CantorixDir::filePathOf(const QString& name) const {
@@ -388,6 +401,7 @@ void CantorixDir::onFile1Click(const QString& name) {
 }
 
 void CantorixDir::onFile1DblClick(const QString& name) {
+    if (!mayLoad()) return;
     try {
         const QString path = filePathOf(name).toUpper();
         m_module.selectedPath() = path;
@@ -399,7 +413,7 @@ void CantorixDir::onFile1DblClick(const QString& name) {
         reportFailure(f);
         return;
     }
-    onQuitClicked();
+    leaveAndLoad();
 }
 
 void CantorixDir::onQuitClicked() {
@@ -407,6 +421,11 @@ void CantorixDir::onQuitClicked() {
         showEditor();
         return;
     }
+    if (!mayLoad()) return;
+    leaveAndLoad();
+}
+
+void CantorixDir::leaveAndLoad() {
     if (FolderHistory::qualifies(Dir1->path(), m_module.StartFolder)) recordFolder(Dir1->path());
     try {
         const QStringList written = FolderHistory::sortAndRewrite(m_module);
@@ -422,12 +441,7 @@ void CantorixDir::onQuitClicked() {
     }
     showEditor();
     m_module.SelIndex = m_module.ChooserIndex;
-    if (!m_editor) return;
-    try {
-        m_editor->LoadPage();
-    } catch (const Failure& f) {
-        reportFailure(f);
-    }
+    emit pageChosen();
 }
 
 void CantorixDir::onCombo1Click() {
@@ -459,7 +473,7 @@ void CantorixDir::makeFileFor(const QString& name) {
 }
 
 void CantorixDir::onCreateNewClicked() {
-    if (Text3->text().isEmpty()) return;
+    if (Text3->text().isEmpty() || !mayLoad()) return;
     const QString name = NewThemeFile::madeFileName(Text3->text());
     Text3->setText(name);
     const QString path = NewThemeFile::newFilePath(File1->path(), name);
@@ -469,22 +483,17 @@ void CantorixDir::onCreateNewClicked() {
             FileAccess::probe(path);
         } catch (const Failure& f) {
             if (f.number() != Failure::FileNotFound) throw;
-            m_module.PageGrid.clear();
-            FileAccess::writeBytes(path, QByteArray());
+            // Nothing of the page on screen is given up until the new page is on the disk: the
+            // empty page is written whole first, and a failure changes nothing else.
+            NewThemeFile::writeEmptyPage(path);
             m_module.selectedPath() = path;
+            m_module.WorkFilePath = path;
+            m_module.selectedName() = Text3->text();
             dirshow();
             m_module.dialogs->message(m_module.selectedPath() + QStringLiteral(" created ok"),
                                       Dialogs::Icon::Information, Dialogs::Buttons::Ok);
-            m_module.WorkFilePath = m_module.selectedPath();
-            m_module.selectedName() = Text3->text();
             hide();
-            if (!m_editor) return;
-            m_editor->Label2->show();
-            m_editor->DrawGclef();
-            m_editor->SavePage();
-            m_editor->LoadPage();
-            // The reader hides "Saved"; the new page has just been written, so it shows.
-            m_editor->Label2->show();
+            emit newPageMade();
             return;
         }
         m_module.dialogs->beep();

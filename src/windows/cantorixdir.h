@@ -14,7 +14,7 @@
 class ShapeBox;
 
 struct CantorixModule;
-class DrawScreen;
+class PageEdits;
 
 // The chooser: drive, folder and file lists, the folder history, and making a new page file. Not
 // modal; hiding it keeps its folder, filter, history and texts for the next opening.
@@ -26,13 +26,16 @@ public:
 
     explicit CantorixDir(CantorixModule& module, QWidget* parent = nullptr);
 
-    // The staff editor whose page reader and writer the chooser runs.
-    void setEditor(DrawScreen* editor) { m_editor = editor; }
+    // The editor's page history, asked before a chosen page is loaded over notes that are in no file.
+    void setEdits(PageEdits* edits) { m_edits = edits; }
 
     // Refresh of the lists and texts; a failure is shown in the message window.
     void dirshow();
     // Shows the window centred on the screen, on top.
     void showChooser();
+    // The DIR button's steps here: the extension shown, the window up, and the lists refreshed the
+    // first time (while ChooserIndex differs from SelIndex).
+    void showForEditor();
 
     // Start-up's steps: the drive list at the drive of a folder, the folder list at a folder (empty
     // leaves it where it is), the history box's list and text. The first two throw Failure.
@@ -51,6 +54,15 @@ public:
 
     // MAKE FILE for a name put into Text3 by another step (the next page), without showing the window.
     void makeFileFor(const QString& name);
+
+signals:
+    // EXIT: the staff editor is to show again.
+    void editorWanted();
+    // EXIT with a page selected: the staff editor is to load it (the page reader).
+    void pageChosen();
+    // MAKE FILE wrote an empty file and selected it: the editor is to write the empty page into it
+    // and show it.
+    void newPageMade();
 
 public slots:
     void onDrive1Change();
@@ -102,7 +114,12 @@ private:
     void reportFailure(const class Failure& failure);
     void showEditor();
 
+    // False when notes in no file would be lost and the user keeps them.
+    bool mayLoad();
+    // EXIT's steps once a page is selected: the history written, the editor shown and the page loaded.
+    void leaveAndLoad();
+
     CantorixModule& m_module;
-    DrawScreen* m_editor = nullptr;
+    PageEdits* m_edits = nullptr;
     bool m_placedOnScreen = false;
 };

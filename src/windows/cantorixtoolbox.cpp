@@ -3,7 +3,6 @@
 #include "compiler/compiledriver.h"
 #include "compiler/decoder.h"
 #include "windows/captionbutton.h"
-#include "windows/drawscreen.h"
 #include "link/qtseriallink.h"
 #include "link/upload.h"
 #include "score/cantorixmodule.h"
@@ -57,23 +56,6 @@ QLabel* makeLabel(QWidget* parent, const QString& caption, const QColor& colour,
     l->setGeometry(Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
     return l;
 }
-
-// What the decoder asks of the staff editor on screen.
-class EditorDecodeHooks : public DecodeHooks {
-public:
-    explicit EditorDecodeHooks(DrawScreen& editor) : m_editor(editor) {}
-    void clearSurface() override { m_editor.surface().clear(); }
-    void DrawGclef(CantorixModule&) override { m_editor.DrawGclef(); }
-    void showLoadedFile(const QString& name) override {
-        m_editor.LoadedFile->setText(name);
-        m_editor.LoadedFile->repaint();
-    }
-    void savePage(CantorixModule&) override { m_editor.SavePage(); }
-    void showPage(CantorixModule&) override { m_editor.RedrawNotes(); }
-
-private:
-    DrawScreen& m_editor;
-};
 
 } // namespace
 
@@ -176,8 +158,8 @@ void CantorixToolbox::onPortClicked(int index) {
     }
 }
 
-void CantorixToolbox::openFromEditor() {
-    QString caption = m_editor ? m_editor->LoadedFile->text() : m_module.selectedName();
+void CantorixToolbox::openFromEditor(const QString& loadedFile) {
+    QString caption = loadedFile;
     caption.chop(4);
     if (Numbers::leadingNumber(caption.right(2)) > 0) caption.chop(2);
     LoadedFile->setText(caption);
@@ -244,19 +226,15 @@ void CantorixToolbox::onViewCNCClicked() {
 void CantorixToolbox::onDecodeClicked() {
     List1->clear();
     Decoder::DecodeResult result;
-    if (m_editor) {
-        EditorDecodeHooks hooks(*m_editor);
-        result = Decoder::Decode(m_module, hooks);
+    if (m_decodeHooks) {
+        result = Decoder::Decode(m_module, *m_decodeHooks);
     } else {
         DecodeHooks hooks;
         result = Decoder::Decode(m_module, hooks);
     }
     if (!result.selected) return;
     LoadedFile->setText(m_module.selectedName());
-    if (m_editor) {
-        m_editor->LoadedFile->setText(m_module.selectedName());
-        m_editor->LoadedFile->repaint();
-    }
+    if (m_decodeHooks) m_decodeHooks->showLoadedFile(m_module.selectedName());
 }
 
 void CantorixToolbox::onExitClicked() {
@@ -270,10 +248,7 @@ void CantorixToolbox::closeEvent(QCloseEvent* event) {
     else
         ClosePort();
     QWidget::closeEvent(event);
-    if (m_editor) {
-        m_editor->repaint();
-        m_editor->RedrawNotes();
-    }
+    emit exited();
 }
 
 void CantorixToolbox::wireUpload() {

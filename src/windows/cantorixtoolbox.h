@@ -15,7 +15,7 @@
 #include <memory>
 
 struct CantorixModule;
-class DrawScreen;
+class DecodeHooks;
 class Upload;
 
 // The PIC interface window: the page range and compile of the selected theme, the compiled file in
@@ -29,15 +29,15 @@ public:
 
     explicit CantorixToolbox(CantorixModule& module, QWidget* parent = nullptr);
 
-    // The staff editor whose page the decoder replaces and Exit redraws.
-    void setEditor(DrawScreen* editor) { m_editor = editor; }
+    // What the decoder asks of the staff editor, whose page it replaces.
+    void setDecodeHooks(DecodeHooks* hooks) { m_decodeHooks = hooks; }
 
     // Selects Port(index) as a click does (a selection by program counts as a click).
     void selectPort(int index);
 
     // The PIC Link steps after the unsaved-changes question: the theme caption from the editor's
-    // LoadedFile, the port option of ComPort, the page count, and the window shown.
-    void openFromEditor();
+    // LoadedFile caption, the port option of ComPort, the page count, and the window shown.
+    void openFromEditor(const QString& loadedFile);
     // Counts the theme's pages into Label8 and the range boxes; a failure keeps the old texts.
     void GetFileQty();
     // Closes the serial port; any failure is ignored.
@@ -55,6 +55,10 @@ public slots:
     void onExitClicked();
     void onSendDataClicked();
     void onStopSendClicked();
+
+signals:
+    // The window was closed: the staff editor is to draw its page again.
+    void exited();
 
 public:
     QWidget* Frame1 = nullptr;
@@ -89,7 +93,7 @@ protected:
 
 private:
     CantorixModule& m_module;
-    DrawScreen* m_editor = nullptr;
+    DecodeHooks* m_decodeHooks = nullptr;
     Upload* m_upload = nullptr;
     void wireUpload();
     void setUploadRunning(bool running);

@@ -1,17 +1,19 @@
 #include "windows/drawscreen.h"
 
-#include "windows/cantorixtoolbox.h"
-#include "windows/captionbutton.h"
+#include "compiler/decoder.h"
 #include "picture/musicfont.h"
-#include "windows/staffediting.h"
+#include "picture/pagepicture.h"
 #include "picture/staffdrawing.h"
+#include "score/cantorixmodule.h"
+#include "score/pageedits.h"
 #include "score/pagefile.h"
 #include "score/pagenavigation.h"
-#include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
+#include "windows/captionbutton.h"
+#include "windows/staffediting.h"
 
 #include <QResizeEvent>
 
@@ -53,7 +55,30 @@ QPushButton* makeButton(QWidget* parent, const QString& text, const QColor& colo
     return b;
 }
 
+// What the decoder asks of the staff editor on screen. Every decoded page replaces the grid, so the
+// history of the page before it goes.
+class EditorDecodeHooks : public DecodeHooks {
+public:
+    explicit EditorDecodeHooks(DrawScreen& editor) : m_editor(editor) {}
+    void clearSurface() override { m_editor.surface().clear(); }
+    void DrawGclef(CantorixModule&) override {
+        m_editor.edits().startNewHistory();
+        m_editor.DrawGclef();
+    }
+    void showLoadedFile(const QString& name) override {
+        m_editor.LoadedFile->setText(name);
+        m_editor.LoadedFile->repaint();
+    }
+    void savePage(CantorixModule&) override { m_editor.SavePage(); }
+    void showPage(CantorixModule&) override { m_editor.RedrawNotes(); }
+
+private:
+    DrawScreen& m_editor;
+};
+
 } // namespace
+
+DrawScreen::~DrawScreen() = default;
 
 DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent), m_module(module) {
     setWindowTitle(QStringLiteral("Draw Screen - PIC Cantorix 03DEC06"));
@@ -70,6 +95,9 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
 
     Picture1 = new ::Picture1(this);
     placeControl(Picture1, QRect(240, 1200, 11655, 7455));
+    m_edits = new PageEdits(m_module, this);
+    m_picture = std::make_unique<PagePicture>(Picture1->surface(), m_module);
+    m_decodeHooks = std::make_unique<EditorDecodeHooks>(*this);
 
     DoGrid = new ClickLabel(QStringLiteral("          | | |"), this);
     setFace(DoGrid, kCyan);
@@ -213,9 +241,14 @@ void DrawScreen::RedrawNotes() {
     StaffDrawing::RedrawNotes(Picture1->surface(), m_module);
 }
 
+void DrawScreen::redrawPage() {
+    show();
+    m_picture->redrawPage();
+}
+
 void DrawScreen::onPICinterfaceClicked() {
     askUnsavedChanges();
-    if (m_toolbox) m_toolbox->openFromEditor();
+    emit picInterfaceWanted(LoadedFile->text());
 }
 
 void DrawScreen::onDoGridClicked() {
@@ -226,7 +259,9 @@ void DrawScreen::onDoGridClicked() {
     Picture1->repaintLines();
 }
 
-bool DrawScreen::noPageSelected() { return PageNavigation::failsNoFileTest(m_module); }
+bool DrawScreen::noPageSelected() {
+    return PageNavigation::failsNoFileTest(m_module);
+}
 
 QString DrawScreen::pageFilePath() const {
     auto& m = const_cast<CantorixModule&>(m_module);
@@ -236,16 +271,21 @@ QString DrawScreen::pageFilePath() const {
 
 void DrawScreen::SavePage() {
     if (noPageSelected()) return;
+    // "Saved" shows again only when this save has reached the disk.
+    Label2->hide();
     PageFile::write(pageFilePath(), m_module.PageGrid, m_module.StaffClef);
     Label2->setText(QStringLiteral("Saved"));
     Label2->show();
     Label7->hide();
-    m_module.ChangesUnsaved = 0;
+    m_edits->pageSaved();
 }
 
 void DrawScreen::onSaveItClicked() {
     try {
+        // A failure names the page file it could not write.
+        m_module.ErrorContext = pageFilePath();
         SavePage();
+        m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
         if (m_module.failures) m_module.failures->showFailure(failure);
     }
@@ -280,11 +320,38 @@ void DrawScreen::LoadPage() {
     LoadedFile->setText(m_module.selectedName());
     LoadedFile->repaint();
     PICinterface->show();
-    PageFile::fill(text, m_module.PageGrid);
+    {
+        // The page is drawn as a whole below, where rows and columns outside it are not drawn.
+        PagePicture::Pause pause(*m_picture);
+        PageFile::fill(text, m_module.PageGrid);
+    }
+    // What the file filled is the page as loaded; the edits of the page before it are gone.
+    m_edits->startNewHistory();
     RedrawNotes();
     m_module.GridShown = 0;
 }
 
 void DrawScreen::onLoadItClicked() {
     LoadPage();
+}
+
+void DrawScreen::openChosenPage() {
+    try {
+        LoadPage();
+    } catch (const Failure& failure) {
+        if (m_module.failures) m_module.failures->showFailure(failure);
+    }
+}
+
+void DrawScreen::showNewPage() {
+    // The chooser has written the new page; the grid starts empty and the page is read as written.
+    m_module.PageGrid.clear();
+    try {
+        LoadPage();
+    } catch (const Failure& failure) {
+        if (m_module.failures) m_module.failures->showFailure(failure);
+        return;
+    }
+    // The reader hides "Saved"; the new page has just been written, so it shows.
+    Label2->show();
 }

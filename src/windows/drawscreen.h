@@ -12,10 +12,13 @@
 #include "windows/clicklabel.h"
 #include "windows/picture1.h"
 
-class CantorixDir;
+#include <memory>
+
+class DecodeHooks;
+class PageEdits;
+class PagePicture;
 class StaffEditing;
 struct CantorixModule;
-class CantorixToolbox;
 
 // The staff editor window: the four staves on Picture1, the page writer and reader, and the labels
 // and buttons around them. Controls stand at their positions in twips; when the window is enlarged
@@ -27,6 +30,7 @@ public:
     static constexpr int HeightTwips = 8595;
 
     explicit DrawScreen(CantorixModule& module, QWidget* parent = nullptr);
+    ~DrawScreen() override;
 
     // Builds the staff layout once: geometry values, staff and separator lines, grid lines, clefs.
     void AdjustLines();
@@ -34,6 +38,8 @@ public:
     void DrawGclef();
     // Draws every symbol of the page grid over what is there.
     void RedrawNotes();
+    // The clefs and the page drawn again from the grid, as a freshly loaded page shows them (Redo).
+    void redrawPage();
 
     // The page writer: throws Failure when the file cannot be written.
     void SavePage();
@@ -46,6 +52,12 @@ public:
 
     CantorixModule& module() { return m_module; }
     Surface& surface() { return Picture1->surface(); }
+    // The page's history: every edit of the grid made in this window goes on its stack.
+    PageEdits& edits() { return *m_edits; }
+    // The picture of the grid on Picture1, which follows every change of the grid.
+    PagePicture& picture() { return *m_picture; }
+    // What the decoder asks of this window while it turns compiled data into pages.
+    DecodeHooks& decodeHooks() { return *m_decodeHooks; }
 
     // Scale of the window: 1.0 at 15 twips to a pixel.
     double scale() const { return m_scale; }
@@ -62,13 +74,12 @@ public:
     // goes to the caller.
     void askUnsavedChangesOrFail();
 
-    // The chooser that DIR opens and that makes a missing next page.
-    void setChooser(CantorixDir* chooser) { m_chooser = chooser; }
-    CantorixDir* chooser() const { return m_chooser; }
-    // The PIC interface window that PIC Link opens.
-    void setToolbox(CantorixToolbox* toolbox) { m_toolbox = toolbox; }
-
 public slots:
+    // The chooser's page became the selected one: the page reader runs; a failure is reported.
+    void openChosenPage();
+    // MAKE FILE wrote a new, empty page file and selected it: the editor shows it, "Saved" up.
+    void showNewPage();
+
     void onSaveItClicked();
     // Clear: the question, the grid flag reset and the picture emptied; the page grid stays.
     void onClearItClicked();
@@ -81,6 +92,18 @@ public slots:
     void onShowNotesClicked();
     // PIC Link: the unsaved-changes question, then the PIC interface window for the selected theme.
     void onPICinterfaceClicked();
+
+signals:
+    // DIR: the chooser is to show itself (the extension in ListExtension), prepared once.
+    void chooserWanted();
+    // DIR failed: the chooser is not to stay up.
+    void chooserUnwanted();
+    // Next page found no page: the chooser is to make it (its name without the extension), unseen.
+    void newPageWanted(const QString& stem);
+    // PIC Link: the PIC interface window is to open for the page named in LoadedFile.
+    void picInterfaceWanted(const QString& loadedFile);
+    // The window was closed (the question answered): the program ends.
+    void closed();
 
 public:
     ::Picture1* Picture1 = nullptr;
@@ -118,6 +141,7 @@ private:
     CantorixModule& m_module;
     QList<Placed> m_placed;
     double m_scale = 1.0;
-    CantorixDir* m_chooser = nullptr;
-    CantorixToolbox* m_toolbox = nullptr;
+    PageEdits* m_edits = nullptr;
+    std::unique_ptr<PagePicture> m_picture;
+    std::unique_ptr<DecodeHooks> m_decodeHooks;
 };

@@ -2,14 +2,13 @@
 // unsaved-changes question that guards them and the closing of the window.
 #include "windows/drawscreen.h"
 
-#include "windows/captionbutton.h"
-#include "windows/cantorixdir.h"
-#include "score/textviewer.h"
-#include "score/pagenavigation.h"
 #include "score/cantorixmodule.h"
+#include "score/pagenavigation.h"
+#include "score/textviewer.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
+#include "windows/captionbutton.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -106,9 +105,7 @@ PageNavigation::EditorSteps editorSteps(DrawScreen& editor) {
         editor.PICinterface->show();
     };
     steps.loadPage = [&editor] { editor.LoadPage(); };
-    steps.makePage = [&editor](const QString& stem) {
-        if (editor.chooser()) editor.chooser()->makeFileFor(stem);
-    };
+    steps.makePage = [&editor](const QString& stem) { emit editor.newPageWanted(stem); };
     return steps;
 }
 } // namespace
@@ -131,20 +128,12 @@ void DrawScreen::onDirRouteClicked() {
             m.SelIndex = 0;
         },
         [this] { Picture1->surface().clear(); },
-        [this, &m] {
+        [&m] {
             m.FilePattern = QStringLiteral("*.TXT");
             m.ListExtension = QStringLiteral(".TXT");
-            if (m_chooser) m_chooser->Label20->setText(QStringLiteral(".TXT"));
         },
-        [this] {
-            if (m_chooser) m_chooser->showChooser();
-        },
-        [this, &m] {
-            if (m.ChooserIndex == m.SelIndex) return;
-            if (m_chooser) m_chooser->dirshow();
-            m.ChooserIndex = m.SelIndex;
-            m.ClickedPath = m.selectedPath();
-        },
+        // The chooser shows the extension, shows itself, and the first time refreshes its lists.
+        [this] { emit chooserWanted(); },
         [&m] { m.SelectedSymbol = m.SavedSymbol; },
     };
     std::size_t next = 0;
@@ -155,7 +144,7 @@ void DrawScreen::onDirRouteClicked() {
         } catch (const Failure& f) {
             if (!isDriveFailure(f.number())) {
                 if (m.failures) m.failures->showFailure(f);
-                if (m_chooser) m_chooser->hide();
+                emit chooserUnwanted();
                 return;
             }
             m.SystemMessage = QStringLiteral("Drive not ready for\r") + m.ErrorContext;
@@ -194,4 +183,7 @@ void DrawScreen::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    // Told after the question has been answered, so that the end does not depend on when the
+    // question's own event loop ran.
+    emit closed();
 }

@@ -3,6 +3,7 @@
 #include "picture/musicfont.h"
 
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 Picture1::Picture1(QWidget* parent) : QWidget(parent) {
@@ -14,7 +15,8 @@ Picture1::Picture1(QWidget* parent) : QWidget(parent) {
     p.setColor(QPalette::Window, p.color(QPalette::Button));
     setPalette(p);
     resize(qRound(toPixels(WidthTwips)), qRound(toPixels(HeightTwips)));
-    connect(&m_surface, &Surface::changed, this, qOverload<>(&QWidget::update));
+    connect(&m_surface, &Surface::changed, this, &Picture1::onSurfaceChanged);
+    connect(&m_surface, &Surface::cleared, this, &Picture1::onSurfaceCleared);
 }
 
 void Picture1::setScale(double scale) {
@@ -23,11 +25,62 @@ void Picture1::setScale(double scale) {
     update();
 }
 
-void Picture1::repaintLine6(int i) {
-    if (i < 1 || i >= static_cast<int>(Line6.size())) return;
-    const QPointF a = pixelsOf(Line6[i].p1);
-    const QPointF b = pixelsOf(Line6[i].p2);
-    update(QRectF(a, b).normalized().adjusted(-2, -2, 2, 2).toAlignedRect());
+QRect Picture1::pixelArea(const Surface::Op& op) const {
+    QRectF twips;
+    switch (op.kind) {
+    case Surface::Op::Kind::Point:
+        return QRect(); // the point only moves the text position; nothing is painted
+    case Surface::Op::Kind::Text: {
+        // A page holds few different glyph texts; their outlines are measured once.
+        const auto key = std::make_pair(op.text, op.fontSize);
+        auto it = m_inkRects.find(key);
+        if (it == m_inkRects.end())
+            it = m_inkRects.emplace(key, MusicFont::inkRectTwips(op.text, op.fontSize)).first;
+        twips = it->second.translated(op.from);
+    } break;
+    case Surface::Op::Kind::Line:
+    case Surface::Op::Kind::Rect:
+        twips = QRectF(op.from, op.to).normalized();
+        break;
+    }
+    if (twips.isNull() && op.kind == Surface::Op::Kind::Text) return QRect();
+    const QRectF pixels(pixelsOf(twips.topLeft()), pixelsOf(twips.bottomRight()));
+    // Pens and smoothed edges reach a little beyond the shape.
+    return pixels.adjusted(-2, -2, 2, 2).toAlignedRect();
+}
+
+QRect Picture1::areaOf(const QList<Surface::Op>& ops) const {
+    QRect area;
+    for (const Surface::Op& op : ops)
+        area |= pixelArea(op);
+    return area;
+}
+
+void Picture1::onSurfaceChanged(quint32 item, const QList<Surface::Op>& removed,
+                                const QList<Surface::Op>& added) {
+    const QRect now = areaOf(added);
+    if (item != 0) {
+        if (added.isEmpty())
+            m_itemAreas.erase(item);
+        else
+            m_itemAreas[item] = now;
+    }
+    const QRect area = areaOf(removed) | now;
+    if (area.isEmpty()) return;
+    if (m_cacheWhole) {
+        m_dirty += area;
+        // Past a few hundred separate areas one paint of the whole record costs less.
+        if (m_dirty.rectCount() > 256) m_cacheWhole = false;
+    }
+    m_pending += area;
+    if (m_pending.rectCount() > 256) m_pending = rect();
+    update(area);
+}
+
+void Picture1::onSurfaceCleared() {
+    m_cacheWhole = false;
+    m_pending = rect();
+    update();
 }
 
 void Picture1::paintLine(QPainter& painter, const LineObject& line) const {
@@ -58,30 +111,67 @@ void Picture1::paintOp(QPainter& painter, const Surface::Op& op) const {
     }
 }
 
-void Picture1::updateCache() {
-    const QList<Surface::Op>& ops = m_surface.ops();
+bool Picture1::updateCache() {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    const bool fresh = m_cache.size() != pixels || m_cache.devicePixelRatio() != ratio ||
-                       m_cachedClears != m_surface.clearCount() || m_cachedOps > ops.size() ||
-                       m_cachedScale != m_scale;
-    if (fresh) {
+    if (m_cache.size() != pixels || m_cache.devicePixelRatio() != ratio || m_cachedScale != m_scale)
+        m_cacheWhole = false;
+    const QList<Surface::Op>& loose = m_surface.looseOps();
+    const auto& items = m_surface.items();
+    if (!m_cacheWhole) {
         m_cache = QPixmap(pixels);
         m_cache.setDevicePixelRatio(ratio);
         m_cache.fill(Qt::transparent);
-        m_cachedOps = 0;
-        m_cachedClears = m_surface.clearCount();
+        QPainter painter(&m_cache);
+        qsizetype painted = 0;
+        for (const Surface::Op& op : loose)
+            paintOp(painter, op);
+        painted += loose.size();
+        // The areas of the items are measured again, as the scale may be new.
+        m_itemAreas.clear();
+        for (const auto& [item, ops] : items) {
+            for (const Surface::Op& op : ops)
+                paintOp(painter, op);
+            painted += ops.size();
+            m_itemAreas[item] = areaOf(ops);
+        }
+        m_cacheWhole = true;
         m_cachedScale = m_scale;
+        m_dirty = QRegion();
+        m_lastPaint = {true, rect(), painted, QRect()};
+        return true;
     }
-    if (m_cachedOps == ops.size()) return;
+    if (m_dirty.isEmpty()) return false;
+    // The dirty area is emptied and every operation reaching into it painted again in the record's
+    // order, so what lies under and over a changed cell comes out as a whole paint would give it.
     QPainter painter(&m_cache);
-    for (qsizetype i = m_cachedOps; i < ops.size(); ++i)
-        paintOp(painter, ops[i]);
-    m_cachedOps = ops.size();
+    painter.setClipRegion(m_dirty);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(m_dirty.boundingRect(), Qt::transparent);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    qsizetype painted = 0;
+    for (const Surface::Op& op : loose) {
+        if (!m_dirty.intersects(pixelArea(op))) continue;
+        paintOp(painter, op);
+        ++painted;
+    }
+    for (const auto& [item, ops] : items) {
+        const auto area = m_itemAreas.find(item);
+        if (area != m_itemAreas.end() && !m_dirty.intersects(area->second)) continue;
+        for (const Surface::Op& op : ops) {
+            if (!m_dirty.intersects(pixelArea(op))) continue;
+            paintOp(painter, op);
+            ++painted;
+        }
+    }
+    m_lastPaint = {false, m_dirty.boundingRect(), painted, QRect()};
+    m_dirty = QRegion();
+    return true;
 }
 
-void Picture1::paintEvent(QPaintEvent*) {
-    updateCache();
+void Picture1::paintEvent(QPaintEvent* event) {
+    if (updateCache()) m_lastPaint.shown = event->rect();
+    m_pending -= event->region();
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_cache);
     for (const LineObject& l : Line1)
@@ -118,8 +208,8 @@ void Picture1::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void Picture1::mouseDoubleClickEvent(QMouseEvent* event) {
-    // Qt turns the second press of a double click into this event and, by default, into one more
-    // press. The editor acts once per click: a second right press would find the cell the first one
-    // just emptied and drop the symbol it picked up.
-    event->accept();
+    // Rows lie about five pixels apart, inside the platform's double-click distance: the second press
+    // of a quick chord arrives here and must not be lost.
+    const QPointF t = twipsOf(event->position());
+    emit mouseDoubleClicked(buttonNumber(event->button()), t.x(), t.y());
 }

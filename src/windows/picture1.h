@@ -5,9 +5,12 @@
 #include <QColor>
 #include <QPixmap>
 #include <QPointF>
+#include <QRegion>
 #include <QWidget>
 
 #include <array>
+#include <map>
+#include <utility>
 
 // A line object over the picture: end points in twips, colour, visibility.
 struct LineObject {
@@ -20,6 +23,10 @@ struct LineObject {
 // The staff editor's drawing surface: paints the surface's record scaled to its size, then the visible
 // line objects over it, as line objects lie over a picture. Mouse positions are reported in twips of
 // the surface as real numbers, at any size.
+//
+// The record is kept painted in a picture of its own; when operations come or go only the area they
+// cover is painted again (and only that area of the widget is updated), so an edit repaints its cells,
+// not the page.
 class Picture1 : public QWidget {
     Q_OBJECT
 public:
@@ -46,32 +53,53 @@ public:
 
     // Shows changed line objects.
     void repaintLines() { update(); }
-    void repaintLine6(int i);
+
+    // The area of the widget, in pixels, that an operation's painting can touch.
+    QRect pixelArea(const Surface::Op& op) const;
+
+    // What the last paint that painted recorded operations did, for the benchmark and the tests.
+    struct PaintCount {
+        bool whole = false;    // the whole record was painted afresh
+        QRect area;            // the part of the record's picture painted again (pixels)
+        qsizetype painted = 0; // operations painted
+        QRect shown;           // the part of the widget that was painted
+    };
+    const PaintCount& lastPaint() const { return m_lastPaint; }
+    // The part of the widget the changes of the record since the last paint want painted.
+    const QRegion& pendingUpdate() const { return m_pending; }
 
 signals:
     // button: 1 left, 2 right, 4 middle.
     void mousePressed(int button, double xTwips, double yTwips);
+    // The second press of a double click, which the window system sends instead of a press.
+    void mouseDoubleClicked(int button, double xTwips, double yTwips);
     void mouseMoved(double xTwips, double yTwips);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    // The second press of a double click is not a press of its own.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void paintLine(class QPainter& painter, const LineObject& line) const;
     void paintOp(class QPainter& painter, const Surface::Op& op) const;
-    // Brings the picture of the recorded operations up to date: what is drawn stays drawn until the
-    // surface is cleared, so only operations recorded since the last paint are painted.
-    void updateCache();
+    void onSurfaceChanged(quint32 item, const QList<Surface::Op>& removed, const QList<Surface::Op>& added);
+    QRect areaOf(const QList<Surface::Op>& ops) const;
+    void onSurfaceCleared();
+    // Brings the picture of the recorded operations up to date: all of it after a clear or a new
+    // scale, otherwise only the areas where operations came or went. False when nothing was painted.
+    bool updateCache();
 
     Surface m_surface;
     double m_scale = 1.0;
 
     QPixmap m_cache;
-    qsizetype m_cachedOps = 0;
-    int m_cachedClears = -1;
+    bool m_cacheWhole = false; // the cache holds the whole record, but for m_dirty
+    QRegion m_dirty;           // pixels of the cache to paint again
     double m_cachedScale = 0;
+    PaintCount m_lastPaint;
+    QRegion m_pending;
+    mutable std::map<std::pair<QString, double>, QRectF> m_inkRects; // twips from the text position
+    std::map<quint32, QRect> m_itemAreas;                            // of the surface's items, in pixels
 };

@@ -1,10 +1,11 @@
 #include "windows/staffediting.h"
 
+#include "picture/pagepicture.h"
+#include "score/cantorixmodule.h"
+#include "score/pitchdisplay.h"
 #include "windows/drawscreen.h"
 #include "windows/notesymbols.h"
-#include "score/pitchdisplay.h"
 #include "windows/symbolpalette.h"
-#include "score/cantorixmodule.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -44,11 +45,12 @@ StaffEditing::StaffEditing(CantorixModule& module, DrawScreen& window)
     connect(RefreshIt, &QPushButton::clicked, this, &StaffEditing::onRefreshItClicked);
     connect(palette, &SymbolPalette::showFontsClicked, this, &StaffEditing::onShowFontsClicked);
     connect(window.Picture1, &Picture1::mousePressed, this, &StaffEditing::onPicture1MouseDown);
+    connect(window.Picture1, &Picture1::mouseDoubleClicked, this, &StaffEditing::onPicture1DoubleClick);
     connect(window.Picture1, &Picture1::mouseMoved, this, &StaffEditing::onPicture1MouseMove);
 }
 
 void StaffEditing::onRefreshItClicked() {
-    MouseEditing::Redo(m_module, m_window.surface());
+    MouseEditing::redrawPage(m_module, *this);
 }
 
 void StaffEditing::onShowFontsClicked() {
@@ -73,7 +75,19 @@ void StaffEditing::onPicture1MouseDown(int button, double xTwips, double yTwips)
     if (PitchDisplay::columnAt(xTwips) != m_module.MouseColumn ||
         PitchDisplay::rowAt(m_module, yTwips) != m_module.MouseRow)
         onPicture1MouseMove(xTwips, yTwips);
-    MouseEditing::press(m_module, m_window.surface(), *this, button, xTwips, yTwips);
+    m_pressedRow = PitchDisplay::rowAt(m_module, yTwips);
+    m_pressedColumn = PitchDisplay::columnAt(xTwips);
+    MouseEditing::press(m_module, m_window.edits(), *this, button, xTwips, yTwips);
+}
+
+void StaffEditing::onPicture1DoubleClick(int button, double xTwips, double yTwips) {
+    // A double click on one cell is one press: a second right press there would find the cell the
+    // first one emptied and drop the symbol it picked up. On any other cell, such as the next row of
+    // a chord, it is the press it looks like.
+    if (PitchDisplay::rowAt(m_module, yTwips) == m_pressedRow &&
+        PitchDisplay::columnAt(xTwips) == m_pressedColumn)
+        return;
+    onPicture1MouseDown(button, xTwips, yTwips);
 }
 
 void StaffEditing::showNoteName(const QString& text) {
@@ -103,6 +117,14 @@ void StaffEditing::showSelection(int code) {
     palette->ShowSelection(code);
 }
 
-void StaffEditing::repaintGridLine(int index) {
-    m_window.Picture1->repaintLine6(index);
+void StaffEditing::redrawNotes() {
+    m_window.RedrawNotes();
+}
+
+void StaffEditing::redrawPage() {
+    m_window.redrawPage();
+}
+
+void StaffEditing::showPickedUp(int code, int row, int column) {
+    m_window.picture().showPickedUp(code, row, column);
 }

@@ -27,9 +27,13 @@ public:
     // The font viewer, made on the first Font click.
     NoteSymbols* noteSymbols = nullptr;
 
+    // Redo: the page drawn again (the caption is the program's own; nothing is redone).
     void onRefreshItClicked();
     void onShowFontsClicked();
     void onPicture1MouseDown(int button, double xTwips, double yTwips);
+    // The second press of a double click: a press of its own, unless it falls on the cell the first
+    // press of the double click had.
+    void onPicture1DoubleClick(int button, double xTwips, double yTwips);
     void onPicture1MouseMove(double xTwips, double yTwips);
 
 private:
@@ -39,8 +43,12 @@ private:
     void clearCommand() override;
     void clearHighlights() override;
     void showSelection(int code) override;
-    void repaintGridLine(int index) override;
+    void redrawNotes() override;
+    void redrawPage() override;
+    void showPickedUp(int code, int row, int column) override;
 
     CantorixModule& m_module;
     DrawScreen& m_window;
+    int m_pressedRow = -1;
+    int m_pressedColumn = -1;
 };

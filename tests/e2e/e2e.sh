@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A user's session with the real program under Xvfb, driven by real mouse clicks and key presses:
-# the welcome message, DIR, MAKE FILE, placing notes, Save It, PIC Link, Comp Data, Send Data to the
+# the welcome message, DIR, MAKE FILE, placing notes (a chord entered quickly too), Save It, PIC Link, Comp Data, Send Data to the
 # player simulator. The files on disk and the simulator's image are checked at the end; screenshots
 # of the editor are kept in the artefact folder.
 set -euo pipefail
@@ -102,6 +102,10 @@ sleep 0.5
 for x in 700 1000 1300 1600; do click "$editor" $((240 + x)) $((1200 + 1213)); done
 click "$editor" $((240 + 1900)) $((1200 + 1213))
 click "$editor" $((240 + 1900)) $((1200 + 919))
+# A chord of a second entered quickly: rows 18 and 19 of column 7, three pixels apart, the second
+# click well inside the double-click time.
+xdotool mousemove --window "$editor" 166 172 click 1 mousemove --window "$editor" 166 175 click 1
+sleep 0.3
 click "$editor" 10087 247                 # Save It
 until_true page_has_notes || true
 shot 2-placed
@@ -125,6 +129,10 @@ if [[ -n "$page" ]]; then
   [[ "$bytes" == 8528 ]] || { echo "page file has $bytes bytes"; fail=1; }
   line=$(sed -n '19p' "$work/run/$page" | tr -d '\r')    # row 16 ("G0 ") is line 19
   [[ "${line:0:13}" == "G0 0 5 5 5 5 " ]] || { echo "row 16 reads '$line'"; fail=1; }
+  for row in 18 19; do                                     # the quick chord: column 7 of both rows
+    line=$(sed -n "$((row + 3))p" "$work/run/$page" | tr -d '\r')
+    [[ "${line:15:2}" == "5 " ]] || { echo "row $row reads '$line'"; fail=1; }
+  done
 fi
 cnc="$(ls "$work/run" | grep -i '^tune\.cnc$' || true)"
 [[ -n "$cnc" ]] || { echo "Tune.CNC not made"; fail=1; }

@@ -347,14 +347,17 @@ private slots:
         QCOMPARE(m_dialogs.shown.last().icon, Dialogs::Icon::Critical);
     }
 
-    // A working folder that cannot take the marker: the fatal message and no file half-written.
+    // A working folder that cannot take the marker: the fatal message names the folder, and no file
+    // is half-written.
     void unwritableFirstRun_data() {
         QTest::addColumn<bool>("chmod");
-        QTest::newRow("folder in the marker's place") << false;
-        QTest::newRow("read-only folder") << true;
+        QTest::addColumn<QString>("why");
+        QTest::newRow("folder in the marker's place") << false << "Path/File access error";
+        QTest::newRow("read-only folder") << true << "Permission denied";
     }
     void unwritableFirstRun() {
         QFETCH(bool, chmod);
+        QFETCH(QString, why);
         if (chmod) {
             if (geteuid() == 0) QSKIP("permissions do not bind the superuser");
             QVERIFY(QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::ExeOwner));
@@ -365,7 +368,9 @@ private slots:
         if (chmod)
             QFile::setPermissions(m_dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!started);
-        QCOMPARE(fatalContext(m_dialogs), StartText);
+        QCOMPARE(fatalContext(m_dialogs), "Cantorix cannot write its file CantorixClear.txt in the folder it "
+                                          "was started from, " +
+                                              folder() + " (" + why + "). That folder must be writable.");
         const QStringList left = QDir().entryList(QDir::Files | QDir::Hidden);
         QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
     }

@@ -1,21 +1,27 @@
 // The chooser and the staff editor together: choosing, making and stepping through page files.
-#include "windows/drawscreen.h"
-#include "windows/cantorixdir.h"
-#include "score/pagefile.h"
 #include "score/cantorixmodule.h"
+#include "score/pageedits.h"
+#include "score/pagefile.h"
 #include "shell/dialogs.h"
-#include "support/scripteddialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
+#include "support/scripteddialogs.h"
+#include "windows/cantorixdir.h"
+#include "windows/drawscreen.h"
+#include "windows/wirewindows.h"
 
 #include "testmain.h"
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
+#include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -84,6 +90,14 @@ class TestChooserPages : public QObject {
             t << s.text;
         return t;
     }
+    // A press on the editor's picture at a position in twips, after a move there.
+    void press(Qt::MouseButton button, QPointF twips) {
+        const QPoint at = m_editor->Picture1->pixelsOf(twips).toPoint();
+        QMouseEvent move(QEvent::MouseMove, at, m_editor->Picture1->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(m_editor->Picture1, &move);
+        QTest::mouseClick(m_editor->Picture1, button, {}, at);
+    }
     // DIR, then a double-click on a file of the chooser's list.
     void choose(const QString& name) {
         m_editor->onDirRouteClicked();
@@ -110,8 +124,7 @@ private slots:
         m->SelectedSymbol = 5;
         m_editor = std::make_unique<DrawScreen>(*m);
         m_chooser = std::make_unique<CantorixDir>(*m);
-        m_editor->setChooser(m_chooser.get());
-        m_chooser->setEditor(m_editor.get());
+        wireWindows(*m_editor, m_chooser.get(), nullptr);
         m_editor->AdjustLines();
         m_chooser->pointDriveList(m->StartFolder);
         m_chooser->pointFolderList(m_theme->path());
@@ -426,6 +439,151 @@ private slots:
         QCOMPARE(m_dialogs.viewed, QStringList{m_theme->filePath("waltz01.txt")});
     }
 
+    // A viewer that cannot be started is no missing file: the message names the file, which is there.
+    void noViewerSaysSoAndNamesTheFile_data() {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("View File") << 0 << "waltz01.txt";
+        QTest::newRow("Read") << 1 << "CantorixNotes.TXT";
+        QTest::newRow("NOTES") << 2 << "CantorixNotesDIR.TXT";
+    }
+    void noViewerSaysSoAndNamesTheFile() {
+        QFETCH(int, button);
+        QFETCH(QString, file);
+        writePage("waltz01.txt", 7);
+        choose("waltz01.txt");
+        FileAccess::writeText(m_work->filePath("CantorixNotes.TXT"), "help");
+        FileAccess::writeText(m_work->filePath("CantorixNotesDIR.TXT"), "help");
+        m_dialogs.viewerWorks = false;
+        const int beeps = m_dialogs.beeps;
+        if (button == 0) QTest::mouseClick(m_editor->ViewFile, Qt::LeftButton);
+        if (button == 1) QTest::mouseClick(m_editor->ShowNotes, Qt::LeftButton);
+        if (button == 2) m_chooser->onNotesClicked();
+        const QString path =
+            QDir::toNativeSeparators(button == 0 ? m_theme->filePath(file) : m_work->filePath(file));
+        QCOMPARE(m_dialogs.viewed, QStringList{QDir::fromNativeSeparators(path)});
+        QVERIFY(m_failures.kept.isEmpty());
+        QCOMPARE(shownTexts(), QStringList{"No text viewer could be started to show\r\n" + path});
+        QCOMPARE(m_dialogs.shown[0].icon, Dialogs::Icon::Exclamation);
+        QCOMPARE(m_dialogs.beeps, beeps + 1);
+        QVERIFY(m->ErrorContext.isEmpty());
+    }
+
+    // Closing the editor ends the program whatever the answer to the question: the loop that main
+    // runs ends once the window is closed, also when the question runs an event loop of its own (as
+    // a message box does) while the close is being handled.
+    void closingEndsTheProgramWhateverTheAnswer_data() {
+        QTest::addColumn<bool>("unsaved");
+        QTest::addColumn<Dialogs::Answer>("answer");
+        QTest::newRow("unsaved, yes") << true << Dialogs::Answer::Yes;
+        QTest::newRow("unsaved, no") << true << Dialogs::Answer::No;
+        QTest::newRow("nothing unsaved") << false << Dialogs::Answer::No;
+    }
+    void closingEndsTheProgramWhateverTheAnswer() {
+        QFETCH(bool, unsaved);
+        QFETCH(Dialogs::Answer, answer);
+        writePage("THEME01.TXT", 7);
+        choose("THEME01.TXT");
+        m->PageGrid.set(40, 12, 23);
+        m->ChangesUnsaved = unsaved;
+        m_dialogs.answers = {answer};
+        m_dialogs.onMessage = [](const QString&) {
+            QEventLoop modal;
+            QTimer::singleShot(20, &modal, &QEventLoop::quit);
+            modal.exec();
+        };
+        QEventLoop program;
+        QObject::connect(m_editor.get(), &DrawScreen::closed, &program, &QEventLoop::quit);
+        QSignalSpy closed(m_editor.get(), &DrawScreen::closed);
+        QTimer::singleShot(0, m_editor.get(), &QWidget::close);
+        QTimer::singleShot(5000, &program, [&program] { program.exit(1); });
+        QCOMPARE(program.exec(), 0);
+        QCOMPARE(closed.size(), 1);
+        QVERIFY(!m_editor->isVisible());
+        QCOMPARE(shownTexts(), unsaved ? QStringList{kUnsaved} : QStringList{});
+        PageGrid saved;
+        PageFile::read(themeFile("THEME01.TXT"), saved);
+        QCOMPARE(saved.code(40, 12), answer == Dialogs::Answer::Yes && unsaved ? 23 : 0);
+    }
+
+    // Notes written before any page is chosen are in no file: loading a page over them asks first.
+    void notesBeforeAnyPageAreNotDroppedUnasked_data() {
+        QTest::addColumn<bool>("makeFile"); // MAKE FILE rather than a double-click on a page
+        QTest::addColumn<Dialogs::Answer>("answer");
+        QTest::newRow("choose, keep them") << false << Dialogs::Answer::No;
+        QTest::newRow("choose, lose them") << false << Dialogs::Answer::Yes;
+        QTest::newRow("make file, keep them") << true << Dialogs::Answer::No;
+        QTest::newRow("make file, lose them") << true << Dialogs::Answer::Yes;
+    }
+    void notesBeforeAnyPageAreNotDroppedUnasked() {
+        QFETCH(bool, makeFile);
+        QFETCH(Dialogs::Answer, answer);
+        writePage("THEME01.TXT", 7);
+        press(Qt::LeftButton, QPointF(3150, 1212)); // a crotchet in row 16, column 10
+        QCOMPARE(m->PageGrid.code(16, 10), 5);
+        QCOMPARE(m->ChangesUnsaved, false); // no page: no unsaved-changes question for it
+        m_editor->onDirRouteClicked();
+        QVERIFY(m_dialogs.shown.isEmpty());
+        m_dialogs.answers = {answer};
+        if (makeFile)
+            m_chooser->makeFileFor("Minuet");
+        else
+            m_chooser->onFile1DblClick("THEME01.TXT");
+        QCOMPARE(shownTexts().value(0), PageEdits::UnfiledNotesText);
+        QCOMPARE(m_dialogs.shown[0].icon, Dialogs::Icon::Exclamation);
+        QCOMPARE(m_dialogs.shown[0].buttons, Dialogs::Buttons::YesNo);
+        const bool lose = answer == Dialogs::Answer::Yes;
+        QCOMPARE(m->PageGrid.code(16, 10), lose ? 0 : 5);
+        QCOMPARE(crotchetColumn(), lose && !makeFile ? 7 : 0);
+        QCOMPARE(QFile::exists(themeFile("Minuet01.txt")), lose && makeFile);
+        QCOMPARE(m->selectedPath().isEmpty(), !lose);
+        QCOMPARE(m_chooser->isVisible(), !lose);
+
+        // Once a page is loaded, its edits are the unsaved-changes question's: a load asks nothing more.
+        if (!lose) return;
+        m_dialogs.shown.clear();
+        press(Qt::LeftButton, QPointF(3150, 1212));
+        m_dialogs.answers = {Dialogs::Answer::No};
+        m_editor->onDirRouteClicked();
+        m_chooser->onFile1DblClick("THEME01.TXT");
+        QCOMPARE(shownTexts(), QStringList{kUnsaved});
+    }
+
+    // The history belongs to the page on screen: undoing back to the page as saved leaves nothing
+    // unsaved, so leaving it asks nothing; another page starts a history of its own.
+    void undoBackToTheSavedPageAndLeave() {
+        writePage("THEME01.TXT", 7);
+        writePage("THEME02.TXT", 8);
+        choose("THEME01.TXT");
+        PageEdits& edits = m_editor->edits();
+        QCOMPARE(edits.stack().count(), 0);
+        press(Qt::LeftButton, QPointF(3150, 1212));
+        press(Qt::LeftButton, QPointF(3450, 1212));
+        QCOMPARE(edits.stack().count(), 2);
+        QCOMPARE(m->ChangesUnsaved, true);
+        edits.stack().undo();
+        edits.stack().undo();
+        QCOMPARE(m->ChangesUnsaved, false);
+        QCOMPARE(m->PageGrid.code(16, 10), 0);
+
+        QTest::mouseClick(m_editor->ForwardPage, Qt::LeftButton);
+        QVERIFY(m_dialogs.shown.isEmpty());
+        QCOMPARE(crotchetColumn(), 8);
+        QCOMPARE(edits.stack().count(), 0);
+        QVERIFY(!edits.stack().canRedo());
+
+        // A save is the new clean state: one undo behind it is unsaved again.
+        press(Qt::LeftButton, QPointF(3150, 1212));
+        QTest::mouseClick(m_editor->SaveIt, Qt::LeftButton);
+        QCOMPARE(m->ChangesUnsaved, false);
+        edits.stack().undo();
+        QCOMPARE(m->ChangesUnsaved, true);
+        m_dialogs.answers = {Dialogs::Answer::No};
+        QTest::mouseClick(m_editor->BackPage, Qt::LeftButton);
+        QCOMPARE(shownTexts(), QStringList{kUnsaved});
+        QCOMPARE(crotchetColumn(), 7);
+    }
+
     void closingWithNoWritesNothing() {
         writePage("THEME01.TXT", 7);
         choose("THEME01.TXT");
@@ -446,8 +604,10 @@ private slots:
         m->ChangesUnsaved = 1;
         QVERIFY(QDir(m_theme->path()).removeRecursively());
         m_dialogs.answers = {Dialogs::Answer::Yes};
+        QSignalSpy closed(m_editor.get(), &DrawScreen::closed);
         QVERIFY(!m_editor->close());
         QVERIFY(m_editor->isVisible());
+        QCOMPARE(closed.size(), 0); // the program goes on
         QCOMPARE(m_failures.kept.size(), 1);
         QCOMPARE(m_failures.kept[0].number, int(Failure::PathNotFound));
         QCOMPARE(m->ChangesUnsaved, 1.0);

@@ -7,6 +7,7 @@
 #include "shell/failure.h"
 #include "shell/fileaccess.h"
 #include "support/recordingfailurereporter.h"
+#include "support/writefaults.h"
 
 #include "testmain.h"
 
@@ -24,40 +25,7 @@ namespace {
 
 const QString ReadOnlyHint = QStringLiteral("Are you trying to write to a Read-Only disk?");
 
-// Makes a folder, and a file in it when named, unwritable for as long as it lives. Permission bits
-// do not stop root, so a test run as root also becomes an ordinary user meanwhile (real and effective
-// user both: access checks look at the real one), keeping root as the saved user to return to.
-class WriteProtection {
-public:
-    explicit WriteProtection(QString folder, QString file = {})
-        : m_folder(std::move(folder)), m_file(std::move(file)) {
-        ::chmod(QFile::encodeName(m_folder).constData(), 0555);
-        if (!m_file.isEmpty()) ::chmod(QFile::encodeName(m_file).constData(), 0444);
-        if (::geteuid() == 0) m_root = ::setresuid(65534, 65534, 0) == 0;
-    }
-    ~WriteProtection() {
-        if (m_root) (void)::setresuid(0, 0, 0);
-        ::chmod(QFile::encodeName(m_folder).constData(), 0755);
-        if (!m_file.isEmpty()) ::chmod(QFile::encodeName(m_file).constData(), 0644);
-    }
-    WriteProtection(const WriteProtection&) = delete;
-    WriteProtection& operator=(const WriteProtection&) = delete;
-
-    // Whether writing really fails now: neither a new file in the folder nor the named file opens.
-    bool holds() const {
-        QFile probe(QDir(m_folder).filePath(QStringLiteral("probe.tmp")));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            return false;
-        }
-        return m_file.isEmpty() || !QFile(m_file).open(QIODevice::Append);
-    }
-
-private:
-    QString m_folder;
-    QString m_file;
-    bool m_root = false;
-};
+using WriteFaults::WriteProtection;
 
 QByteArray bytesOf(const QString& path) {
     QFile f(path);

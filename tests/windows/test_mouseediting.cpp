@@ -5,7 +5,9 @@
 
 #include "testmain.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QStyleHints>
 #include <QTemporaryDir>
 
 using Rows = QList<int>;
@@ -34,6 +36,17 @@ Rows keyRows(const CantorixModule& m, int code) {
     for (int r = 0; r <= 98; ++r)
         if (m.PageGrid.code(r, 1) == code) rows.append(r);
     return rows;
+}
+
+// The second click of a double click as the window system delivers it: a double click event in
+// place of the press, then the release.
+void doubleClickAt(EditorFixture& f, Qt::MouseButton button, QPointF twips) {
+    f.move(twips);
+    const QPointF at = f.picturePixels(twips);
+    QMouseEvent event(QEvent::MouseButtonDblClick, at, f.screen->Picture1->mapToGlobal(at), button, button,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(f.screen->Picture1, &event);
+    QTest::mouseRelease(f.screen->Picture1, button, {}, at.toPoint());
 }
 
 // A double click as the window system delivers it: press, release, double click, release.
@@ -262,17 +275,24 @@ private slots:
             QCOMPARE(f.module.SelectedSymbol, 37.0);
             QCOMPARE(f.module.SavedSymbol, 37.0);
             QCOMPARE(f.redLabels(), QSet<QString>({"notesymbol(5)", "FlatSymbol(5)"}));
-            const QList<Printed> drawn = printed(f.surface()).mid(before);
-            QCOMPARE(drawn.size(), 1);
-            QCOMPARE(drawn[0].text, QString("bq"));
-            QCOMPARE(drawn[0].at, QPointF(2990, 656));
-            QCOMPARE(drawn[0].colour, kRed);
+            // The black flat crotchet went with its cell; the red mark of the picked-up symbol stands
+            // in its place. (This used to check that one more glyph was drawn over the old one, which
+            // stayed: the picture then no longer matched the grid.)
+            QList<Printed> atCell;
+            for (const Printed& p : printed(f.surface()))
+                if (p.at == QPointF(2990, 656)) atCell.append(p);
+            QCOMPARE(atCell.size(), 1);
+            QCOMPARE(atCell[0].text, QString("bq"));
+            QCOMPARE(atCell[0].colour, kRed);
+            QCOMPARE(printed(f.surface()).size(), before);
             QCOMPARE(f.surface().drawingColour(), QColor(Qt::black));
 
-            // The next left press puts it down elsewhere.
+            // The next left press puts it down elsewhere; the red mark goes with that change.
             f.press(Qt::LeftButton, cellCentre(20, 14));
             QCOMPARE(f.module.PageGrid.code(20, 14), 37);
             QCOMPARE(printed(f.surface()).last().colour, QColor(Qt::black));
+            for (const Printed& p : printed(f.surface()))
+                QCOMPARE(p.colour, QColor(Qt::black));
         }
     }
 
@@ -289,8 +309,8 @@ private slots:
         QCOMPARE(f.module.PageGrid.code(30, 20), 7);
     }
 
-    // A double click is one press: the symbol picked up by a right double click stays the choice, and
-    // a left double click with it places it once.
+    // A double click on one cell is one press: the symbol picked up by a right double click stays the
+    // choice, and a left double click with it places it once.
     void doubleClickPressesOnce() {
         for (double scale : kScales) {
             EditorFixture f(scale);
@@ -306,9 +326,36 @@ private slots:
             int signs = 0;
             for (const Printed& p : printed(f.surface()))
                 signs += p.text == QLatin1String("#");
-            // Placing draws the sign once, and the redraw after it once more.
-            QCOMPARE(signs, 2);
+            // The picture holds the sign once, as the grid does. (It used to count two: the sign drawn
+            // by the press and again by a redraw over it.)
+            QCOMPARE(signs, 1);
         }
+    }
+
+    // Rows lie about five pixels apart, inside the double-click distance: the second press of a chord
+    // entered quickly reaches the picture as a double click, and is a press of its own.
+    void quickSecondPressOnANeighbouringRow_data() {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<int>("secondRow");
+        QTest::newRow("row below") << 1.0 << 17;
+        QTest::newRow("row above") << 1.0 << 15;
+    }
+    void quickSecondPressOnANeighbouringRow() {
+        QFETCH(double, scale);
+        QFETCH(int, secondRow);
+        EditorFixture f(scale);
+        f.press(Qt::LeftButton, cellCentre(16, 10));
+        const QPointF second = cellCentre(secondRow, 10);
+        QVERIFY((f.picturePixels(second) - f.picturePixels(cellCentre(16, 10))).manhattanLength() <=
+                QGuiApplication::styleHints()->mouseDoubleClickDistance());
+        doubleClickAt(f, Qt::LeftButton, second);
+        QCOMPARE(f.module.PageGrid.code(16, 10), 5);
+        QCOMPARE(f.module.PageGrid.code(secondRow, 10), 5);
+        QCOMPARE(label(f, &StaffEditing::Label8), QString::number(secondRow));
+        int heads = 0;
+        for (const Printed& p : printed(f.surface()))
+            heads += p.text == QLatin1String("q");
+        QCOMPARE(heads, 2);
     }
 
     void pickUpEmpty() {
@@ -417,19 +464,20 @@ private slots:
         QCOMPARE(f.module.GridShown, 1.0);
         f.module.SavedSymbol = 0;
         const int clears = f.surface().clearCount();
-        const int before = printed(f.surface()).size();
 
         QTest::mouseClick(f.screen->editing->RefreshIt, Qt::LeftButton);
         QCOMPARE(f.surface().clearCount(), clears);
         QCOMPARE(f.module.GridShown, 0.0);
         QVERIFY(f.screen->Picture1->Line6[1].visible);
         QCOMPARE(f.module.SavedSymbol, 5.0);
-        const QList<Printed> all = printed(f.surface());
-        // The red copy stays, the clefs and the page are drawn over it.
-        QCOMPARE(all[before - 1].colour, kRed);
+        // The clefs and the page are drawn again, and the picture then holds nothing else: the red
+        // copy of the picked-up crotchet is gone. (This used to check that the red copy stayed, which
+        // was the fault: Redo did not bring the picture back to the grid.)
         QStringList drawn;
-        for (const Printed& p : all.mid(before))
+        for (const Printed& p : printed(f.surface())) {
             drawn << p.text;
+            QCOMPARE(p.colour, QColor(Qt::black));
+        }
         QCOMPARE(drawn, QStringList({"&", "&", "?", "?", "w"}));
     }
 

@@ -1,12 +1,13 @@
 // Start-up's steps on the real chooser: its lists at the working folder and its history box.
-#include "windows/drawscreen.h"
-#include "windows/cantorixdir.h"
-#include "score/pagefile.h"
 #include "score/cantorixmodule.h"
+#include "score/pagefile.h"
 #include "shell/dialogs.h"
-#include "support/scripteddialogs.h"
 #include "shell/fileaccess.h"
 #include "shell/startup.h"
+#include "support/scripteddialogs.h"
+#include "windows/cantorixdir.h"
+#include "windows/drawscreen.h"
+#include "windows/wirewindows.h"
 
 #include "testmain.h"
 
@@ -29,8 +30,7 @@ class TestStartupChooser : public QObject {
     bool start() {
         m_chooser = std::make_unique<CantorixDir>(*m);
         m_editor = std::make_unique<DrawScreen>(*m);
-        m_editor->setChooser(m_chooser.get());
-        m_chooser->setEditor(m_editor.get());
+        wireWindows(*m_editor, m_chooser.get(), nullptr);
         StartupHooks hooks;
         hooks.startValues = [this] { m->setStartValues(); };
         hooks.adjustLines = [this] { m_editor->AdjustLines(); };

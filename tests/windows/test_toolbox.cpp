@@ -1,13 +1,15 @@
 #include "support/compilefixtures.h"
 #include "toolboxwindows.h"
 
-#include "windows/cantorixtoolbox.h"
 #include "compiler/compiledriver.h"
-#include "windows/drawscreen.h"
-#include "score/pitchdisplay.h"
 #include "picture/surface.h"
+#include "score/gridedit.h"
+#include "score/pageedits.h"
+#include "score/pitchdisplay.h"
 #include "shell/dialogs.h"
 #include "shell/numbers.h"
+#include "windows/cantorixtoolbox.h"
+#include "windows/drawscreen.h"
 
 #include "testmain.h"
 
@@ -146,6 +148,20 @@ private slots:
             for (int c = 1; c <= PageGrid::LastPageColumn; ++c)
                 QCOMPARE(w.module.PageGrid.code(r, c), saved.code(r, c));
         QVERIFY(noteOps(w.editor->surface()) > 0);
+    }
+
+    // A decoded page replaces the grid: the edits of the page before it cannot be undone onto it.
+    void decodeStartsANewHistory() {
+        Windows w;
+        w.sampleTheme();
+        w.click(w.editor->PICinterface);
+        w.click(w.toolbox->CompPIC);
+        w.editor->edits().push(GridEdit::place(w.module.PageGrid, 27, 85, 30));
+        QCOMPARE(w.editor->edits().stack().count(), 1);
+        w.click(w.toolbox->Decode);
+        QCOMPARE(w.failures.shown.size(), 0);
+        QCOMPARE(w.editor->edits().stack().count(), 0);
+        QCOMPARE(w.module.ChangesUnsaved, false);
     }
 
     void exitClosesAndRedrawsTheEditor() {

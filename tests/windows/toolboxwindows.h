@@ -3,12 +3,13 @@
 // The staff editor and the PIC interface window over one module, for the window tests.
 #include "support/compilefixtures.h"
 
-#include "windows/cantorixtoolbox.h"
-#include "windows/drawscreen.h"
 #include "score/pitchdisplay.h"
 #include "shell/dialogs.h"
-#include "support/scripteddialogs.h"
 #include "support/recordingfailurereporter.h"
+#include "support/scripteddialogs.h"
+#include "windows/cantorixtoolbox.h"
+#include "windows/drawscreen.h"
+#include "windows/wirewindows.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -38,8 +39,7 @@ struct Windows {
         editor->AdjustLines();
         CalcFreq(module);
         toolbox = std::make_unique<CantorixToolbox>(module);
-        toolbox->setEditor(editor.get());
-        editor->setToolbox(toolbox.get());
+        wireWindows(*editor, nullptr, toolbox.get());
     }
     void load(const QString& name) {
         module.selectedPath() = work.theme(name);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "score/pagegrid.h"
+
+class Surface;
+struct CantorixModule;
+
+// The page grid's picture on the staff editor's surface. It watches the grid: every cell that changes
+// is drawn again from the grid, so the picture shows what the grid holds after any edit, undo or load.
+// The red mark of a picked-up symbol stays until the page next changes or is drawn anew.
+class PagePicture : private PageGrid::Observer {
+public:
+    PagePicture(Surface& surface, CantorixModule& module);
+    ~PagePicture() override;
+    PagePicture(const PagePicture&) = delete;
+    PagePicture& operator=(const PagePicture&) = delete;
+
+    // While held, changed cells are not drawn: the page reader fills the whole grid and then draws
+    // the page as RedrawNotes does.
+    class Pause {
+    public:
+        explicit Pause(PagePicture& picture) : m_picture(picture) { ++m_picture.m_paused; }
+        ~Pause() { --m_picture.m_paused; }
+        Pause(const Pause&) = delete;
+        Pause& operator=(const Pause&) = delete;
+
+    private:
+        PagePicture& m_picture;
+    };
+
+    // The clefs (DrawGclef) and the page's symbols (RedrawNotes) drawn again: what the grid holds and
+    // nothing else, as a freshly loaded page shows it.
+    void redrawPage();
+    // The red mark of a symbol just picked up from (row, column).
+    void showPickedUp(int code, int row, int column);
+
+private:
+    void cellsChanged(const QList<PageGrid::Cell>& cells) override;
+
+    Surface& m_surface;
+    CantorixModule& m_module;
+    int m_paused = 0;
+};

@@ -1,0 +1,87 @@
+#include "shell/failure.h"
+#include "shell/fileaccess.h"
+#include "support/writefaults.h"
+
+#include "testmain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat s {};
+    ::lstat(QFile::encodeName(path).constData(), &s);
+    return s.st_mode;
+}
+
+} // namespace
+
+// What an atomic save keeps of the file it replaces: its permissions, a link that leads to it, and
+// the user's protection of it.
+class TestFileAccessWrites : public QObject {
+    Q_OBJECT
+private slots:
+    void replacedFileKeepsItsPermissions() {
+        QTemporaryDir dir;
+        const QString page = dir.filePath("WALTZ01.TXT");
+        FileAccess::writeBytes(page, "old\r\n");
+        QVERIFY(::chmod(QFile::encodeName(page).constData(), 0604) == 0);
+        FileAccess::writeBytes(page, "new\r\n");
+        QCOMPARE(bytesOf(page), QByteArray("new\r\n"));
+        QCOMPARE(modeOf(page) & 07777, mode_t(0604));
+    }
+
+    void linkStaysALink() {
+        QTemporaryDir dir;
+        QDir(dir.path()).mkdir("pages");
+        const QString target = dir.filePath("pages/WALTZ01.TXT");
+        const QString link = dir.filePath("WALTZ01.TXT");
+        FileAccess::writeBytes(target, "old\r\n");
+        QVERIFY(QFile::link(target, link));
+        FileAccess::writeBytes(link, "new\r\n");
+        QVERIFY(S_ISLNK(modeOf(link)));
+        QCOMPARE(bytesOf(target), QByteArray("new\r\n"));
+        QCOMPARE(QDir(dir.filePath("pages")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"WALTZ01.TXT"});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{"WALTZ01.TXT"});
+    }
+
+    // A page the user made read-only, in a folder anyone may write: the save is refused, not done by
+    // replacing the file behind the protection.
+    void readOnlyFileIsNotReplaced() {
+        QTemporaryDir dir;
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0777) == 0);
+        const QString page = dir.filePath("WALTZ01.TXT");
+        FileAccess::writeBytes(page, "old\r\n");
+        QVERIFY(::chmod(QFile::encodeName(page).constData(), 0444) == 0);
+        // Permission bits do not stop root: an ordinary user tries it.
+        const bool root = ::geteuid() == 0;
+        if (root) QVERIFY(::setresuid(WriteFaults::OrdinaryUser, WriteFaults::OrdinaryUser, 0) == 0);
+        int number = 0;
+        try {
+            FileAccess::writeBytes(page, "new\r\n");
+        } catch (const Failure& f) {
+            number = f.number();
+        }
+        if (root) QVERIFY(::setresuid(0, 0, 0) == 0);
+        QCOMPARE(number, int(Failure::PermissionDenied));
+        QCOMPARE(bytesOf(page), QByteArray("old\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{"WALTZ01.TXT"});
+    }
+};
+
+CANTORIX_TEST(TestFileAccessWrites)
+#include "test_fileaccesswrites.moc"
