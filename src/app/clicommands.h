@@ -24,3 +24,6 @@ CliCommand decodeCommand();
 CliCommand sendCommand();
 CliCommand importMidiCommand();
 CliCommand portsCommand();
+CliCommand renderCommand();
+CliCommand playCommand();
+CliCommand eventsCommand();
