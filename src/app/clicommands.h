@@ -23,4 +23,8 @@ CliCommand compileCommand();
 CliCommand decodeCommand();
 CliCommand sendCommand();
 CliCommand importMidiCommand();
+CliCommand portsCommand();
+CliCommand renderCommand();
+CliCommand playCommand();
+CliCommand eventsCommand();
 CliCommand exportPdfCommand();
