@@ -18,6 +18,7 @@ QList<CliCommand> commands() {
         playCommand(),
         eventsCommand(),
         exportPdfCommand(),
+        exportMidiCommand(),
     };
 }
 

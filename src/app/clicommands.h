@@ -28,3 +28,4 @@ CliCommand renderCommand();
 CliCommand playCommand();
 CliCommand eventsCommand();
 CliCommand exportPdfCommand();
+CliCommand exportMidiCommand();
