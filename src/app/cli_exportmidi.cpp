@@ -109,8 +109,9 @@ CliCommand exportMidiCommand() {
         }
         module.ErrorContext.clear();
         int notes = 0;
-        for (const TimedNote& n : timeline.notes)
-            notes += n.length > 0 ? 1 : 0;
+        for (const MidiTrack& track : midi.tracks)
+            for (const MidiEvent& e : track.events)
+                notes += e.isNoteOn() ? 1 : 0;
         QTextStream(stdout) << QDir::toNativeSeparators(args[1]) << ": " << notes << " notes, "
                             << midi.tracks.size() - 1 << (midi.tracks.size() == 2 ? " track\n" : " tracks\n");
         return 0;

@@ -15,7 +15,10 @@ struct Note {
     qint64 on = 0;
     qint64 off = 0;
     int key = 0;
+    int track = 0;
 };
+
+constexpr int kDrumChannel = 9;
 
 // The staff a note was written on; a note without one goes with the first staff.
 int staffOf(const TimedNote& n) {
@@ -24,37 +27,82 @@ int staffOf(const TimedNote& n) {
     return staff >= 0 ? staff : 0;
 }
 
-MidiTrack trackOf(const QString& name, int channel, std::vector<Note> notes) {
-    // A key sounds once on a channel: a note still sounding when its key is struck again ends there.
+// A track's channels in the order it takes them: its own, then those no staff owns, then the other
+// staves' own. Channel 10 is the drums'.
+QList<int> channelsOf(int track, int tracks) {
+    QList<int> channels{track};
+    for (int c = tracks; c < 16; ++c)
+        if (c != kDrumChannel) channels << c;
+    for (int c = 0; c < tracks; ++c)
+        if (c != track) channels << c;
+    return channels;
+}
+
+struct Timed {
+    qint64 tick;
+    bool on;
+    int channel;
+    int key;
+};
+
+// Each note on a channel that does not sound its key at the time: a MIDI channel sounds a key once,
+// while the unit gives every note a voice of its own, also for a key struck again as it still sounds.
+// A key sounding on every channel at once ends on the one where it ends first, or, struck there at the
+// same moment, the two notes are one as long as the longer.
+std::vector<std::vector<Timed>> channelled(std::vector<Note> notes, int tracks) {
     std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.on < b.on; });
-    std::map<int, size_t> sounding; // key -> the note that struck it last
-    for (size_t i = 0; i < notes.size(); ++i) {
-        const auto last = sounding.find(notes[i].key);
-        if (last != sounding.end() && notes[last->second].off > notes[i].on)
-            notes[last->second].off = notes[i].on;
-        sounding[notes[i].key] = i;
-    }
-    struct Timed {
-        qint64 tick;
-        bool on;
-        int key;
-    };
-    std::vector<Timed> events;
+    std::vector<std::vector<Timed>> events(tracks);
+    // (channel, key) -> the track and the index of the off event of the note sounding it last
+    std::map<std::pair<int, int>, std::pair<int, size_t>> last;
+    auto endOf = [&](const std::pair<int, size_t>& at) { return events[at.first][at.second].tick; };
     for (const Note& n : notes) {
         if (n.off <= n.on) continue;
-        events.push_back({n.on, true, n.key});
-        events.push_back({n.off, false, n.key});
+        int channel = -1;
+        int oldest = -1;
+        for (int c : channelsOf(n.track, tracks)) {
+            const auto it = last.find({c, n.key});
+            if (it == last.end() || endOf(it->second) <= n.on) {
+                channel = c;
+                break;
+            }
+            if (oldest < 0 || endOf(it->second) < endOf(last.at({oldest, n.key}))) oldest = c;
+        }
+        if (channel < 0) {
+            channel = oldest;
+            const auto [track, offAt] = last.at({channel, n.key});
+            Timed& off = events[track][offAt];
+            if (events[track][offAt - 1].tick == n.on) {
+                // Struck at the same moment: one note, as long as the longer.
+                off.tick = std::max(off.tick, n.off);
+                continue;
+            }
+            off.tick = n.on;
+        }
+        std::vector<Timed>& track = events[n.track];
+        track.push_back({n.on, true, channel, n.key});
+        track.push_back({n.off, false, channel, n.key});
+        last[{channel, n.key}] = {n.track, track.size() - 1};
     }
+    return events;
+}
+
+MidiTrack trackOf(const QString& name, int ownChannel, std::vector<Timed> events) {
     // At one tick the notes that end go before those that begin, so that a key struck again at once
     // is ended first and sounds anew.
     std::stable_sort(events.begin(), events.end(), [](const Timed& a, const Timed& b) {
         return a.tick != b.tick ? a.tick < b.tick : (!a.on && b.on);
     });
-    MidiTrack track;
-    track.events << MidiEvent::trackName(0, name) << MidiEvent::programChange(0, channel, SquareLead);
+    QList<int> channels{ownChannel};
     for (const Timed& e : events)
-        track.events << (e.on ? MidiEvent::noteOn(e.tick, channel, e.key, Velocity)
-                              : MidiEvent::noteOff(e.tick, channel, e.key));
+        if (!channels.contains(e.channel)) channels << e.channel;
+    std::sort(channels.begin() + 1, channels.end());
+    MidiTrack track;
+    track.events << MidiEvent::trackName(0, name);
+    for (int c : channels)
+        track.events << MidiEvent::programChange(0, c, SquareLead);
+    for (const Timed& e : events)
+        track.events << (e.on ? MidiEvent::noteOn(e.tick, e.channel, e.key, Velocity)
+                              : MidiEvent::noteOff(e.tick, e.channel, e.key));
     return track;
 }
 
@@ -78,15 +126,16 @@ MidiFile fileOf(const PlayTimeline& timeline, double tempo, Tracks tracks, const
     file.tracks << tempoTrack;
 
     const int count = tracks == Tracks::ByStaff ? StaffTracks : 1;
-    std::vector<std::vector<Note>> notes(count);
+    std::vector<Note> notes;
     for (const TimedNote& n : timeline.notes) {
         if (n.length <= 0) continue;
-        const int track = tracks == Tracks::ByStaff ? staffOf(n) : 0;
-        notes[track].push_back({tickOf(n.onset, tempo), tickOf(n.end(), tempo), n.midiKey});
+        notes.push_back({tickOf(n.onset, tempo), tickOf(n.end(), tempo), n.midiKey,
+                         tracks == Tracks::ByStaff ? staffOf(n) : 0});
     }
+    std::vector<std::vector<Timed>> events = channelled(std::move(notes), count);
     for (int t = 0; t < count; ++t) {
         const QString name = tracks == Tracks::ByStaff ? QStringLiteral("Staff %1").arg(t + 1) : theme;
-        file.tracks << trackOf(name, t, std::move(notes[t]));
+        file.tracks << trackOf(name, t, std::move(events[t]));
     }
     return file;
 }

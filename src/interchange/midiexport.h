@@ -17,8 +17,8 @@ constexpr int Velocity = 100;
 constexpr int StaffTracks = 4;
 
 enum class Tracks {
-    ByStaff, // "Staff 1" to "Staff 4", each on its own channel: a page file's theme
-    One,     // one track on channel 1: a compiled file, whose notes know no staff
+    ByStaff, // "Staff 1" to "Staff 4", each on channels of its own: a page file's theme
+    One,     // one track, from channel 1 on: a compiled file, whose notes know no staff
 };
 
 // The tick nearest a time at a tempo in crotchets a minute.
@@ -26,9 +26,10 @@ qint64 tickOf(double seconds, double tempo);
 // The tempo event's microseconds a crotchet, to the nearest.
 int microsecondsPerCrotchet(double tempo);
 
-// The file of a timeline played at a tempo. The tempo track is named after the theme. A key struck
-// again on its channel while it sounds ends there, as a MIDI channel sounds a key once; notes that a
-// voice limit ended as they began give nothing.
+// The file of a timeline played at a tempo. The tempo track is named after the theme. A MIDI channel
+// sounds a key once, so a note struck on a key its staff's channel still sounds goes on another
+// channel of the staff's track (channels 1 to 4 are the staves' own, 5 to 16 but 10 the second
+// voices of staff 1, 2, 3, 4, 1, ...); notes that a voice limit ended as they began give nothing.
 MidiFile fileOf(const PlayTimeline& timeline, double tempo, Tracks tracks, const QString& theme);
 
 } // namespace MidiExport

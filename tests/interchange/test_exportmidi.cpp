@@ -22,16 +22,26 @@ using SymbolCodes::Family;
 constexpr int C0 = 20, D0 = 19, E0 = 18, G0 = 16, Cm1 = 39, Pair1 = 48;
 constexpr int Crotchet = 5, Minim = 4, Quaver = 3, DottedCrotchet = 11, Rest = SymbolCodes::Rest;
 
-// What readmidi.py prints, with the tempo track's and the staves' lines that every file has.
+// What readmidi.py prints, with the tempo track's and the staves' lines that every file has: a track
+// sets the program of its own channel and of every other channel its notes are on.
 QStringList expected(const QString& theme, int tempo, int tracks, const QStringList& notes) {
     QStringList lines{"type 1", "ticks 480", QStringLiteral("tracks %1").arg(tracks + 1),
                       QStringLiteral("name 0 %1").arg(theme), QStringLiteral("tempo 0 0 %1").arg(tempo)};
     for (int t = 1; t <= tracks; ++t) {
         lines << (tracks == 1 ? QStringLiteral("name 1 %1").arg(theme)
-                              : QStringLiteral("name %1 Staff %1").arg(t))
-              << QStringLiteral("program %1 %1 80").arg(t);
-        for (const QString& n : notes)
-            if (n.startsWith(QStringLiteral("note %1 ").arg(t))) lines << n;
+                              : QStringLiteral("name %1 Staff %1").arg(t));
+        QList<int> channels{t};
+        QStringList own;
+        for (const QString& n : notes) {
+            if (!n.startsWith(QStringLiteral("note %1 ").arg(t))) continue;
+            own << n;
+            const int channel = n.section(u' ', 2, 2).toInt();
+            if (!channels.contains(channel)) channels << channel;
+        }
+        std::sort(channels.begin() + 1, channels.end());
+        for (int c : channels)
+            lines << QStringLiteral("program %1 %2 80").arg(t).arg(c);
+        lines << own;
     }
     return lines;
 }
@@ -110,10 +120,15 @@ private slots:
             << Cells{{C0, 2, Crotchet}, {Cm1, 2, Minim}, {C0 + Pair1, 2, Crotchet}} << Cells{}
             << QStringList{} << true << 500000
             << QStringList{"note 1 1 48 0 960", "note 1 1 60 0 480", "note 1 1 60 480 960"};
-        // A key struck again on its staff while it sounds ends there.
+        // A key struck again while it sounds has a voice of its own on the unit, and a channel of its own
+        // in the file: the first not owned by a staff, 5.
         QTest::newRow("a key struck again while it sounds")
             << Cells{{C0, 2, Minim}, {14, 2, Rest}, {C0, 3, Crotchet}} << Cells{} << QStringList{} << false
-            << 500000 << QStringList{"note 1 1 60 0 480", "note 1 1 60 480 960"};
+            << 500000 << QStringList{"note 1 1 60 0 960", "note 1 5 60 480 960"};
+        // The same key on two staves at once: each on its staff's own channel.
+        QTest::newRow("one key on two staves")
+            << Cells{{C0, 2, Crotchet}, {32, 2, Crotchet}} << Cells{} << QStringList{} << false << 500000
+            << QStringList{"note 1 1 60 0 480", "note 2 2 60 0 480"};
     }
     void notesAndTimes() {
         QFETCH(Cells, page1);
