@@ -25,6 +25,7 @@
 
 struct CantorixModule;
 class DecodeHooks;
+class ExportMidiButton;
 class Upload;
 
 // The PIC interface window: the page range and compile of the selected theme, the compiled file in
@@ -108,6 +109,7 @@ public:
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
     TraceList* List1 = nullptr;
+    ExportMidiButton* ExportMidi = nullptr;
     // The serial port the upload runs on.
     std::unique_ptr<QtSerialLink> KVOSerial1;
 

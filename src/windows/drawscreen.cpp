@@ -13,6 +13,7 @@
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
 #include "windows/captionbutton.h"
+#include "windows/exportmidibutton.h"
 #include "windows/printbutton.h"
 #include "windows/staffediting.h"
 
@@ -144,6 +145,9 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
     buildNavigation();
     Print = new PrintButton(m_module, this);
     placeControl(Print, QRect(8880, 480, 495, 240));
+    ExportMidi = new ExportMidiButton(m_module, this);
+    ExportMidi->pageOnScreen = true;
+    placeControl(ExportMidi, QRect(11010, 480, 885, 240));
 
     resize(qRound(toPixels(WidthTwips)), qRound(toPixels(HeightTwips)));
     setMinimumSize(size());

@@ -18,6 +18,7 @@ class DecodeHooks;
 class PageEdits;
 class PagePicture;
 class PrintButton;
+class ExportMidiButton;
 class StaffEditing;
 struct CantorixModule;
 
@@ -125,6 +126,7 @@ public:
     QPushButton* ShowNotes = nullptr;
     QPushButton* ClearIt = nullptr;
     PrintButton* Print = nullptr;
+    ExportMidiButton* ExportMidi = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -15,8 +15,12 @@ PrintButton::PrintButton(CantorixModule& module, QWidget* parent)
     setObjectName(QStringLiteral("Print"));
     setToolTip(QStringLiteral("Prints the page on screen or its whole theme, one page a sheet"));
     setStyleSheet(QStringLiteral("QPushButton { background-color: #00ffff; color: black; }"));
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(8.25);
+    // A small narrow face, or a condensed one where it is missing: the caption fits one line of the
+    // narrow strip the button has beside the labels that show there.
+    QFont f;
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                   QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow")});
+    f.setPointSizeF(7.5);
     setFont(f);
     askPrinter = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, window());

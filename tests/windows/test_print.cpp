@@ -5,6 +5,7 @@
 #include "shell/fileaccess.h"
 #include "support/recordingfailurereporter.h"
 #include "support/sheetimages.h"
+#include "support/writefaults.h"
 
 #include "testmain.h"
 
@@ -106,6 +107,29 @@ private slots:
         QTest::mouseClick(w.f.screen->Print, Qt::LeftButton);
         QVERIFY(!QFile::exists(w.pdf()));
         QCOMPARE(w.failures.numbers, QList<int>{});
+    }
+
+    // A PDF file that cannot be written whole leaves the old one, and says why with its name.
+    void pdfFileNotWritten() {
+        World w;
+        QFile old(w.pdf());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("previous printed.pdf\r\n");
+        old.close();
+        w.f.screen->Print->askPrinter = [&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(w.pdf());
+            printer.setPrintRange(QPrinter::AllPages);
+            return true;
+        };
+        {
+            WriteFaults::FileSizeLimit limit;
+            QTest::mouseClick(w.f.screen->Print, Qt::LeftButton);
+        }
+        QCOMPARE(w.failures.numbers, QList<int>{WriteFaults::failureNumber(WriteFaults::Kind::FileTooLarge)});
+        QCOMPARE(w.failures.shown[0].Label7, w.pdf());
+        QCOMPARE(FileAccess::readBytes(w.pdf()), QByteArray("previous printed.pdf\r\n"));
+        QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files).size(), 4);
     }
 
     // Without a page there is nothing to print: the editor says so, as Save It does.
