@@ -323,7 +323,7 @@ void CantorixToolbox::savePorts() {
         m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
         // The choice holds for this run all the same.
-        if (m_module.failures) m_module.failures->showFailure(failure);
+        reportFailure(m_module, failure);
     }
 }
 
@@ -369,7 +369,7 @@ void CantorixToolbox::onPortClicked(int index) {
         PortClick(m_module, index);
         m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
-        if (m_module.failures) m_module.failures->showFailure(failure);
+        reportFailure(m_module, failure);
     }
 }
 
@@ -448,7 +448,7 @@ void CantorixToolbox::onViewCNCClicked() {
             throw Failure::of(Failure::FileNotFound);
         m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
-        if (m_module.failures) m_module.failures->showFailure(failure);
+        reportFailure(m_module, failure);
     }
 }
 

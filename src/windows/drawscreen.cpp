@@ -287,7 +287,7 @@ void DrawScreen::onSaveItClicked() {
         SavePage();
         m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
-        if (m_module.failures) m_module.failures->showFailure(failure);
+        reportFailure(m_module, failure);
     }
 }
 
@@ -296,7 +296,7 @@ void DrawScreen::askUnsavedChanges() {
         askUnsavedChangesOrFail();
     } catch (const Failure& failure) {
         // A failed save is reported here; the page stays unsaved and is drawn again.
-        if (m_module.failures) m_module.failures->showFailure(failure);
+        reportFailure(m_module, failure);
         RedrawNotes();
     }
 }
@@ -339,7 +339,7 @@ void DrawScreen::openChosenPage() {
     try {
         LoadPage();
     } catch (const Failure& failure) {
-        if (m_module.failures) m_module.failures->showFailure(failure);
+        reportFailure(m_module, failure);
     }
 }
 
@@ -349,7 +349,7 @@ void DrawScreen::showNewPage() {
     try {
         LoadPage();
     } catch (const Failure& failure) {
-        if (m_module.failures) m_module.failures->showFailure(failure);
+        reportFailure(m_module, failure);
         return;
     }
     // The reader hides "Saved"; the new page has just been written, so it shows.
