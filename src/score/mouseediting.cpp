@@ -13,7 +13,9 @@ bool isKeySign(int code) {
     return code == SymbolCodes::KeySharp || code == SymbolCodes::KeyFlat;
 }
 
-void place(CantorixModule& module, PageEdits& edits, EditingView& view, int row, int column) {
+void place(CantorixModule& module, PageEdits& edits, EditingView& view, PressResult& result) {
+    const int row = result.row;
+    const int column = result.column;
     PageGrid& grid = module.PageGrid;
     const int chosen = module.SelectedSymbol;
     int r = row;
@@ -38,10 +40,14 @@ void place(CantorixModule& module, PageEdits& edits, EditingView& view, int row,
         }
     }
 
-    if (edit)
+    if (edit) {
+        result.placed = chosen != 0;
+        result.note = SymbolCodes::isNote(chosen);
+        result.placedRow = r;
         edits.push(std::move(edit));
-    else
+    } else {
         edits.markChanged();
+    }
     view.showPlacedRow(r);
     module.SavedSymbol = module.SelectedSymbol;
     // After a key sign the page is drawn again, which also brings back a picture cleared by Clear.
@@ -103,22 +109,25 @@ int snappedRow(int code, int row) {
     return row;
 }
 
-void press(CantorixModule& module, PageEdits& edits, EditingView& view, int button, double x, double y) {
+PressResult press(CantorixModule& module, PageEdits& edits, EditingView& view, int button, double x,
+                  double y) {
+    PressResult result;
+    result.column = PitchDisplay::columnAt(x);
+    result.row = PitchDisplay::rowAt(module, y);
     if (!isKeySign(module.SelectedSymbol) && x < KeySignatureAreaEnd) {
         view.showNoteName(QString());
-        return;
+        return result;
     }
     // Every press from here on changes the page, whether or not a cell then changes.
     if (pageSelected(module)) module.ChangesUnsaved = true;
 
-    const int column = PitchDisplay::columnAt(x);
-    const int row = PitchDisplay::rowAt(module, y);
-    view.showPressedRow(row);
+    view.showPressedRow(result.row);
 
     if (button == RightButton)
-        pickUp(module, edits, view, column);
+        pickUp(module, edits, view, result.column);
     else
-        place(module, edits, view, row, column);
+        place(module, edits, view, result);
+    return result;
 }
 
 void redrawPage(CantorixModule& module, EditingView& view) {

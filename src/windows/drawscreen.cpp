@@ -5,6 +5,7 @@
 #include "picture/pagepicture.h"
 #include "picture/staffdrawing.h"
 #include "score/cantorixmodule.h"
+#include "score/keyboardediting.h"
 #include "score/pageedits.h"
 #include "score/pagefile.h"
 #include "score/pagenavigation.h"
@@ -142,6 +143,7 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
 
     editing = new StaffEditing(m_module, *this);
     buildNavigation();
+    buildKeys();
 
     resize(qRound(toPixels(WidthTwips)), qRound(toPixels(HeightTwips)));
     setMinimumSize(size());
@@ -230,6 +232,8 @@ void DrawScreen::AdjustLines() {
         clef = 1;
     DrawGclef();
     RedrawNotes();
+    // The cursor shows from the start; the pitch display waits for the first move.
+    showCursor(false);
 }
 
 void DrawScreen::DrawGclef() {
