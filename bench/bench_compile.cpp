@@ -1,10 +1,11 @@
 // The compile of a 99-page theme of dense pages (every column holding chords on all four staves),
-// and, for comparison, reading the same page files without compiling them.
+// and, for comparison, reading the same page files without compiling them. The ratio counter of
+// BM_CompileAgainstReading is the compile's time over the reading's.
 
 #include "compiler/compiledriver.h"
+#include "score/cantorixmodule.h"
 #include "score/pagefile.h"
 #include "score/pagegrid.h"
-#include "score/cantorixmodule.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -105,6 +107,39 @@ void BM_ReadThemePages(benchmark::State& state) {
     state.counters["pages"] = kPages;
 }
 BENCHMARK(BM_ReadThemePages)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+
+// The two in turn, so that both meet the same load on a shared machine: the fastest compile against
+// the fastest reading, as the ratio compile / read.
+void BM_CompileAgainstReading(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    Theme& t = theme();
+    CantorixModule module;
+    CountingReporter failures;
+    module.failures = &failures;
+    module.SelIndex = 1;
+    module.selectedPath() = t.pages.first();
+    module.selectedName() = FileAccess::nameOf(t.pages.first());
+    double fastestRead = 1e300, fastestCompile = 1e300;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        qsizetype lines = 0;
+        for (const QString& page : t.pages)
+            lines += FileAccess::readLines(page).size();
+        benchmark::DoNotOptimize(lines);
+        const auto read = Clock::now();
+        const auto result = CompileDriver::CompileTheme(module, QStringLiteral("1"), QString::number(kPages));
+        const auto compiled = Clock::now();
+        if (!result.compiled || failures.count) state.SkipWithError("compile failed");
+        const double compileSeconds = std::chrono::duration<double>(compiled - read).count();
+        fastestRead = std::min(fastestRead, std::chrono::duration<double>(read - start).count());
+        fastestCompile = std::min(fastestCompile, compileSeconds);
+        state.SetIterationTime(compileSeconds);
+    }
+    state.counters["read_ms"] = 1000 * fastestRead;
+    state.counters["compile_ms"] = 1000 * fastestCompile;
+    state.counters["ratio"] = fastestCompile / fastestRead;
+}
+BENCHMARK(BM_CompileAgainstReading)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
 
 } // namespace
 

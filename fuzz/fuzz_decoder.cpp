@@ -4,10 +4,11 @@
 #include "picture/staffdrawing.h"
 #include "picture/surface.h"
 #include "score/cantorixmodule.h"
+#include "score/staffgeometry.h"
 #include "shell/dialogs.h"
-#include "support/scripteddialogs.h"
 #include "shell/fileaccess.h"
 #include "support/recordingfailurereporter.h"
+#include "support/scripteddialogs.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,6 +38,25 @@ public:
     void showPage(CantorixModule& module) override { StaffDrawing::RedrawNotes(surface, module); }
 };
 
+// The decoder's layout: pages numbered from 1, notes in the rows searched for their pitch, columns 2
+// to 37 a time step each, a chord's notes in one column.
+void checkLayout(const Decoder::DecodedEvents& decoded) {
+    if (decoded.pages.isEmpty()) __builtin_trap();
+    const QList<StaffGeometry::Rows> rows = StaffGeometry::decodedRows();
+    for (qsizetype p = 0; p < decoded.pages.size(); ++p) {
+        int column = StaffGeometry::FirstMusicColumn;
+        for (const NoteEvent& e : decoded.pages[p]) {
+            if (e.at.page != p + 1 || e.at.staffPair != 0 || e.at.column != column || e.column != column)
+                __builtin_trap();
+            if (!rows[0].contains(e.at.row) && !rows[1].contains(e.at.row)) __builtin_trap();
+            if (e.at.staff != (rows[0].contains(e.at.row) ? 0 : 1)) __builtin_trap();
+            if (Decoder::rowLabel(e.noteByte).isEmpty() || e.duration == 0) __builtin_trap();
+            if (!(e.noteByte & 0x80)) ++column;
+        }
+        if (column > StaffGeometry::LastMusicColumn + 1) __builtin_trap();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -54,8 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     module.selectedName() = QStringLiteral("WALTZ01.TXT");
     module.selectedPath() = module.selectedName();
 
+    const QStringList lines = FileAccess::splitLines(text);
+    const Decoder::DecodedEvents decoded = Decoder::decodeRecords(lines, QStringLiteral("WALTZ.CNC"));
+    checkLayout(decoded);
+
     MemoryHooks hooks;
-    const Decoder::DecodeResult result = Decoder::Decode(module, hooks, FileAccess::splitLines(text));
+    const Decoder::DecodeResult result = Decoder::Decode(module, hooks, lines);
+    // One page saved for each page of events; a stop is said.
+    if (result.pages.size() != decoded.pages.size()) __builtin_trap();
+    if (result.finished == decoded.stop.stopped) __builtin_trap();
     // Every page decoded was saved, and a decode that did not finish said why.
     if (result.pages.size() != hooks.pages) __builtin_trap();
     if (!result.finished && dialogs.shown.isEmpty() && failures.numbers.isEmpty()) __builtin_trap();

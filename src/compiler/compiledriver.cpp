@@ -3,6 +3,7 @@
 #include "compiler/noteallocation.h"
 #include "compiler/recordformat.h"
 #include "score/cantorixmodule.h"
+#include "score/staffgeometry.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace CompileDriver {
 
@@ -73,41 +73,28 @@ private:
 // Capitals as single-byte text has them: one character for one, so that the fields after a letter
 // keep their positions (Unicode turns a sharp s into two letters). Letters without a capital in
 // Latin-1 stay as they are.
-void toCapitals(QString& text) {
-    for (QChar& c : text) {
+QString capitals(QStringView text) {
+    QString upper = text.toString();
+    for (QChar& c : upper) {
         const char16_t u = c.unicode();
         if ((u >= u'a' && u <= u'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7)) c = QChar(char16_t(u - 32));
     }
+    return upper;
 }
 
-// True when the text may hold a small letter: one of a to z, or a character from 0xC0 on, where the
-// accented small letters of single-byte text lie. Four characters are looked at a time. A true answer
-// only costs the caller a closer look, so characters above 0xFF simply make it true.
-bool mayHoldSmallLetters(const QString& text) {
-    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
-    constexpr quint64 kLanes = 0x0001000100010001ULL;
-    quint64 seen = 0;
-    qsizetype i = 0;
-    for (; i + 4 <= n; i += 4) {
-        quint64 w;
-        std::memcpy(&w, chars + i, sizeof w);
-        const quint64 atLeastC0 = (w + 0x40 * kLanes) & (0xFF00 * kLanes);
-        const quint64 atLeastA = (w + 0x9F * kLanes) & (0x0100 * kLanes); // 0x61 and up
-        const quint64 aboveZ = (w + 0x85 * kLanes) & (0x0100 * kLanes);   // 0x7B and up
-        // A character above 0xFF shows in its high byte; the sums above cannot then be trusted, but
-        // the answer is true already.
-        seen |= (w & (0xFF00 * kLanes)) | atLeastC0 | (atLeastA & ~aboveZ);
-    }
-    for (; i < n; ++i)
-        seen |= quint64(char16_t(chars[i] - u'a') < 26) | quint64(chars[i] >= 0xC0);
-    return seen != 0;
-}
-
-// Stores a text into a table slot, reusing the slot's buffer from the page before.
-void store(QString& slot, QStringView text, bool upper) {
-    slot.setUnicode(text.data(), text.size());
-    if (upper) toCapitals(slot);
+// The code of a two-character cell field by the leading-number rule, read in capitals; a field that
+// reads as no whole number holds no symbol.
+int fieldCode(QStringView field) {
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const QChar a = field.size() > 0 ? field[0] : QChar(u' ');
+    const QChar b = field.size() > 1 ? field[1] : QChar(u' ');
+    // The fields the page writer writes ("0 ", "5 ", "28") are read directly.
+    if (digit(a) && digit(b)) return 10 * (a.unicode() - u'0') + (b.unicode() - u'0');
+    if (digit(a) && b == u' ') return a.unicode() - u'0';
+    if (a == u' ' && digit(b)) return b.unicode() - u'0';
+    if (a == u' ' && b == u' ') return 0;
+    const double value = Numbers::leadingNumber(capitals(field));
+    return value == std::floor(value) ? static_cast<int>(value) : 0;
 }
 
 // From and to of the range: leading numbers, taken as whole page numbers.
@@ -184,30 +171,34 @@ void ReadPageForCompile(CantorixModule& module, CompileOutput& out) {
     ReadPageForCompile(module, out, FileAccess::readText(inThemeFolder(module, module.WorkFilePath)));
 }
 
-void ReadPageForCompile(CantorixModule& module, CompileOutput& out, const QString& text) {
-    module.EventCount = 0;
+PageGrid readCompilePage(const QString& text) {
+    PageGrid page;
     ItemReader items(text);
-    // Pages as the page writer leaves them hold no small letters; one pass over the text tells.
-    const bool anyLower = mayHoldSmallLetters(text);
     items.next(); // the clef line: the clefs are fixed
     for (int i = 0; i < 4; ++i)
         items.next(); // the empty line and rows 0 to 2
-    for (int staff = 0; staff < 4; ++staff) {
-        for (int row = 1; row <= 24; ++row) {
+    for (int index = 0; index < StaffGeometry::StaffCount; ++index) {
+        const StaffGeometry::Rows rows = StaffGeometry::staff(index).compiledRows();
+        for (int row = rows.first; row <= rows.last; ++row) {
             if (items.atEnd()) throw pastEnd();
             QStringView item = items.next();
             while (!item.isEmpty() && item.front() == u' ')
                 item = item.mid(1);
             item = item.left(77);
-            const bool lower = anyLower && std::any_of(item.begin(), item.end(), [](QChar c) {
-                                   return (c >= u'a' && c <= u'z') || c.unicode() >= 0xC0;
-                               });
-            store(module.PageRowCells[row][staff + 1], item.mid(3), lower);
-            store(module.PageRowLabels[row][staff + 1], item.left(3), lower);
+            page.setLabel(row, capitals(item.left(3)));
+            const QStringView fields = item.mid(3);
+            for (int column = StaffGeometry::KeyColumn; column <= StaffGeometry::LastMusicColumn; ++column) {
+                const int code = fieldCode(fields.mid(2 * (column - 1), 2));
+                if (code != 0) page.set(row, column, code); // the grid starts empty
+            }
         }
         items.next(); // the empty line after the staff's separator row
     }
-    NoteAllocation::ConvertPage(module, out);
+    return page;
+}
+
+void ReadPageForCompile(CantorixModule& module, CompileOutput& out, const QString& text) {
+    NoteAllocation::ConvertPage(module, out, readCompilePage(text));
 }
 
 namespace {
@@ -235,8 +226,6 @@ Run readPages(CantorixModule& module, const QString& fromText, const QString& to
     try {
         if (to + 1 <= 0) throw Failure(kInvalidProperty, QStringLiteral("Invalid property value"));
         setProgress(0);
-        module.EventTable.clear();
-        module.EventCount = 0;
         // Every compile starts without an open repeated section, so the same pages give the same bytes.
         module.SectionRecording = false;
         module.SectionLines.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compiler/compiledrecord.h"
+#include "score/pagegrid.h"
 
 #include <QHash>
 #include <QList>
@@ -85,8 +86,16 @@ CompiledTheme compilePages(CantorixModule& module, const QList<PageSource>& page
 CompiledTheme compileThemeInMemory(CantorixModule& module, const QString& fromText, const QString& toText,
                                    const QHash<int, QString>& replacedPages = {});
 
-// Reads the page file named by WorkFilePath (in the theme folder) into PageRowLabels and PageRowCells
-// and converts it. Throws Failure; the caller reports it.
+// A page file's text as the compile reads it, which is not the editor's way: it counts lines. It skips
+// the clef line, the empty line and rows 0 to 2, then takes each staff's 24 rows (its note rows and
+// the separator below them) and one empty line after them. Of each row line, without its leading
+// blanks, in capitals and cut to 77 characters, characters 1 to 3 are the row's label and the
+// two-character fields after them the cells of columns 1 to 37, by the leading-number rule (a field
+// that reads as no whole number holds no symbol). Throws Failure 62 when the text ends first.
+PageGrid readCompilePage(const QString& text);
+
+// Reads the page file named by WorkFilePath (in the theme folder) and converts it. Throws Failure;
+// the caller reports it.
 void ReadPageForCompile(CantorixModule& module, CompileOutput& out);
 // The same over the page file's text, already read.
 void ReadPageForCompile(CantorixModule& module, CompileOutput& out, const QString& text);

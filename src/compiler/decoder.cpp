@@ -2,8 +2,11 @@
 
 #include "compiler/compiledriver.h"
 #include "picture/staffdrawing.h"
-#include "score/pagefile.h"
 #include "score/cantorixmodule.h"
+#include "score/pagefile.h"
+#include "score/pitch.h"
+#include "score/staffgeometry.h"
+#include "score/symbolcodes.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
@@ -25,8 +28,9 @@ namespace Decoder {
 
 namespace {
 
-constexpr int kFirstColumn = 2;
-constexpr int kLastColumn = 37;
+constexpr int kFirstColumn = StaffGeometry::FirstMusicColumn;
+constexpr int kLastColumn = StaffGeometry::LastMusicColumn;
+constexpr int kChordBit = 0x80;
 
 QString dropRight(const QString& text, int count) {
     if (text.size() < count) throw Failure(5, QStringLiteral("Invalid procedure call or argument"));
@@ -34,14 +38,6 @@ QString dropRight(const QString& text, int count) {
 }
 
 enum class Placed { Skipped, Stored, PageFull, NoRow };
-
-// Why decoding could not go on: shown in the message window.
-struct Stop {
-    bool stopped = false;
-    int number = 0;
-    QString reason;  // the failure's description
-    QString context; // which record line stopped it
-};
 
 constexpr int kSubscriptOutOfRange = 9; // no staff row for the note
 constexpr int kInputPastEnd = 62;       // the file ends without its count line
@@ -58,26 +54,88 @@ QString decodedPageName(const QString& selectedName, double page) {
 }
 
 QString rowLabel(int noteByte) {
-    static const char kLetters[] = " AABCCDDEFFGG";
-    const int semitone = noteByte & 15;
-    if (semitone < 1 || semitone > 12) return QString();
-    int high = (noteByte >> 4) & 15;
-    if (high > 7) high -= 8;
-    QString label = QLatin1Char(kLetters[semitone]) + QString::number(high - 3);
-    if (label.size() == 2) label += u' ';
-    return label;
+    return Pitch::fromNoteByte(noteByte).label();
 }
 
 int findRow(const PageGrid& grid, const QString& label) {
-    for (int row = 3; row <= 22; ++row)
-        if (grid.label(row) == label) return row;
-    for (int row = 35; row <= 50; ++row)
-        if (grid.label(row) == label) return row;
+    for (const StaffGeometry::Rows& rows : StaffGeometry::decodedRows())
+        for (int row = rows.first; row <= rows.last; ++row)
+            if (grid.label(row) == label) return row;
     return -1;
 }
 
 int fieldByte(const QString& line, int position) {
     return static_cast<int>(Numbers::leadingNumber(QStringLiteral("&H") + line.mid(position - 1, 2)));
+}
+
+DecodedEvents decodeRecords(const QStringList& lines, const QString& cncName) {
+    DecodedEvents decoded;
+    DecodeStop& stop = decoded.stop;
+    // The rows are found by their labels, as the clef drawing writes them on every decoded page.
+    PageGrid labels;
+    labels.writeRowLabels();
+    int next = 0; // the next line to read
+    for (int page = 1;; ++page) {
+        QList<NoteEvent>& events = decoded.pages.emplace_back();
+        int column = kFirstColumn;
+        // Places one event; a chord event leaves the column for the next one.
+        auto place = [&](int noteByte, int duration) {
+            const Pitch pitch = Pitch::fromNoteByte(noteByte);
+            const int semitone = pitch.semitone();
+            if (duration == 0 || semitone == 0 || semitone >= 13) return Placed::Skipped;
+            const QString label = pitch.label();
+            const int row = findRow(labels, label);
+            if (row < 0) {
+                stop.number = kSubscriptOutOfRange;
+                stop.reason = QStringLiteral("No staff row holds the note ") + label.trimmed();
+                return Placed::NoRow;
+            }
+            const int staff = StaffGeometry::staffOfCompiledRow(row);
+            events.append({noteByte, duration, column, {page, 0, staff, column, row}});
+            if (!(noteByte & kChordBit)) {
+                ++column;
+                if (column > kLastColumn) return Placed::PageFull;
+            }
+            return Placed::Stored;
+        };
+        for (;;) {
+            if (next >= lines.size()) {
+                stop.stopped = true;
+                stop.number = kInputPastEnd;
+                stop.reason = QStringLiteral("The file ends without its # count line");
+                stop.context = QStringLiteral("Decode stopped after line ") + QString::number(next) +
+                               QStringLiteral(" of ") + cncName;
+                break;
+            }
+            const QString& line = lines[next++];
+            if (line.startsWith(u'*')) continue;
+            if (line.startsWith(u'#')) break;
+            const int byte1 = fieldByte(line, 3);
+            const int byte2 = fieldByte(line, 10);
+            const int byte3 = fieldByte(line, 17);
+            Placed placed = place(byte1, byte3 >> 4);
+            if (placed == Placed::Stored || placed == Placed::Skipped) placed = place(byte2, byte3 & 15);
+            if (placed == Placed::NoRow) {
+                stop.stopped = true;
+                stop.context = QStringLiteral("Decode stopped at line ") + QString::number(next) +
+                               QStringLiteral(" of ") + cncName + QStringLiteral(": ") + line;
+                break;
+            }
+            if (placed == Placed::PageFull) break;
+        }
+        if (stop.stopped || next >= lines.size()) break;
+    }
+    return decoded;
+}
+
+int cellCode(const NoteEvent& event) {
+    const bool sharp = Pitch::fromNoteByte(event.noteByte).alteration() == Pitch::Accidental::Sharp;
+    return sharp ? event.duration + SymbolCodes::SharpOffset : event.duration;
+}
+
+void placeEvents(PageGrid& grid, const QList<NoteEvent>& events) {
+    for (const NoteEvent& event : events)
+        grid.set(event.at.row, event.at.column, cellCode(event));
 }
 
 namespace {
@@ -87,58 +145,13 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
                          const QStringList& lines) {
     DecodeResult result;
     const QString themeFolder = CompileDriver::themeFolder(module);
-    int next = 0; // the next line to read
-    Stop stop;
+    const DecodedEvents decoded = decodeRecords(lines, module.CncFilePath);
+    const DecodeStop& stop = decoded.stop;
     try {
-        for (;;) {
+        for (qsizetype page = 0; page < decoded.pages.size(); ++page) {
             module.PageGrid.clear(1, PageGrid::Rows - 1, 0, PageGrid::Columns - 1);
             hooks.DrawGclef(module);
-            int column = kFirstColumn;
-            // Places one event; a chord event leaves the column for the next one.
-            auto place = [&](int noteByte, int duration) {
-                const int semitone = noteByte & 15;
-                if (duration == 0 || semitone == 0 || semitone >= 13) return Placed::Skipped;
-                const QString label = rowLabel(noteByte);
-                const int row = findRow(module.PageGrid, label);
-                if (row < 0) {
-                    stop.number = kSubscriptOutOfRange;
-                    stop.reason = QStringLiteral("No staff row holds the note ") + label.trimmed();
-                    return Placed::NoRow;
-                }
-                const bool sharp =
-                    semitone == 2 || semitone == 5 || semitone == 7 || semitone == 10 || semitone == 12;
-                module.PageGrid.set(row, column, sharp ? duration + 64 : duration);
-                if (((noteByte >> 4) & 15) <= 7) {
-                    ++column;
-                    if (column > kLastColumn) return Placed::PageFull;
-                }
-                return Placed::Stored;
-            };
-            for (;;) {
-                if (next >= lines.size()) {
-                    stop.stopped = true;
-                    stop.number = kInputPastEnd;
-                    stop.reason = QStringLiteral("The file ends without its # count line");
-                    stop.context = QStringLiteral("Decode stopped after line ") + QString::number(next) +
-                                   QStringLiteral(" of ") + module.CncFilePath;
-                    break;
-                }
-                const QString& line = lines[next++];
-                if (line.startsWith(u'*')) continue;
-                if (line.startsWith(u'#')) break;
-                const int byte1 = fieldByte(line, 3);
-                const int byte2 = fieldByte(line, 10);
-                const int byte3 = fieldByte(line, 17);
-                Placed placed = place(byte1, byte3 >> 4);
-                if (placed == Placed::Stored || placed == Placed::Skipped) placed = place(byte2, byte3 & 15);
-                if (placed == Placed::NoRow) {
-                    stop.stopped = true;
-                    stop.context = QStringLiteral("Decode stopped at line ") + QString::number(next) +
-                                   QStringLiteral(" of ") + module.CncFilePath + QStringLiteral(": ") + line;
-                    break;
-                }
-                if (placed == Placed::PageFull) break;
-            }
+            placeEvents(module.PageGrid, decoded.pages[page]);
             // The page in hand is saved, also when decoding stops on it.
             module.NextPageNumberText = Numbers::twoDigit(module.PageCounter);
             module.PageFileName =
@@ -158,8 +171,7 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
             result.pages.append(module.PageFileName);
             hooks.clearSurface();
             hooks.showPage(module);
-            if (stop.stopped || next >= lines.size()) break;
-            module.PageCounter += 1;
+            if (page + 1 < decoded.pages.size()) module.PageCounter += 1;
         }
     } catch (const Failure& failure) {
         if (module.failures) module.failures->showFailure(failure);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture/surface.h"
+#include "score/pageevents.h"
 
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,28 @@ int findRow(const PageGrid& grid, const QString& label);
 // The value of a record field: the two characters at a position (3, 10, 17) read as hexadecimal;
 // 0 where the line is too short or they are no number.
 int fieldByte(const QString& line, int position);
+
+// Why decoding could not go on: shown in the message window.
+struct DecodeStop {
+    bool stopped = false;
+    int number = 0;
+    QString reason;  // the failure's description
+    QString context; // which record line stopped it
+};
+
+// The notes of a .CNC file's lines as the decoder lays them out, page by page: each event with the
+// position it takes on its decoded page (page from 1, staff 0 or 1, column, row). Rests, repeat
+// markers, A flats, events of duration 0 and the events after a full page's last one in its line
+// take no position and are left out. `cncName` names the file in the stop's context.
+struct DecodedEvents {
+    QList<QList<NoteEvent>> pages; // at least one, also when the file holds no note
+    DecodeStop stop;
+};
+DecodedEvents decodeRecords(const QStringList& lines, const QString& cncName);
+// The cell an event is written as: its duration as a plain note value, the sharp form for a sharp.
+int cellCode(const NoteEvent& event);
+// Writes the events into the cells of their positions.
+void placeEvents(PageGrid& grid, const QList<NoteEvent>& events);
 
 struct DecodeResult {
     QStringList pages;     // the decoded page files written, in order

@@ -99,9 +99,8 @@ void setChordBits(QList<NoteEvent>& events, int n) {
         if (events[i].column == eventAt(events, i + 1).column) events[i].noteByte += 128;
 }
 
-void WritePairRecords(CantorixModule& module, CompileOutput& out) {
-    const int n = static_cast<int>(module.EventCount);
-    QList<NoteEvent>& events = module.EventTable;
+void WritePairRecords(CantorixModule& module, CompileOutput& out, QList<NoteEvent>& events) {
+    const int n = static_cast<int>(events.size());
     sortEvents(events, n);
     setChordBits(events, n);
     const bool tuning = isTuningTheme(module.WorkFilePath);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compiler/compiledrecord.h"
+#include "score/pageevents.h"
 
 #include <QByteArray>
 #include <QList>
@@ -8,7 +9,6 @@
 #include <QStringList>
 
 struct CantorixModule;
-struct NoteEvent;
 
 // What one compile writes besides the .CNC file: the bytes of StoreTMP.TXT, kept in memory and
 // written as a whole, and the hidden trace list.
@@ -47,10 +47,10 @@ void sortEvents(QList<NoteEvent>& events, int n);
 // last event reads as empty (column 0).
 void setChordBits(QList<NoteEvent>& events, int n);
 
-// Sorts the pair's events, sets the chord bits and appends its records to StoreTMP, two events a
-// record; repeat markers with the chord bit in byte 1 start recording a section or write the recorded
-// lines out again.
-void WritePairRecords(CantorixModule& module, CompileOutput& out);
+// Sorts a staff pair's events, sets the chord bits and appends the pair's records to StoreTMP, two
+// events a record; repeat markers with the chord bit in byte 1 start recording a section or write the
+// recorded lines out again. The page's name (module.WorkFilePath) tells a tuning theme.
+void WritePairRecords(CantorixModule& module, CompileOutput& out, QList<NoteEvent>& events);
 
 // The three bytes of a record line (no positions); fields that are no hexadecimal number read as 0.
 CompiledRecord recordOf(const QString& line);

@@ -1,8 +1,7 @@
 #include "interchange/staffspelling.h"
 
-#include "compiler/noteallocation.h"
 #include "score/pagegrid.h"
-#include "shell/numbers.h"
+#include "score/pitch.h"
 
 #include <algorithm>
 #include <array>
@@ -48,12 +47,10 @@ const Tables& tables() {
 
 int keyOf(const QString& label, Family family) {
     if (label.size() < 3) return -1;
-    int semitone = NoteAllocation::semitoneOf(label[0]);
-    const int octave = int(Numbers::leadingNumber(QStringView(label).mid(1, 2))) + 3;
-    if (family == Family::Sharp) semitone += 1;
-    if (family == Family::Flat) semitone -= 1;
-    // The player's numbering: note byte 16 * octave + semitone sounds key 12 * octave + semitone + 20.
-    return 12 * octave + semitone + 20;
+    const Pitch::Accidental own = family == Family::Sharp  ? Pitch::Accidental::Sharp
+                                  : family == Family::Flat ? Pitch::Accidental::Flat
+                                                           : Pitch::Accidental::None;
+    return Pitch::fromLabel(label, own).midiKey();
 }
 
 const QList<Spelling>& spellings(int key, bool bass) {

@@ -2,6 +2,7 @@
 
 #include "picture/surface.h"
 #include "score/cantorixmodule.h"
+#include "score/staffgeometry.h"
 #include "score/symbolcodes.h"
 
 #include <QColor>
@@ -33,33 +34,24 @@ const Dot kDots[] = {
     {90, 180, 0, 220, 80},   {91, 180, 0, 220, 80},   {92, 180, 0, 220, 80},   {93, 260, 0, 320, 80},
 };
 
-// Ledger positions by row: first row, last row, k from, k to.
-struct LedgerRange {
-    int firstRow, lastRow, kFrom, kTo;
-};
-const LedgerRange kLedgers[] = {
-    {3, 4, 4, 6},     {5, 6, 5, 6},     {7, 8, 6, 6},     {20, 21, 12, 12}, {22, 23, 12, 13},
-    {24, 25, 12, 14}, {27, 28, 16, 18}, {29, 30, 17, 18}, {31, 32, 18, 18}, {43, 44, 24, 24},
-    {45, 46, 24, 25}, {47, 49, 24, 26}, {51, 52, 28, 30}, {53, 54, 29, 30}, {55, 56, 30, 30},
-    {67, 68, 36, 36}, {69, 70, 36, 37}, {71, 73, 36, 38}, {75, 76, 40, 42}, {77, 78, 41, 42},
-    {79, 80, 42, 42}, {91, 92, 48, 48}, {93, 94, 48, 49}, {95, 97, 48, 50},
-};
-
-// The row v a repeat mark or rest of a staff is printed from, or a negative value for no staff.
-double sectionRow(int r) {
-    if (r >= 3 && r <= 25) return 9;
-    if (r >= 28 && r <= 49) return 33.2;
-    if (r >= 51 && r <= 73) return 57;
-    if (r >= 75 && r <= 97) return 81;
-    return -1;
+// The staff whose mark or rest a row draws: its note rows, but for the first row of staff 1 (27),
+// which the page has always left undrawn for these symbols.
+int markStaff(int r) {
+    return r == StaffGeometry::staff(1).noteRows.first ? -1 : StaffGeometry::staffOfNoteRow(r);
 }
 
+// The row a repeat mark of a staff is printed from (the staff's marks stand a little lower than its
+// notes' rows would put them), or a negative value for no staff.
+double sectionRow(int r) {
+    static constexpr double kPrintRows[StaffGeometry::StaffCount] = {9, 33.2, 57, 81};
+    const int s = markStaff(r);
+    return s < 0 ? -1 : kPrintRows[s];
+}
+
+// A rest is printed from the first note row of its staff.
 int restRow(int r) {
-    if (r >= 3 && r <= 25) return 3;
-    if (r >= 28 && r <= 49) return 27;
-    if (r >= 51 && r <= 73) return 51;
-    if (r >= 75 && r <= 97) return 75;
-    return -1;
+    const int s = markStaff(r);
+    return s < 0 ? -1 : StaffGeometry::staff(s).noteRows.first;
 }
 
 int ledgerBlockPosition(int r) {
@@ -75,11 +67,11 @@ int ledgerBlockPosition(int r) {
 }
 
 bool keySignatureShown(int r) {
-    return (r >= 9 && r <= 15) || (r >= 35 && r <= 41) || (r >= 57 && r <= 63) || (r >= 83 && r <= 89);
+    return StaffGeometry::staff(StaffGeometry::staffOfBlock(r)).keySignRows.contains(r);
 }
 
-void drawDot(Surface& surface, const CantorixModule& module, int code, int row, double x) {
-    const double by = module.RowHeight * row;
+void drawDot(Surface& surface, int code, int row, double x) {
+    const double by = StaffGeometry::rowY(row);
     for (const Dot& d : kDots) {
         if (d.code == code) {
             surface.filledRect({x + d.left, by + d.top}, {x + d.right, by + d.bottom});
@@ -88,21 +80,22 @@ void drawDot(Surface& surface, const CantorixModule& module, int code, int row, 
     }
 }
 
-void printMark(Surface& surface, const CantorixModule& module, int row, double x, const char* glyph) {
+void printMark(Surface& surface, int row, double x, const char* glyph) {
+    using namespace StaffGeometry;
     const double v = sectionRow(row);
     if (v < 0) return;
-    surface.plotPoint({x, v * module.RowHeight + module.StaffOffset}, surface.drawingColour());
+    surface.plotPoint({x, v * RowHeight + StaffOffset}, surface.drawingColour());
     surface.print(QString::fromLatin1(glyph));
 }
 
 } // namespace
 
 double columnX(int column) {
-    return 300.0 * column + 50;
+    return StaffGeometry::columnX(column);
 }
 
-double glyphY(const CantorixModule& module, int row) {
-    return module.RowHeight * row - 520;
+double glyphY(const CantorixModule&, int row) {
+    return StaffGeometry::rowY(row) - 520;
 }
 
 quint32 cellItem(int row, int column) {
@@ -117,8 +110,9 @@ bool cellOfItem(quint32 item, int& row, int& column) {
 }
 
 void RedrawNotes(Surface& surface, const CantorixModule& module) {
-    for (int c = 1; c <= 37; ++c)
-        for (int r = 0; r <= 97; ++r)
+    // Row 98, the separator below staff 3, holds nothing a press can put there.
+    for (int c = StaffGeometry::KeyColumn; c <= StaffGeometry::LastMusicColumn; ++c)
+        for (int r = 0; r < StaffGeometry::LastPageRow; ++r)
             DrawCell(surface, module, r, c);
 }
 
@@ -201,65 +195,64 @@ void DrawSymbol(Surface& surface, const CantorixModule& module, int code, int ro
     }
     if (shift != 0) surface.plotPoint({x + shift, y}, kLightGrey);
     surface.print(glyphText(code));
-    if (isDotted(code)) drawDot(surface, module, code, row, x);
+    if (isDotted(code)) drawDot(surface, code, row, x);
 }
 
-void DrawLedgerLines(Surface& surface, const CantorixModule& module, int code, int row, int column) {
+void DrawLedgerLines(Surface& surface, const CantorixModule&, int code, int row, int column) {
     using namespace SymbolCodes;
     if (code == Empty || code == BarLine || code == KeySharp || code == KeyFlat) return;
     const double x = columnX(column);
-    for (const LedgerRange& l : kLedgers) {
-        if (row < l.firstRow || row > l.lastRow) continue;
-        for (int k = l.kFrom; k <= l.kTo; ++k) {
-            const double yk = module.StaffOffset + (k - 1) * module.LineSpacing - 150;
-            surface.line({x - 60, yk}, {x + 180, yk}, Qt::black);
-        }
-        return;
+    // A ledger line stands a little above the line position it stands for.
+    for (int ledger : StaffGeometry::ledgerRows(row)) {
+        const double y = StaffGeometry::lineY(ledger) - 3;
+        surface.line({x - 60, y}, {x + 180, y}, Qt::black);
     }
 }
 
-void DrawBarLine(Surface& surface, const CantorixModule& module, int row, double x) {
+void DrawBarLine(Surface& surface, const CantorixModule&, int row, double x) {
     double top, bottom;
-    if (row >= 3 && row <= 49) {
-        top = 2 * module.LineSpacing + module.StaffOffset - 100;
-        bottom = 11 * module.LineSpacing + module.StaffOffset + 2020;
-    } else if (row >= 51 && row <= 73) {
-        top = 27 * module.LineSpacing + module.StaffOffset - 200;
-        bottom = 35 * module.LineSpacing + module.StaffOffset + 2020;
+    using StaffGeometry::staff;
+    // Staves 0 and 1 share one bar line, as do staves 2 and 3; staff 3's own rows draw none.
+    if (row >= staff(0).noteRows.first && row <= staff(1).noteRows.last) {
+        top = 2 * StaffGeometry::LineSpacing + StaffGeometry::StaffOffset - 100;
+        bottom = 11 * StaffGeometry::LineSpacing + StaffGeometry::StaffOffset + 2020;
+    } else if (staff(2).noteRows.contains(row)) {
+        top = 27 * StaffGeometry::LineSpacing + StaffGeometry::StaffOffset - 200;
+        bottom = 35 * StaffGeometry::LineSpacing + StaffGeometry::StaffOffset + 2020;
     } else {
         return;
     }
     surface.line({x + 80, top}, {x + 80, bottom}, surface.drawingColour());
 }
 
-void DrawLedgerBlock(Surface& surface, const CantorixModule& module, int row, double x) {
+void DrawLedgerBlock(Surface& surface, const CantorixModule&, int row, double x) {
     const int v = ledgerBlockPosition(row);
     if (v < 0) return;
-    const double y0 = v * module.LineSpacing + module.StaffOffset;
-    for (double y : {y0, y0 + module.LineSpacing + 20, y0 + 2 * module.LineSpacing + 20})
+    const double y0 = v * StaffGeometry::LineSpacing + StaffGeometry::StaffOffset;
+    for (double y : {y0, y0 + StaffGeometry::LineSpacing + 20, y0 + 2 * StaffGeometry::LineSpacing + 20})
         surface.line({x - 100, y}, {x + 200, y}, Qt::black);
 }
 
-void DrawSectionStart(Surface& surface, const CantorixModule& module, int row, double x) {
-    printMark(surface, module, row, x, "]");
+void DrawSectionStart(Surface& surface, const CantorixModule&, int row, double x) {
+    printMark(surface, row, x, "]");
 }
 
-void DrawSectionEnd(Surface& surface, const CantorixModule& module, int row, double x) {
-    printMark(surface, module, row, x, "}");
+void DrawSectionEnd(Surface& surface, const CantorixModule&, int row, double x) {
+    printMark(surface, row, x, "}");
 }
 
-void DrawRest(Surface& surface, const CantorixModule& module, int row, double x) {
+void DrawRest(Surface& surface, const CantorixModule&, int row, double x) {
     const int v = restRow(row);
     if (v < 0) return;
     surface.setFontSize(36);
-    surface.plotPoint({x + 40, v * module.RowHeight + module.StaffOffset}, surface.drawingColour());
+    surface.plotPoint({x + 40, StaffGeometry::lineY(v)}, surface.drawingColour());
     surface.print(QStringLiteral("g"));
     surface.setFontSize(20);
 }
 
 void DrawGclef(Surface& surface, CantorixModule& module) {
-    const double ls = module.LineSpacing;
-    const double off = module.StaffOffset;
+    const double ls = StaffGeometry::LineSpacing;
+    const double off = StaffGeometry::StaffOffset;
     const QColor colour = surface.drawingColour();
     // Row labels: the treble sequence for staves 0 and 2, then the bass sequence, which puts "B+1"
     // into row 26.

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "score/pageevents.h"
 #include "score/pagegrid.h"
-#include "score/sourceposition.h"
 #include "shell/shellstate.h"
 
 #include <QList>
@@ -9,14 +9,6 @@
 #include <QStringList>
 
 #include <array>
-
-// One compile event: note byte, duration code and column position (fields 3 and 4 stay 0).
-struct NoteEvent {
-    int noteByte = 0;
-    int duration = 0;
-    int column = 0;
-    SourcePosition at; // where the symbol stands on its page
-};
 
 // The selected page: slot SelIndex of the tables.
 struct Selection {
@@ -59,20 +51,14 @@ struct Geometry {
     std::array<std::array<QString, 8>, 13> NoteFreqTable{};
 };
 
-// The names and tables of a compile and a decode.
+// The names of a compile and a decode, and the repeated section, which outlives a page. The tables
+// a compile and a decode work through are their own.
 struct CompileState {
     QString ThemeFileStem;
     int PageCounter = 0;
     QString PageFileName;
     QString PageNumberText;
     QString NextPageNumberText;
-    std::array<std::array<QString, 5>, 25> PageRowLabels{}; // [row 0..24][slot 0..4]
-    std::array<std::array<QString, 5>, 25> PageRowCells{};
-    std::array<int, 25> ColumnCodes{};
-    QString CurrentRowLabel;
-    int ColumnPos = 0;
-    QList<NoteEvent> EventTable; // grows as needed; the old program stopped at 200 events a pair
-    int EventCount = 0;
     int CompiledByteCount = 0;
     bool SectionRecording = false;
     QStringList SectionLines; // index 0 unused, lines from 1, grows as needed

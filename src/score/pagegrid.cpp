@@ -1,13 +1,8 @@
 #include "score/pagegrid.h"
 
+#include "score/staffgeometry.h"
+
 namespace {
-// G clef: "F2 " down to "D-1"; F clef: "B+1", "A+1" down to "F-3".
-const char* const kTrebleLabels[] = {"F2 ", "E2 ", "D2 ", "C2 ", "B2 ", "A2 ", "G1 ", "F1 ",
-                                     "E1 ", "D1 ", "C1 ", "B1 ", "A1 ", "G0 ", "F0 ", "E0 ",
-                                     "D0 ", "C0 ", "B0 ", "A0 ", "G-1", "F-1", "E-1", "D-1"};
-const char* const kBassLabels[] = {"B+1", "A+1", "G0 ", "F0 ", "E0 ", "D0 ", "C0 ", "B0 ", "A0 ",
-                                   "G-1", "F-1", "E-1", "D-1", "C-1", "B-1", "A-1", "G-2", "F-2",
-                                   "E-2", "D-2", "C-2", "B-2", "A-2", "G-3", "F-3"};
 const QString kNone;
 
 bool inGrid(int row, int column) {
@@ -79,17 +74,17 @@ void PageGrid::clear(int firstRow, int lastRow, int firstColumn, int lastColumn)
 }
 
 void PageGrid::writeRowLabels() {
+    using namespace StaffGeometry;
     ChangeScope scope(*this);
-    for (int r = 0; r <= 2; ++r)
+    for (int r = 0; r <= TopSeparatorRow; ++r)
         setLabel(r, QStringLiteral("   "));
-    for (int i = 0; i < 24; ++i) {
-        setLabel(3 + i, QString::fromLatin1(kTrebleLabels[i]));
-        setLabel(51 + i, QString::fromLatin1(kTrebleLabels[i]));
+    // Staff by staff from the top, so that staff 1 writes the separator row above it. Bass staves
+    // write their octaves above 0 with a plus sign ("B+1", "A+1").
+    for (int index = 0; index < StaffCount; ++index) {
+        const Staff& st = staff(index);
+        for (int r = st.labelRows.first; r <= st.labelRows.last; ++r)
+            setLabel(r, st.pitchOfRow(r).label(st.clef == Clef::F));
     }
-    for (int i = 0; i < 25; ++i)
-        setLabel(26 + i, QString::fromLatin1(kBassLabels[i]));
-    for (int i = 0; i < 24; ++i)
-        setLabel(75 + i, QString::fromLatin1(kBassLabels[i + 1]));
 }
 
 void PageGrid::addObserver(Observer* observer) {
@@ -125,16 +120,10 @@ void PageGrid::tell() {
 }
 
 std::pair<int, int> PageGrid::rowBlock(int row) {
-    if (row < 27) return {0, 26};
-    if (row <= 50) return {27, 50};
-    if (row <= 74) return {51, 74};
-    return {75, 98};
+    const StaffGeometry::Rows block = StaffGeometry::rowBlock(row);
+    return {block.first, block.last};
 }
 
 int PageGrid::staffOfNoteRow(int row) {
-    if (row >= 3 && row <= 25) return 0;
-    if (row >= 27 && row <= 49) return 1;
-    if (row >= 51 && row <= 73) return 2;
-    if (row >= 75 && row <= 97) return 3;
-    return -1;
+    return StaffGeometry::staffOfNoteRow(row);
 }

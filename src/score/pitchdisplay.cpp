@@ -1,7 +1,10 @@
 #include "score/pitchdisplay.h"
 
-#include "score/symbolcodes.h"
 #include "score/cantorixmodule.h"
+#include "score/pageevents.h"
+#include "score/pitch.h"
+#include "score/staffgeometry.h"
+#include "score/symbolcodes.h"
 #include "shell/numbers.h"
 
 #include <cmath>
@@ -12,26 +15,12 @@ namespace {
 const char* const kOctaveZero[12] = {"220.000", "233.082", "246.941", "261.625", "277.182", "293.664",
                                      "311.126", "329.627", "349.229", "369.994", "391.995", "415.304"};
 
-// Row of a note letter in NoteFreqTable; -1 for anything else.
-int tableRowOf(QChar letter) {
-    switch (letter.unicode()) {
-    case 'A':
-        return 0;
-    case 'B':
-        return 2;
-    case 'C':
-        return 3;
-    case 'D':
-        return 5;
-    case 'E':
-        return 7;
-    case 'F':
-        return 8;
-    case 'G':
-        return 10;
-    default:
-        return -1;
-    }
+// A symbol that is no note shows its row's pitch, as a flat for codes 32..63 and as a sharp for codes
+// 64..79.
+Pitch::Accidental accidentalByRange(int code) {
+    if (code >= 32 && code <= 63) return Pitch::Accidental::Flat;
+    if (code >= 64 && code <= 79) return Pitch::Accidental::Sharp;
+    return Pitch::Accidental::None;
 }
 
 } // namespace
@@ -55,12 +44,11 @@ void CalcFreq(CantorixModule& module) {
 namespace PitchDisplay {
 
 int columnAt(double x) {
-    return static_cast<int>(Numbers::roundHalfEven(x)) / 300;
+    return StaffGeometry::columnAt(x);
 }
 
 int rowAt(const CantorixModule& module, double y) {
-    if (module.RowHeight <= 0) return 0;
-    return static_cast<int>(std::trunc(y / module.RowHeight));
+    return StaffGeometry::rowAt(y, module.RowHeight);
 }
 
 QString rowName(const CantorixModule& module, int row) {
@@ -76,23 +64,18 @@ std::optional<QString> ShowNoteFreq(const CantorixModule& module, int row, int c
     const int code = module.PageGrid.code(row, column);
     if (code == 0) return std::nullopt;
 
-    int octave = static_cast<int>(Numbers::leadingNumber(QStringView(name).mid(1)));
-    int n = tableRowOf(name[0]);
-    if (n < 0) return std::nullopt;
-    if (code >= 32 && code <= 63) {
-        // A flat is the G# of the octave below: octaves begin at A.
-        if (n == 0) {
-            n = 11;
-            octave -= 1;
-        } else {
-            n -= 1;
-        }
-    } else if (code >= 64 && code <= 79) {
-        n += 1;
-    }
-    const int column3 = octave + 3;
-    if (column3 < 0 || column3 > 7) return std::nullopt;
-    return module.NoteFreqTable[n][column3] + QStringLiteral("Hz");
+    // A note shows what it sounds, with its row's key sign, as the compiler gives it.
+    const Pitch pitch = PageEvents::soundingPitch(module.PageGrid, row, column)
+                            .value_or(Pitch::fromLabel(name, accidentalByRange(code)));
+    if (!pitch.hasLabel()) return std::nullopt;
+    // The table's rows run from A to G sharp, its columns from octave -3; an A flat is the G sharp
+    // of the octave below.
+    const int fromLowestA = pitch.midiKey() - Pitch::natural(u'A', -3).midiKey();
+    if (fromLowestA < 0) return std::nullopt;
+    const int n = fromLowestA % 12;
+    const int octaveColumn = fromLowestA / 12;
+    if (octaveColumn > 7) return std::nullopt;
+    return module.NoteFreqTable[n][octaveColumn] + QStringLiteral("Hz");
 }
 
 HoverView mouseMove(CantorixModule& module, double x, double y) {
