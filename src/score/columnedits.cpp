@@ -1,6 +1,7 @@
 #include "score/columnedits.h"
 
 #include "score/pagegrid.h"
+#include "score/staffgeometry.h"
 
 #include <algorithm>
 
@@ -35,11 +36,11 @@ Result shifted(const PageGrid& grid, int firstStaff, int lastStaff, int first, i
 } // namespace
 
 int firstBlockRow(int staff) {
-    return staff <= 0 ? 0 : 27 + 24 * (std::min(staff, EditCursor::StaffCount - 1) - 1);
+    return StaffGeometry::staff(staff).block.first;
 }
 
 int lastBlockRow(int staff) {
-    return staff <= 0 ? 26 : firstBlockRow(staff) + 23;
+    return StaffGeometry::staff(staff).block.last;
 }
 
 QList<GridEdit::Change> erase(const PageGrid& grid, const EditCursor::Selection& columns) {

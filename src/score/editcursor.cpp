@@ -1,20 +1,23 @@
 #include "score/editcursor.h"
 
-#include "score/pagegrid.h"
+#include "score/staffgeometry.h"
 
 #include <algorithm>
 
 int EditCursor::firstNoteRow(int staff) {
-    return staff == 0 ? 3 : 27 + 24 * (std::clamp(staff, 1, StaffCount - 1) - 1);
+    return StaffGeometry::staff(staff).noteRows.first;
 }
 
 int EditCursor::lastNoteRow(int staff) {
-    return firstNoteRow(staff) + 22;
+    return StaffGeometry::staff(staff).noteRows.last;
+}
+
+int EditCursor::middleRow(int staff) {
+    return StaffGeometry::staff(staff).lineRows[2];
 }
 
 int EditCursor::staffOfRow(int row) {
-    const int first = PageGrid::rowBlock(std::max(row, 0)).first;
-    return first == 0 ? 0 : first == 27 ? 1 : first == 51 ? 2 : 3;
+    return StaffGeometry::staffOfBlock(row);
 }
 
 int EditCursor::staff() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "score/staffgeometry.h"
+
 #include <optional>
 
 // Where the keyboard works on the page: one cell of the music columns on the note rows of a staff,
@@ -9,9 +11,9 @@
 // column the cursor stood in when the selection began, so that extending it moves only its other end.
 class EditCursor {
 public:
-    static constexpr int FirstColumn = 2;
-    static constexpr int LastColumn = 37;
-    static constexpr int StaffCount = 4;
+    static constexpr int FirstColumn = StaffGeometry::FirstMusicColumn;
+    static constexpr int LastColumn = StaffGeometry::LastMusicColumn;
+    static constexpr int StaffCount = StaffGeometry::StaffCount;
 
     struct Selection {
         int firstStaff = 0;
@@ -56,7 +58,7 @@ public:
     // The note rows of a staff (3..25, 27..49, 51..73, 75..97) and its middle line (14, 38, 62, 86).
     static int firstNoteRow(int staff);
     static int lastNoteRow(int staff);
-    static int middleRow(int staff) { return firstNoteRow(staff) + 11; }
+    static int middleRow(int staff);
     // The staff whose row block holds the row.
     static int staffOfRow(int row);
 

@@ -6,6 +6,7 @@
 #include "score/gridedit.h"
 #include "score/mouseediting.h"
 #include "score/pageedits.h"
+#include "score/transpose.h"
 #include "shell/dialogs.h"
 
 #include <cstdlib>
@@ -347,13 +348,35 @@ void KeyboardEditing::paste(const QString& text) {
 }
 
 void KeyboardEditing::transpose(int semitones) {
-    (void)semitones;
+    moveNotes(semitones, false);
 }
 
 void KeyboardEditing::transposeOctave(int octaves) {
-    (void)octaves;
+    moveNotes(octaves, true);
 }
 
-int KeyboardEditing::keySignOf(int row) const {
-    return m_module.PageGrid.code(row, 1);
+void KeyboardEditing::moveNotes(int steps, bool octave) {
+    PageGrid& grid = m_module.PageGrid;
+    const auto& selection = m_cursor.selection();
+    const QList<PageGrid::Cell> cells = selection
+                                            ? Transpose::notesIn(grid, *selection)
+                                            : QList<PageGrid::Cell>{{m_cursor.row(), m_cursor.column()}};
+    const Transpose::Result result = Transpose::move(grid, cells, steps, octave);
+    if (!result.changes.isEmpty()) {
+        QString text = QStringLiteral("transpose ") + QLatin1String(steps > 0 ? "up" : "down");
+        text += QLatin1String(octave ? " an octave" : " a semitone");
+        m_edits.push(std::make_unique<GridEdit>(grid, GridEdit::Kind::Transpose, result.changes, text));
+    }
+    // A single note is followed by the cursor, so that it can be moved again.
+    if (!selection && result.moved.size() == 1) {
+        m_cursor.moveTo(result.moved[0].to.row, result.moved[0].to.column);
+        changed();
+        m_view.notePlaced(result.moved[0].to.row, result.moved[0].to.column);
+    }
+    if (result.stuck > 0 && m_module.dialogs) {
+        m_module.dialogs->beep();
+        m_module.dialogs->message(stuckText(result.stuck), Dialogs::Icon::Information, Dialogs::Buttons::Ok);
+    } else if (cells.isEmpty() || result.moved.isEmpty()) {
+        beep();
+    }
 }

@@ -96,7 +96,7 @@ private:
     void beep();
     void changed(bool byKeys = true);
     void showChoice();
-    int keySignOf(int row) const;
+    void moveNotes(int steps, bool octave);
 
     CantorixModule& m_module;
     PageEdits& m_edits;

@@ -4,6 +4,7 @@
 #include "score/gridedit.h"
 #include "score/pageedits.h"
 #include "score/pitchdisplay.h"
+#include "score/staffgeometry.h"
 #include "score/symbolcodes.h"
 
 namespace MouseEditing {
@@ -99,13 +100,9 @@ bool pageSelected(CantorixModule& module) {
 }
 
 int snappedRow(int code, int row) {
-    static constexpr int kBarRows[4] = {4, 30, 54, 78};
-    static constexpr int kMarkRows[4] = {14, 37, 61, 85};
-    const int staff = PageGrid::staffOfNoteRow(row);
-    if (staff < 0) return row;
-    if (code == SymbolCodes::BarLine) return kBarRows[staff];
+    if (code == SymbolCodes::BarLine) return StaffGeometry::snappedBarLineRow(row);
     if (code == SymbolCodes::SectionStart || code == SymbolCodes::SectionEnd || code == SymbolCodes::Rest)
-        return kMarkRows[staff];
+        return StaffGeometry::snappedMarkRow(row);
     return row;
 }
 
