@@ -1,6 +1,8 @@
 // Writing a page from the keyboard of the real window: keys typed, cells written.
 #include "keyfixture.h"
 
+#include "picture/pagepicture.h"
+#include "score/clipboardtext.h"
 #include "score/pageedits.h"
 #include "score/pagefile.h"
 
@@ -11,7 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+
+#include <set>
 
 namespace {
 
@@ -41,6 +46,7 @@ QString shown(const Cells& cells) {
 } // namespace
 
 Q_DECLARE_METATYPE(Cells)
+using Names = QSet<QString>;
 
 class TestKeyboardEntry : public QObject {
     Q_OBJECT
@@ -128,6 +134,265 @@ private slots:
                  qPrintable(shown(written)));
         QCOMPARE(f.dialogs.beeps, beeps);
         QVERIFY(f.dialogs.shown.isEmpty());
+    }
+
+    // The keys choose as the palette's labels do, and the palette shows the choice.
+    void paletteShowsTheChoice_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<Names>("red");
+        QTest::newRow("quaver") << "4" << 3 << Names{"notesymbol(3)"};
+        QTest::newRow("minim") << "6" << 4 << Names{"notesymbol(4)"};
+        QTest::newRow("dotted crotchet") << "." << 11 << Names{"notesymbol(11)"};
+        QTest::newRow("the dot again: plain") << ". ." << 5 << Names{"notesymbol(5)"};
+        QTest::newRow("sharp semibreve") << "7 +" << 70 << Names{"notesymbol(6)", "SharpSymbol(6)"};
+        QTest::newRow("a value keeps the accidental")
+            << "- 3" << 34 << Names{"notesymbol(2)", "FlatSymbol(2)"};
+        QTest::newRow("natural dotted breve")
+            << "8 . =" << 93 << Names{"notesymbol(14)", "NaturalSymbol(14)"};
+        QTest::newRow("flat, then sharp") << "- +" << 69 << Names{"notesymbol(5)", "SharpSymbol(5)"};
+        QTest::newRow("after the note, the accidental goes") << "+ C" << 5 << Names{"notesymbol(5)"};
+        QTest::newRow("a rest typed keeps the note chosen") << "4 R" << 3 << Names{"notesymbol(3)"};
+    }
+    void paletteShowsTheChoice() {
+        QFETCH(QString, keys);
+        QFETCH(int, code);
+        QFETCH(Names, red);
+        KeyFixture f;
+        f.type(keys);
+        QCOMPARE(f.module.SelectedSymbol, code);
+        QCOMPARE(f.redLabels(), red);
+    }
+
+    // With a bar line chosen in the palette, letters place the last note chosen; a key then chooses a
+    // note again.
+    void lettersPlaceNotesWhateverIsChosen() {
+        KeyFixture f;
+        f.type("4");
+        f.palette().onnotesymbolClicked(23);
+        f.type("C");
+        QCOMPARE(f.module.PageGrid.code(13, 2), 3);
+        QCOMPARE(f.module.SelectedSymbol, 23);
+        f.type(".");
+        QCOMPARE(f.module.SelectedSymbol, 10);
+    }
+
+    // The pitch display shows the cursor's cell as it shows the mouse's.
+    void pitchDisplayFollowsTheCursor() {
+        KeyFixture f;
+        SymbolPalette& p = f.palette();
+        f.type("- A Left");
+        QCOMPARE(p.notesymbol[101]->text(), QString("A1"));
+        QVERIFY(p.NoteFreq->isVisible());
+        QCOMPARE(p.NoteFreq->text(), QString("415.304Hz"));
+        QVERIFY(p.notesymbol[100]->isVisible());
+        QCOMPARE(p.notesymbol[100]->text(), QString("qb"));
+        f.type("Right");
+        QCOMPARE(p.notesymbol[101]->text(), QString("A1"));
+        QVERIFY(p.NoteFreq->isHidden());
+        QVERIFY(p.notesymbol[100]->isHidden());
+        // The mouse's values stay the mouse's.
+        QCOMPARE(f.module.MouseRow, 0);
+        QCOMPARE(f.module.MouseColumn, 0);
+    }
+
+    void cursorFollowsClicks() {
+        KeyFixture f;
+        // A placing click: the next column, on the pressed row (before a bar line snaps).
+        f.press(Qt::LeftButton, cellCentre(20, 10));
+        QCOMPARE(std::pair(f.cursor().row(), f.cursor().column()), std::pair(20, 11));
+        f.module.SelectedSymbol = 23;
+        f.press(Qt::LeftButton, cellCentre(40, 12));
+        QCOMPARE(std::pair(f.cursor().row(), f.cursor().column()), std::pair(40, 13));
+        // A pick-up stays on its cell; a click on an empty cell with nothing chosen too.
+        f.press(Qt::RightButton, cellCentre(20, 10));
+        QCOMPARE(std::pair(f.cursor().row(), f.cursor().column()), std::pair(20, 10));
+        f.press(Qt::RightButton, cellCentre(60, 30));
+        f.press(Qt::LeftButton, cellCentre(61, 31));
+        QCOMPARE(std::pair(f.cursor().row(), f.cursor().column()), std::pair(61, 31));
+        // A click on the key column leaves the cursor in the first music column.
+        f.press(Qt::LeftButton, QPointF(570, cellCentre(10, 1).y()));
+        QCOMPARE(std::pair(f.cursor().row(), f.cursor().column()), std::pair(10, 2));
+        // The keys go on from there.
+        f.module.SelectedSymbol = 5;
+        f.type("C");
+        QCOMPARE(f.module.PageGrid.code(13, 2), 5);
+    }
+
+    // Shift and a click select columns of one staff from the cursor; nothing is placed.
+    void shiftClickSelects() {
+        KeyFixture f;
+        f.type("Right Right");
+        const auto clickWithShift = [&f](QPointF at) {
+            f.move(at);
+            QTest::mouseClick(f.screen->Picture1, Qt::LeftButton, Qt::ShiftModifier, f.picturePixels(at));
+        };
+        clickWithShift(cellCentre(16, 9));
+        QCOMPARE(*f.cursor().selection(), (EditCursor::Selection{0, 0, 4, 9}));
+        clickWithShift(cellCentre(16, 3));
+        QCOMPARE(*f.cursor().selection(), (EditCursor::Selection{0, 0, 3, 4}));
+        QCOMPARE(f.module.PageGrid.code(16, 3), 0);
+        QCOMPARE(f.screen->edits().stack().count(), 0);
+        f.press(Qt::LeftButton, cellCentre(16, 20));
+        QVERIFY(!f.cursor().selection());
+    }
+
+    // The cursor is outlined over the picture and the selection shaded, both outside the record.
+    void cursorAndSelectionAreDrawn() {
+        KeyFixture f(1.5);
+        ::Picture1& picture = *f.screen->Picture1;
+        QCOMPARE(picture.cursorOutline(), PagePicture::cursorOutline(f.module, 14, 2));
+        const QRectF outline = picture.cursorOutline();
+        QCOMPARE(outline,
+                 QRectF(QPointF(610, 1035.5 - 73.5), QPointF(890, 1035.5 + 73.5)).translated(0, 33.5));
+        f.type("Right Down");
+        QCOMPARE(picture.cursorOutline(), PagePicture::cursorOutline(f.module, 15, 3));
+        const QList<Surface::Op> record = f.surface().ops();
+
+        const auto pixel = [&picture](QPointF twips) {
+            return picture.grab().toImage().pixelColor(picture.pixelsOf(twips).toPoint());
+        };
+        const QRectF now = picture.cursorOutline();
+        QCOMPARE(pixel(QPointF(now.left(), now.center().y())), Picture1::CursorColour);
+        QCOMPARE(pixel(QPointF(now.right(), now.center().y() + 20)), Picture1::CursorColour);
+        QVERIFY(pixel(QPointF(outline.left(), outline.center().y())) != Picture1::CursorColour);
+
+        const QColor plain = pixel(cellCentre(61, 20));
+        f.type("Ctrl+A");
+        QCOMPARE(picture.selectionShade().size(), 4);
+        QCOMPARE(picture.selectionShade()[2], PagePicture::selectionShade(f.module, 2, 2, 37));
+        QCOMPARE(picture.selectionShade()[2].top(), 4303 - 4 * 147); // from the separator above
+        QVERIFY(pixel(cellCentre(61, 20)) != plain);
+        QCOMPARE(pixel(cellCentre(61, 1)), plain); // the key column is not selected
+        f.type("Home");
+        QVERIFY(picture.selectionShade().isEmpty());
+        QCOMPARE(pixel(cellCentre(61, 20)), plain);
+        // Neither is part of the page's record, which Clear empties; the cursor stays.
+        QCOMPARE(f.surface().ops(), record);
+        QTest::mouseClick(f.screen->ClearIt, Qt::LeftButton);
+        QVERIFY(f.surface().ops().isEmpty());
+        QCOMPARE(picture.cursorOutline(), PagePicture::cursorOutline(f.module, 15, 2));
+    }
+
+    // A note placed by a key or a click is told, for whoever sounds it; other symbols are not.
+    void notesPlacedAreTold() {
+        KeyFixture f;
+        QSignalSpy placed(f.screen.get(), &DrawScreen::notePlaced);
+        f.type("C Shift+E R | Left Left Alt+Down");
+        f.press(Qt::LeftButton, cellCentre(40, 20));
+        f.module.SelectedSymbol = 27;
+        f.press(Qt::LeftButton, cellCentre(40, 21));
+        QList<std::pair<int, int>> told;
+        for (const QList<QVariant>& args : std::as_const(placed))
+            told.append({args[0].toInt(), args[1].toInt()});
+        QCOMPARE(told, (QList<std::pair<int, int>>{{13, 2}, {11, 3}, {12, 3}, {40, 20}}));
+    }
+
+    void damagedPasteChangesNothing_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("words") << "a shopping list"
+                               << "line 1: the text does not begin with \"Cantorix cells 1\"";
+        QTest::newRow("cut short") << "Cantorix cells 1\ncolumns 2\nstaff 0\n1: C1=5\n"
+                                   << "line 5: the text ends before column 2";
+    }
+    void damagedPasteChangesNothing() {
+        QFETCH(QString, text);
+        QFETCH(QString, fault);
+        KeyFixture f;
+        f.type("C D");
+        const PageGrid before = f.module.PageGrid;
+        QGuiApplication::clipboard()->setText(text);
+        f.type("Home Ctrl+V");
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        QCOMPARE(f.dialogs.shown[0].text, KeyboardEditing::NoCellsText.arg(fault));
+        QCOMPARE(f.dialogs.shown[0].icon, Dialogs::Icon::Exclamation);
+        QCOMPARE(f.dialogs.beeps, 1);
+        QCOMPARE(filledCells(f.module.PageGrid), filledCells(before));
+        QCOMPARE(f.screen->edits().stack().count(), 2);
+    }
+
+    // What would fall past the last column is asked about first, by count; No changes nothing.
+    void whatDoesNotFitIsAskedAbout_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("question");
+        QTest::addColumn<Cells>("yes");
+        QTest::newRow("paste past column 37")
+            << "C D E Home Shift+Right Shift+Right Ctrl+C End Left Ctrl+V"
+            << KeyboardEditing::lostText(1, true)
+            << Cells{{13, 2, 5}, {12, 3, 5}, {11, 4, 5}, {13, 36, 5}, {12, 37, 5}};
+        QTest::newRow("paste where the staff has no such row")
+            << "Up Up Up Up Shift+A Down Down Down Down Down Down Down E Left Shift+Right Ctrl+C Tab Ctrl+V"
+            << KeyboardEditing::lostText(1, true) << Cells{{8, 2, 5}, {18, 2, 5}, {30, 3, 5}};
+        QTest::newRow("insert with column 37 filled")
+            << "End Shift+C D Home Insert" << KeyboardEditing::lostText(2, false) << Cells{};
+        QTest::newRow("insert on all staves") << "End C Tab Tab Left C Home Ctrl+Insert"
+                                              << KeyboardEditing::lostText(1, false) << Cells{{61, 37, 5}};
+    }
+    void whatDoesNotFitIsAskedAbout() {
+        QFETCH(QString, keys);
+        QFETCH(QString, question);
+        QFETCH(Cells, yes);
+        for (Dialogs::Answer answer : {Dialogs::Answer::No, Dialogs::Answer::Yes}) {
+            KeyFixture f;
+            const QStringList typed = keys.split(u' ');
+            f.type(typed.mid(0, typed.size() - 1).join(u' '));
+            const PageGrid before = f.module.PageGrid;
+            const int steps = f.screen->edits().stack().count();
+            f.dialogs.answers = {answer};
+            f.type(typed.last());
+            QCOMPARE(f.dialogs.shown.size(), 1);
+            QCOMPARE(f.dialogs.shown[0].text, question);
+            QCOMPARE(f.dialogs.shown[0].buttons, Dialogs::Buttons::YesNo);
+            if (answer == Dialogs::Answer::No) {
+                QCOMPARE(filledCells(f.module.PageGrid), filledCells(before));
+                QCOMPARE(f.screen->edits().stack().count(), steps);
+            } else {
+                const Cells written = filledCells(f.module.PageGrid);
+                QVERIFY2(std::is_permutation(written.begin(), written.end(), yes.begin(), yes.end()),
+                         qPrintable(shown(written)));
+                QCOMPARE(f.screen->edits().stack().count(), steps + 1);
+            }
+        }
+    }
+
+    // Notes that cannot be transposed stay, and the editor says how many; the others move in one step.
+    void notesThatCannotMoveAreCounted() {
+        KeyFixture f;
+        // On the staff's top rows: F2 in column 2, F2 over E2 in column 3, C2 in column 4.
+        f.type("Up Up Up Up Up Up Up Up Up Up Up F Shift+E F C Home Shift+Right Shift+Right");
+        QCOMPARE(filledCells(f.module.PageGrid), (Cells{{3, 2, 5}, {3, 3, 5}, {4, 3, 5}, {6, 4, 5}}));
+        f.type("Ctrl+Alt+Up");
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        QCOMPARE(f.dialogs.shown[0].text,
+                 QString("4 notes could not move: they would leave the staff or meet another symbol."));
+        QCOMPARE(f.dialogs.shown[0].icon, Dialogs::Icon::Information);
+        QCOMPARE(f.screen->edits().stack().count(), 4);
+        f.type("Ctrl+Shift+Up");
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        QCOMPARE(filledCells(f.module.PageGrid), (Cells{{3, 2, 69}, {3, 3, 69}, {4, 3, 69}, {6, 4, 69}}));
+        QCOMPARE(f.screen->edits().stack().count(), 5);
+        f.type("Ctrl+Shift+Up");
+        QCOMPARE(f.dialogs.shown.size(), 2);
+        QCOMPARE(f.dialogs.shown[1].text, KeyboardEditing::stuckText(3));
+        QCOMPARE(filledCells(f.module.PageGrid), (Cells{{3, 2, 69}, {3, 3, 69}, {4, 3, 69}, {5, 4, 5}}));
+        QCOMPARE(f.screen->edits().stack().count(), 6);
+        QCOMPARE(KeyboardEditing::stuckText(1),
+                 QString("1 note could not move: it would leave the staff or meet another symbol."));
+    }
+
+    // Every key is one action's, once; Space and Escape are left for playing and stopping.
+    void keyTable() {
+        KeyFixture f;
+        std::set<QString> seen;
+        for (QAction* action : f.screen->keyActions()) {
+            QVERIFY(!action->shortcuts().isEmpty());
+            for (const QKeySequence& k : action->shortcuts()) {
+                QVERIFY2(seen.insert(k.toString()).second, qPrintable(k.toString()));
+                QVERIFY(k[0].key() != Qt::Key_Space && k[0].key() != Qt::Key_Escape);
+            }
+        }
+        QCOMPARE(seen.size(), std::size_t(60));
     }
 
     // Pages typed on a selected page and saved: the file, byte for byte.
