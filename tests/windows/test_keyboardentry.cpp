@@ -406,6 +406,11 @@ private slots:
             << "5 Shift+C Shift+E G 4 F E | Home Shift+Right Shift+Right Shift+Right Ctrl+C Tab Tab Ctrl+V "
                "Shift+Right Shift+Right Shift+Right Ctrl+Shift+Up Ctrl+Shift+Up Ctrl+A Ctrl+Alt+Down"
             << "keys/COPIED01.TXT";
+        // The keys the end-to-end session types into the real window, and the page it checks.
+        QFile session(QStringLiteral(CANTORIX_TEST_DATA "/keys/TUNE02.keys"));
+        QVERIFY(session.open(QIODevice::ReadOnly));
+        QTest::newRow("the end-to-end session's page") << QString::fromLatin1(session.readAll()).trimmed()
+                                                       << "keys/TUNE02.TXT";
     }
     void savedPages() {
         QFETCH(QString, keys);
