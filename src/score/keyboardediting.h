@@ -51,8 +51,8 @@ public:
     // Another page is on screen: its columns are not the ones selected.
     void pageChanged();
 
-    // Keys 2 to 8: demisemiquaver, semiquaver, quaver, crotchet, minim, semibreve, breve. The dot and
-    // a pending accidental are kept.
+    // Keys 2 to 8: demisemiquaver, semiquaver, quaver, crotchet, minim, semibreve, breve, plain; an
+    // accidental asked for and not yet used is kept.
     void chooseValue(int key);
     void toggleDot();
     // The accidental of the next note; asked for again, it goes.

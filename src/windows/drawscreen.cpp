@@ -79,7 +79,12 @@ private:
 
 } // namespace
 
-DrawScreen::~DrawScreen() = default;
+DrawScreen::~DrawScreen() {
+    // The history goes with the window's children, after this window has stopped being a DrawScreen;
+    // what it then tells must not reach this window's slots.
+    disconnect(&m_edits->stack(), nullptr, this, nullptr);
+    disconnect(m_edits, nullptr, this, nullptr);
+}
 
 DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent), m_module(module) {
     setWindowTitle(QStringLiteral("Draw Screen - PIC Cantorix 03DEC06"));

@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(picture.cursorOutline(), PagePicture::cursorOutline(f.module, 14, 2));
         const QRectF outline = picture.cursorOutline();
         QCOMPARE(outline,
-                 QRectF(QPointF(610, 1035.5 - 73.5), QPointF(890, 1035.5 + 73.5)).translated(0, 33.5));
+                 QRectF(QPointF(610, 995.5), QPointF(890, 1142.5))); // a line spacing high, on row 14's line
         f.type("Right Down");
         QCOMPARE(picture.cursorOutline(), PagePicture::cursorOutline(f.module, 15, 3));
         const QList<Surface::Op> record = f.surface().ops();
@@ -409,8 +409,8 @@ private slots:
         // The keys the end-to-end session types into the real window, and the page it checks.
         QFile session(QStringLiteral(CANTORIX_TEST_DATA "/keys/TUNE02.keys"));
         QVERIFY(session.open(QIODevice::ReadOnly));
-        QTest::newRow("the end-to-end session's page") << QString::fromLatin1(session.readAll()).trimmed()
-                                                       << "keys/TUNE02.TXT";
+        QTest::newRow("the end-to-end session's page")
+            << QString::fromLatin1(session.readAll()).trimmed() << "keys/TUNE02.TXT";
     }
     void savedPages() {
         QFETCH(QString, keys);
