@@ -1,21 +1,25 @@
 // Send Data in the real PIC interface window (offscreen) against the simulator on a pseudo-terminal:
 //   BM_WindowUploadUnpaced/N  the window's own time per data byte, the unit answering at once
 //   BM_WindowUploadPaced/N    the unit paced at 9600 baud, against the line limit
+//   BM_BareLinkUnpaced/N, BM_BareLinkPaced/N
+//                             the same units driven by a bare write-and-read loop: what the
+//                             terminal and the simulator cost without the program
 // Every run prints the time per byte (per_byte_us), the ratio to the line limit (of_limit) and, for the
 // unpaced runs, which send the same theme twice without a new compile, the second send's time over the
-// first's (repeat_ratio).
+// first's (repeat_ratio). The window's paced of_limit over the bare loop's is what the program adds.
 // The paced runs take as long as the line does (17 s for 8K, 68 s for 32K):
 //   bench_toolbox_upload --benchmark_filter=Unpaced
 //   bench_toolbox_upload --benchmark_filter='Paced/8192'
-#include "windows/cantorixtoolbox.h"
+#include "barelink.h"
 #include "link/upload.h"
-#include "support/playersim.h"
 #include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
-#include "support/scripteddialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
+#include "support/playersim.h"
+#include "support/scripteddialogs.h"
+#include "windows/cantorixtoolbox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -70,6 +75,8 @@ struct WindowRig {
         module.selectedName() = QStringLiteral("WALTZ01.TXT");
         writeTheme(dir.filePath(QStringLiteral("WALTZ.CNC")), n);
         toolbox = std::make_unique<CantorixToolbox>(module);
+        // A 32K theme fits only the larger chip; the smaller one would ask first.
+        toolbox->selectChip(EepromChip::C24LC256);
         toolbox->show();
     }
     ~WindowRig() {
@@ -92,13 +99,12 @@ struct WindowRig {
     }
 };
 
-
-void run(benchmark::State& state, const QStringList& simOptions) {
+// Times `once` a number of times over and reports it against the line.
+void measure(benchmark::State& state, const std::function<double()>& once) {
     const int n = static_cast<int>(state.range(0));
-    WindowRig rig(n);
     QList<double> times;
     for (auto _ : state) {
-        const double s = rig.sendOnce(simOptions);
+        const double s = once();
         if (s < 0) {
             state.SkipWithError("the upload did not finish");
             return;
@@ -115,6 +121,11 @@ void run(benchmark::State& state, const QStringList& simOptions) {
     state.counters["line_limit_s"] = n * LineSecondsPerByte;
     state.counters["of_limit"] = mean / (n * LineSecondsPerByte);
     if (times.size() > 1) state.counters["repeat_ratio"] = times.last() / times.first();
+}
+
+void run(benchmark::State& state, const QStringList& simOptions) {
+    WindowRig rig(static_cast<int>(state.range(0)));
+    measure(state, [&] { return rig.sendOnce(simOptions); });
 }
 
 void BM_WindowUploadUnpaced(benchmark::State& state) {
@@ -139,10 +150,45 @@ BENCHMARK(BM_WindowUploadPaced)
     ->UseManualTime()
     ->Iterations(1);
 
+void bare(benchmark::State& state, const QStringList& simOptions) {
+    const int n = static_cast<int>(state.range(0));
+    QTemporaryDir dir;
+    measure(state, [&] {
+        PlayerSim sim(dir.filePath(QStringLiteral("eeprom.bin")));
+        if (!sim.start(simOptions)) return -1.0;
+        const double s = bareLinkUpload(sim.device(), n);
+        sim.finish();
+        return s;
+    });
+}
+
+void BM_BareLinkUnpaced(benchmark::State& state) {
+    bare(state, {});
+}
+BENCHMARK(BM_BareLinkUnpaced)
+    ->Arg(1024)
+    ->Arg(8192)
+    ->Arg(32768)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
+
+void BM_BareLinkPaced(benchmark::State& state) {
+    bare(state, {QStringLiteral("--pace")});
+}
+BENCHMARK(BM_BareLinkPaced)
+    ->Arg(1024)
+    ->Arg(8192)
+    ->Arg(32768)
+    ->Unit(benchmark::kSecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,16 +1,19 @@
 // The upload against the simulator over a real pseudo-terminal:
 //   BM_UploadUnpaced  the host's own time per data byte (the unit answers at once)
 //   BM_UploadPaced8K  an 8K-byte theme with the unit paced at 9600 baud (about 17 s; one iteration)
-// Run one with --benchmark_filter=Unpaced or --benchmark_filter=Paced8K.
+//   BM_UploadLatency8K/MS  the same behind a USB adapter whose latency timer is MS milliseconds
+//                     (player-sim --latency): 16 ms, an FTDI chip as it comes (over two minutes), and
+//                     1 ms, the timer lowered
+// Run one with --benchmark_filter=Unpaced, Paced8K or Latency8K/1.
 #include "link/qtseriallink.h"
 #include "link/upload.h"
-#include "support/playersim.h"
 #include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
-#include "support/scripteddialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
+#include "support/playersim.h"
+#include "support/scripteddialogs.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -96,6 +99,25 @@ void BM_UploadPaced8K(benchmark::State& state) {
     state.counters["of_limit"] = seconds / (n * LineSecondsPerByte);
 }
 BENCHMARK(BM_UploadPaced8K)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+void BM_UploadLatency8K(benchmark::State& state) {
+    const int n = 8192;
+    const QString latency = QString::number(state.range(0));
+    QTemporaryDir dir;
+    const QString cnc = writeTheme(dir, n);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (auto _ : state)
+        uploadOnce(state, dir, cnc,
+                   {QStringLiteral("--pace"), QStringLiteral("--latency"), latency, QStringLiteral("--size"),
+                    QStringLiteral("8K")});
+    const double seconds = elapsed.nsecsElapsed() / 1e9 / static_cast<double>(state.iterations());
+    state.counters["latency_ms"] = static_cast<double>(state.range(0));
+    state.counters["line_limit_s"] = n * LineSecondsPerByte;
+    state.counters["of_limit"] = seconds / (n * LineSecondsPerByte);
+    state.counters["per_byte_ms"] = seconds / n * 1e3;
+}
+BENCHMARK(BM_UploadLatency8K)->Arg(16)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

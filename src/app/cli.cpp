@@ -8,7 +8,16 @@
 namespace {
 
 QList<CliCommand> commands() {
-    return {compileCommand(), decodeCommand(), sendCommand(), importMidiCommand()};
+    return {
+        compileCommand(),
+        decodeCommand(),
+        sendCommand(),
+        portsCommand(),
+        importMidiCommand(),
+        renderCommand(),
+        playCommand(),
+        eventsCommand(),
+    };
 }
 
 QString synopsis(const CliCommand& c) {
@@ -25,10 +34,13 @@ QString synopsis(const CliCommand& c) {
 
 QString toolHelp() {
     QString text = QStringLiteral("usage: cantorix-cli COMMAND [ARGUMENTS] [OPTIONS]\n\n"
-                                  "Runs the PIC interface window's steps from a terminal. The current folder "
+                                  "Compiles, decodes, sends, hears and converts themes from a terminal. The current folder "
                                   "is the working folder.\n\nCommands:\n");
+    qsizetype width = 0;
     for (const CliCommand& c : commands())
-        text += QStringLiteral("  %1  %2\n").arg(c.name, -8).arg(c.summary);
+        width = qMax(width, c.name.size());
+    for (const CliCommand& c : commands())
+        text += QStringLiteral("  %1  %2\n").arg(c.name, -int(width)).arg(c.summary);
     text += QStringLiteral("\n'cantorix-cli COMMAND --help' describes one command; --version prints the version.\n"
                            "Exit status: 0 done, 1 the step failed, 2 a wrong command line.\n");
     return text;

@@ -1,6 +1,10 @@
 #include "app/clicommands.h"
 #include "app/clioutput.h"
 
+#include "link/adapterlatency.h"
+#include "link/capacityuse.h"
+#include "link/eepromchip.h"
+#include "link/portsettings.h"
 #include "link/qtseriallink.h"
 #include "link/upload.h"
 #include "score/cantorixmodule.h"
@@ -14,7 +18,19 @@
 #include <QDir>
 #include <QTextStream>
 
+#include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <optional>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <signal.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -30,18 +46,31 @@ int settingsPort() {
     return 2;
 }
 
-// "[#####.....]  120/300" on one terminal line, redrawn in place.
+// "[#####.....] 120/300 bytes, 480 bytes/s, 0:01 left" on one terminal line, redrawn in place; on
+// anything else (a log file, a pipe) the same figures as plain lines, one a second and the last.
 class ProgressLine {
 public:
-    void setMaximum(int maximum) { m_maximum = maximum; }
-    void setValue(int value) {
-        if (m_maximum <= 0) return;
-        const int width = 40;
-        const int filled = m_maximum > 0 ? value * width / m_maximum : 0;
-        if (filled == m_drawn && value != m_maximum && value != 0) return;
-        m_drawn = filled;
-        std::fprintf(stderr, "\r[%s%s] %5d/%d", QByteArray(filled, '#').constData(),
-                     QByteArray(width - filled, '.').constData(), value, m_maximum);
+    ProgressLine() : m_terminal(isatty(fileno(stderr)) != 0) {}
+
+    void show(const Upload::Progress& p) {
+        const bool last = p.sent >= p.total;
+        if (!m_terminal && !last && m_shown && p.elapsedMs - m_lastMs < 1000) return;
+        m_lastMs = p.elapsedMs;
+        m_shown = true;
+        QString text = QStringLiteral("%1/%2 bytes").arg(p.sent).arg(p.total);
+        if (p.bytesPerSecond > 0)
+            text += QStringLiteral(", %1 bytes/s, %2 left")
+                        .arg(std::lround(p.bytesPerSecond))
+                        .arg(Upload::clockText(p.secondsLeft));
+        if (!m_terminal) {
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+            return;
+        }
+        constexpr int Width = 40;
+        const int filled = p.total > 0 ? int(qint64(p.sent) * Width / p.total) : 0;
+        // Blanks after the text wipe what a longer line before it left.
+        std::fprintf(stderr, "\r[%s%s] %-48s", QByteArray(filled, '#').constData(),
+                     QByteArray(Width - filled, '.').constData(), qPrintable(text));
         std::fflush(stderr);
         m_open = true;
     }
@@ -51,10 +80,16 @@ public:
     }
 
 private:
-    int m_maximum = 0;
-    int m_drawn = -1;
+    bool m_terminal;
     bool m_open = false;
+    bool m_shown = false;
+    qint64 m_lastMs = 0;
 };
+
+volatile std::sig_atomic_t interrupted = 0;
+void onInterrupt(int) {
+    interrupted = 1;
+}
 
 } // namespace
 
@@ -67,10 +102,21 @@ CliCommand sendCommand() {
     c.name = QStringLiteral("send");
     c.arguments = {QStringLiteral("PAGEFILE")};
     c.summary = QStringLiteral("sends a theme's .CNC file to the player, with a progress bar");
-    c.description = QStringLiteral("Sends the .CNC file of the theme of PAGEFILE to the player unit on port 1 "
-                                   "or 2 (the settings file's port by default).");
-    c.options = {{QStringLiteral("port"), QStringLiteral("The serial port: 1 or 2."), QStringLiteral("1|2")}};
-    c.run = [](const QCommandLineParser& parser, const QStringList& args) { return runSend(parser, args[0]); };
+    c.description = QStringLiteral(
+        "Sends the .CNC file of the theme of PAGEFILE to the player unit on port 1 or 2 (the settings "
+        "file's port by default), or to the device named by --device. A theme larger than the chip in "
+        "the unit (--chip, else the chip chosen in the PIC interface window) is refused unless --force "
+        "is given. Ctrl-C stops after the byte on the line.");
+    c.options = {
+        {QStringLiteral("port"), QStringLiteral("The serial port: 1 or 2."), QStringLiteral("1|2")},
+        {QStringLiteral("device"), QStringLiteral("The serial device to send to, whatever the port."),
+         QStringLiteral("PATH")},
+        {QStringLiteral("chip"), QStringLiteral("The chip in the unit: 8K (24LC64) or 32K (24LC256)."),
+         QStringLiteral("8K|32K")},
+        {QStringLiteral("force"), QStringLiteral("Sends a theme larger than the chip all the same.")}};
+    c.run = [](const QCommandLineParser& parser, const QStringList& args) {
+        return runSend(parser, args[0]);
+    };
     return c;
 }
 
@@ -87,6 +133,25 @@ int runSend(const QCommandLineParser& parser, const QString& page) {
         }
         port = v.toInt();
     }
+    std::optional<EepromChip> chip;
+    if (parser.isSet(QStringLiteral("chip"))) {
+        chip = Eeprom::fromText(parser.value(QStringLiteral("chip")));
+        if (!chip) {
+            err << "cantorix-cli send: --chip takes 8K or 32K\n";
+            return 2;
+        }
+    }
+    const QString device = parser.value(QStringLiteral("device"));
+    if (parser.isSet(QStringLiteral("device")) && device.isEmpty()) {
+        err << "cantorix-cli send: --device needs a path\n";
+        return 2;
+    }
+
+    QString problem;
+    const PortSettings ports = PortSettings::load(PortSettings::path(), &problem);
+    if (!problem.isEmpty())
+        err << "cantorix-cli send: " << onTerminal(PortSettings::damagedText(problem)) << Qt::endl;
+    if (!chip) chip = ports.chip;
 
     CantorixModule module;
     CliDialogs dialogs;
@@ -95,19 +160,52 @@ int runSend(const QCommandLineParser& parser, const QString& page) {
     module.failures = &failures;
     module.ComPort = static_cast<std::int16_t>(port ? port : settingsPort());
 
+    const QString cnc = Upload::cncPathOf(page);
+    const QString cncName = FileAccess::nameOf(cnc);
+    // Refused before a byte is sent; a file that cannot be read is the upload's to report.
+    try {
+        CapacityUse use;
+        use.used = Upload::read(cnc).count;
+        use.chip = *chip;
+        if (use.overflow() > 0 && !parser.isSet(QStringLiteral("force"))) {
+            err << "cantorix-cli send: " << use.refusalText(cncName) << Qt::endl;
+            return 1;
+        }
+    } catch (const Failure&) {
+    }
+
     QtSerialLink link;
+    for (int p = 1; p <= 2; ++p)
+        link.setChosenDevice(p, ports.chosen[p - 1]);
+    if (!device.isEmpty()) link.setDeviceOverride(device);
+    link.setOpenedHook([&](const AdapterLatency::Report& report) {
+        if (report.slow()) err << onTerminal(AdapterLatency::notice(report)) << Qt::endl;
+    });
     Upload upload(module, link);
     ProgressLine progress;
     QObject::connect(&upload, &Upload::fileSizeShown,
                      [&](const QString& caption) { err << caption << Qt::endl; });
-    QObject::connect(&upload, &Upload::progressMaximumSet, [&](int m) { progress.setMaximum(m); });
-    QObject::connect(&upload, &Upload::progressSet, [&](int v) { progress.setValue(v); });
+    QObject::connect(&upload, &Upload::transferProgress,
+                     [&](const Upload::Progress& p) { progress.show(p); });
+    // Ctrl-C stops after the byte on the line, so the port is left closed; a second one ends at once.
+#ifdef Q_OS_WIN
+    std::signal(SIGINT, onInterrupt);
+#else
+    struct sigaction stop {};
+    stop.sa_handler = onInterrupt;
+    stop.sa_flags = SA_RESETHAND;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGINT, &stop, nullptr);
+#endif
+    upload.setEventPump([&] {
+        if (interrupted) upload.requestStop();
+    });
 
-    const QString cnc = Upload::cncPathOf(page);
     err << "Sending " << QDir::toNativeSeparators(cnc) << " on port " << module.ComPort << " ("
-        << SerialLink::deviceOf(module.ComPort) << ")" << Qt::endl;
+        << link.deviceFor(module.ComPort).device << ")" << Qt::endl;
     const Upload::Result result = upload.run(cnc);
     progress.end();
+    if (upload.dataStarted()) err << Upload::endText(result, upload.progress()) << Qt::endl;
     if (result != Upload::Result::Sent) return 1;
     QTextStream(stdout) << " Data Sent " << Qt::endl;
     return 0;

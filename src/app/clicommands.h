@@ -23,3 +23,7 @@ CliCommand compileCommand();
 CliCommand decodeCommand();
 CliCommand sendCommand();
 CliCommand importMidiCommand();
+CliCommand portsCommand();
+CliCommand renderCommand();
+CliCommand playCommand();
+CliCommand eventsCommand();

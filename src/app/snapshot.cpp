@@ -1,6 +1,8 @@
-// cantorix-snapshot PAGEFILE OUT.png: loads a page file into the staff editor offscreen, through the
-// page reader as the chooser would, and writes a picture of the whole window. An optional third
-// argument enlarges the window by that factor first.
+// cantorix-snapshot PAGEFILE OUT.png [SCALE] [--pic]: loads a page file into the staff editor
+// offscreen, through the page reader as the chooser would, and writes a picture of the whole window.
+// SCALE enlarges the window by that factor first. With --pic the picture is of the PIC interface
+// window instead, opened from the editor with the page's theme compiled, so that its meter shows.
+#include "windows/cantorixtoolbox.h"
 #include "windows/drawscreen.h"
 #include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
@@ -12,6 +14,7 @@
 #include <QPixmap>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -44,10 +47,11 @@ public:
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const bool pic = args.removeAll(QStringLiteral("--pic")) > 0;
     const double enlarge = args.size() == 4 ? args[3].toDouble() : 1.0;
     if ((args.size() != 3 && args.size() != 4) || enlarge < 1) {
-        std::fprintf(stderr, "usage: cantorix-snapshot PAGEFILE OUT.png [SCALE]\n");
+        std::fprintf(stderr, "usage: cantorix-snapshot PAGEFILE OUT.png [SCALE] [--pic]\n");
         return 2;
     }
 
@@ -70,9 +74,17 @@ int main(int argc, char** argv) {
         failures.showFailure(failure);
         return 1;
     }
-    if (enlarge > 1) screen.resize(screen.size() * enlarge);
+    QWidget* shown = &screen;
+    std::unique_ptr<CantorixToolbox> toolbox;
+    if (pic) {
+        toolbox = std::make_unique<CantorixToolbox>(module);
+        toolbox->openFromEditor(screen.LoadedFile->text());
+        toolbox->onCompPICClicked();
+        shown = toolbox.get();
+    }
+    if (enlarge > 1) shown->resize(shown->size() * enlarge);
     app.processEvents();
-    if (!screen.grab().save(args[2], "PNG")) {
+    if (!shown->grab().save(args[2], "PNG")) {
         std::fprintf(stderr, "cantorix-snapshot: cannot write %s\n", qPrintable(args[2]));
         return 1;
     }

@@ -5,6 +5,11 @@
 #include <QDeadlineTimer>
 #include <QFileInfo>
 
+namespace {
+// How often a waiting receive looks at the device and runs the wait hook.
+constexpr qint64 WaitSliceMs = 100;
+} // namespace
+
 QtSerialLink::QtSerialLink() = default;
 
 QtSerialLink::~QtSerialLink() {
@@ -24,6 +29,19 @@ void QtSerialLink::setDataBits(int bits) {
     m_dataBits = bits;
 }
 
+void QtSerialLink::setChosenDevice(int port, const QString& device) {
+    if (port == 1 || port == 2) m_chosen[port - 1] = device;
+}
+
+QString QtSerialLink::chosenDevice(int port) const {
+    return port == 1 || port == 2 ? m_chosen[port - 1] : QString();
+}
+
+SerialLink::PortDevice QtSerialLink::deviceFor(int port) const {
+    if (!m_override.isEmpty()) return {m_override, PortDevice::Source::Chosen};
+    return resolve(port, chosenDevice(port));
+}
+
 void QtSerialLink::setOpen(bool open) {
     if (!open) {
         if (m_port.isOpen()) m_port.close();
@@ -31,7 +49,7 @@ void QtSerialLink::setOpen(bool open) {
         m_device.clear();
         return;
     }
-    const QString device = deviceOf(m_portNumber);
+    const QString device = deviceFor(m_portNumber).device;
     if (m_port.isOpen()) {
         if (device == m_device) return;
         // Another port was chosen since: open that one, not the old one.
@@ -47,6 +65,13 @@ void QtSerialLink::setOpen(bool open) {
         throw Failure::of(Failure::DeviceUnavailable);
     }
     m_device = device;
+#ifdef Q_OS_UNIX
+    const int fd = static_cast<int>(m_port.handle());
+#else
+    const int fd = -1;
+#endif
+    m_latency = AdapterLatency::tune(fd, device, m_sysfsRoot, m_ioctl, m_timerWriter);
+    if (m_opened) m_opened(m_latency);
 }
 
 bool QtSerialLink::isOpen() const {
@@ -85,10 +110,15 @@ QByteArray QtSerialLink::receive() {
     while (m_port.bytesAvailable() < m_receiveCount) {
         const qint64 left = deadline.remainingTime();
         if (left <= 0) break;
-        if (m_port.waitForReadyRead(static_cast<int>(left))) continue;
+        if (m_port.waitForReadyRead(static_cast<int>(qMin(left, WaitSliceMs)))) continue;
         const auto error = m_port.error();
         if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError) failIO();
         m_port.clearError();
+        // A device that was unplugged ends the receive now, not after the whole time-out.
+        if (deviceGone()) failIO();
+        waited();
+        // Closed by whoever ran during the wait: nothing more can arrive.
+        if (!m_port.isOpen()) return {};
     }
     // A terminal whose other end went away times out like a silent unit; the upload would then
     // wait for a reply for ever.
@@ -105,6 +135,13 @@ bool QtSerialLink::deviceGone() const {
 }
 
 void QtSerialLink::failIO() {
+    // A device that went away leaves a handle that can never work again; once it is back it must be
+    // opened afresh.
+    const bool dead = m_port.isOpen() && (m_port.error() == QSerialPort::ResourceError || deviceGone());
     m_port.clearError();
+    if (dead) {
+        m_port.close();
+        m_device.clear();
+    }
     throw Failure::of(Failure::DeviceIO);
 }

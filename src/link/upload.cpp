@@ -20,9 +20,16 @@ constexpr int InvalidCount = 380;
 } // namespace
 
 Upload::Upload(CantorixModule& module, SerialLink& link, QObject* parent)
-    : QObject(parent), m_module(module), m_link(link), m_pump([] {
-          if (QCoreApplication::instance()) QCoreApplication::processEvents();
-      }) {}
+    : QObject(parent), m_module(module), m_link(link) {
+    // Handling the events after every byte would cost more than the line leaves between two bytes;
+    // a few milliseconds apart no click waits noticeably.
+    m_pump = [last = QElapsedTimer()]() mutable {
+        if (!QCoreApplication::instance()) return;
+        if (last.isValid() && last.elapsed() < PumpIntervalMs) return;
+        QCoreApplication::processEvents();
+        last.start();
+    };
+}
 
 QString Upload::cncPathOf(const QString& selectedPath) {
     const QString name = FileAccess::nameOf(selectedPath);
@@ -75,9 +82,61 @@ QString Upload::traceLine(unsigned char byte, const QByteArray& reply) {
     return line;
 }
 
+QString Upload::clockText(double seconds) {
+    if (seconds < 0) return QStringLiteral("-:--");
+    const qint64 s = std::llround(seconds);
+    return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString Upload::progressText(const Progress& p) {
+    QString text = QStringLiteral("%1 of %2 bytes").arg(p.sent).arg(p.total);
+    if (p.bytesPerSecond > 0)
+        text += QStringLiteral(", %1 bytes/s, %2 left")
+                    .arg(std::lround(p.bytesPerSecond))
+                    .arg(clockText(p.secondsLeft));
+    return text;
+}
+
+QString Upload::endText(Result result, const Progress& p) {
+    switch (result) {
+    case Result::Sent:
+        return QStringLiteral("Sent %1 bytes in %2.").arg(p.total).arg(clockText(p.elapsedMs / 1000.0));
+    case Result::Stopped:
+        return QStringLiteral("Stopped after %1 of %2 bytes reached the unit: it holds a partial theme. "
+                              "Send Data again to send all of it.")
+            .arg(p.sent)
+            .arg(p.total);
+    case Result::Failed:
+        return QStringLiteral("The link failed after %1 of %2 bytes reached the unit: it holds a partial "
+                              "theme. Send Data again once the unit is back.")
+            .arg(p.sent)
+            .arg(p.total);
+    case Result::HandshakeFailed:
+        break;
+    }
+    return {};
+}
+
+Upload::Progress Upload::progress() const {
+    Progress p;
+    p.sent = m_confirmed;
+    p.total = m_total;
+    if (m_clock.isValid()) {
+        const qint64 now = m_clock.elapsed();
+        p.elapsedMs = now;
+        p.bytesPerSecond = m_rate.bytesPerSecond(now);
+        p.secondsLeft = m_rate.secondsLeft(now);
+    }
+    return p;
+}
+
 Upload::Result Upload::run(const QString& cncPath) {
     m_stop = false;
     m_running = true;
+    m_dataStarted = false;
+    m_confirmed = 0;
+    m_total = 0;
+    m_clock.invalidate();
     struct Done {
         bool& flag;
         ~Done() { flag = false; }
@@ -94,12 +153,17 @@ Upload::Result Upload::run(const QString& cncPath) {
         if (m_module.failures) m_module.failures->showFailure(f);
         return Result::Failed;
     }
+    m_total = contents.count;
     emit progressMaximumSet(contents.count);
     emit fileSizeShown(QStringLiteral("File size ") + contents.countText + QStringLiteral(" bytes"));
     try {
         return transfer(contents);
     } catch (const Failure& f) {
+        m_link.setWaitHook({});
         // The port stays as it is; Stop Send closes it.
+        if (m_dataStarted)
+            m_module.ErrorContext =
+                QStringLiteral("%1 of %2 bytes reached the unit").arg(m_confirmed).arg(m_total);
         if (m_module.failures) m_module.failures->showFailure(f);
         return Result::Failed;
     }
@@ -114,6 +178,12 @@ Upload::Result Upload::transfer(const Contents& contents) {
     m_link.setPortNumber(port);
     m_link.setBaudRate(9600);
     m_link.start();
+    // A slow reply keeps the window alive; a stop asked for meanwhile is acted on after it.
+    m_link.setWaitHook([this] { whileWaiting(); });
+    struct Unhook {
+        SerialLink& link;
+        ~Unhook() { link.setWaitHook({}); }
+    } unhook{m_link};
 
     QByteArray reply;
     if (!handshakeStep(QByteArrayLiteral("S"), reply) ||
@@ -127,35 +197,78 @@ Upload::Result Upload::transfer(const Contents& contents) {
         return Result::HandshakeFailed;
     }
 
+    m_dataStarted = true;
+    m_clock.start();
+    m_rate.start(0, contents.count);
+    m_lastReportMs = 0;
     emit listShown();
-    int at = 0;
-    for (qsizetype line = 0; line < contents.lineEnds.size(); ++line) {
-        for (; at < contents.lineEnds[line]; ++at) {
-            const auto byte = static_cast<unsigned char>(contents.data[at]);
-            m_link.send(QByteArray(1, static_cast<char>(byte)));
-            if (pumpAndCheckStop()) return Result::Stopped;
-            for (;;) {
-                const QByteArray answer = m_link.receive();
-                emit traced(traceLine(byte, answer));
-                if (pumpAndCheckStop()) return Result::Stopped;
-                if (!answer.isEmpty()) break;
-            }
-            if (pumpAndCheckStop()) return Result::Stopped;
-        }
+    reportProgress(true);
+    if (m_stop) return stopped();
+
+    const QByteArray& data = contents.data;
+    const qsizetype n = data.size();
+    qsizetype line = 0;
+    auto lineProgress = [&] {
         // Three bytes a record line; a file of shorter lines must not push the bar past its end.
-        emit progressSet(static_cast<int>(qMin<qsizetype>(3 * (line + 1), contents.count)));
+        for (; line < contents.lineEnds.size() && contents.lineEnds[line] <= m_confirmed; ++line)
+            emit progressSet(static_cast<int>(qMin<qsizetype>(3 * (line + 1), contents.count)));
+    };
+    lineProgress();
+    m_link.send(data.left(1));
+    pump();
+    for (qsizetype at = 0; at < n; ++at) {
+        const auto byte = static_cast<unsigned char>(data[at]);
+        for (;;) {
+            const QByteArray answer = m_link.receive();
+            emit traced(traceLine(byte, answer));
+            if (!answer.isEmpty()) break;
+            // Nothing in time: the unit is slow or gone. Ask again, unless the user has had enough.
+            pump();
+            if (m_stop) return stopped();
+        }
+        m_confirmed = static_cast<int>(at + 1);
+        // A stop that comes with the last reply is too late to leave anything unsent.
+        if (m_stop && at + 1 < n) return stopped();
+        // The next byte goes on the line at once; the window's own work then overlaps its time there.
+        if (at + 1 < n) m_link.send(data.mid(at + 1, 1));
+        lineProgress();
+        reportProgress(false);
+        pump();
     }
+    reportProgress(true);
     ClosePort(m_link);
     return Result::Sent;
+}
+
+Upload::Result Upload::stopped() {
+    ClosePort(m_link);
+    reportProgress(true);
+    return Result::Stopped;
+}
+
+void Upload::pump() {
+    if (m_pump) m_pump();
+}
+
+void Upload::whileWaiting() {
+    if (!m_dataStarted) {
+        pump();
+        return;
+    }
+    reportProgress(false);
+    pump();
+}
+
+void Upload::reportProgress(bool now) {
+    const qint64 ms = m_clock.elapsed();
+    m_rate.record(ms, m_confirmed);
+    if (!now && ms - m_lastReportMs < ProgressIntervalMs) return;
+    m_lastReportMs = ms;
+    emit transferProgress(progress());
 }
 
 bool Upload::handshakeStep(const QByteArray& sent, QByteArray& reply) {
     m_link.send(sent);
     reply = m_link.receive();
     return reply == sent;
-}
-
-bool Upload::pumpAndCheckStop() {
-    if (m_pump) m_pump();
-    return m_stop;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "link/transferrate.h"
+
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -27,17 +30,38 @@ public:
         QList<int> lineEnds; // data.size() after each record line
     };
 
+    // Where the data bytes stand.
+    struct Progress {
+        int sent = 0; // data bytes the unit has answered
+        int total = 0;
+        double bytesPerSecond = 0;
+        double secondsLeft = -1; // negative while unknown
+        qint64 elapsedMs = 0;    // since the first data byte
+    };
+    // transferProgress comes at least this often while data flows.
+    static constexpr int ProgressIntervalMs = 200;
+    static constexpr int PumpIntervalMs = 4;
+
     Upload(CantorixModule& module, SerialLink& link, QObject* parent = nullptr);
 
-    // Runs after each send and receive so that the window can handle its events (a click on Stop
-    // Send among them). By default the application's pending events are processed.
+    // Runs after each byte so that the window can handle its events (a click on Stop Send among
+    // them). By default the application's pending events are processed, at most every
+    // PumpIntervalMs.
     void setEventPump(std::function<void()> pump) { m_pump = std::move(pump); }
 
     // The whole upload of the compiled file at cncPath; reports every failure itself.
     Result run(const QString& cncPath);
-    // Ends a running upload at its next check; nothing more is sent.
+    // Ends a running upload after the byte in flight: its reply is waited for, nothing more is sent,
+    // and the port is closed.
     void requestStop() { m_stop = true; }
     bool isRunning() const { return m_running; }
+
+    // Of the last run: whether the handshake passed (the unit then holds what it was sent), the data
+    // bytes it answered and the count announced.
+    bool dataStarted() const { return m_dataStarted; }
+    int bytesConfirmed() const { return m_confirmed; }
+    int bytesTotal() const { return m_total; }
+    Progress progress() const;
 
     // The compiled file of the selected page: its name without the page digits and ".TXT", then
     // ".CNC", in the page's folder (WALTZ01.TXT gives WALTZ.CNC).
@@ -54,21 +78,39 @@ public:
     // The trace line of one data byte: the byte in decimal, its character, the reply and its code.
     static QString traceLine(unsigned char byte, const QByteArray& reply);
 
+    // "1234 of 8192 bytes, 480 bytes/s, 0:14 left".
+    static QString progressText(const Progress& progress);
+    // "m:ss"; "-:--" for a negative time.
+    static QString clockText(double seconds);
+    // What the user is told when an upload has ended: the bytes that reached the unit after a stop or
+    // a failure part way (it then holds a partial theme), or the time a whole upload took.
+    static QString endText(Result result, const Progress& progress);
+
 signals:
     void progressMaximumSet(int maximum);
     void progressSet(int value);
     void fileSizeShown(const QString& caption); // "File size N bytes"
     void listShown();
     void traced(const QString& line);
+    void transferProgress(const Upload::Progress& progress);
 
 private:
     Result transfer(const Contents& contents);
     bool handshakeStep(const QByteArray& sent, QByteArray& reply);
-    bool pumpAndCheckStop();
+    Result stopped();
+    void pump();
+    void whileWaiting();
+    void reportProgress(bool now);
 
     CantorixModule& m_module;
     SerialLink& m_link;
     std::function<void()> m_pump;
     bool m_stop = false;
     bool m_running = false;
+    bool m_dataStarted = false;
+    int m_confirmed = 0;
+    int m_total = 0;
+    QElapsedTimer m_clock;
+    qint64 m_lastReportMs = 0;
+    TransferRate m_rate;
 };

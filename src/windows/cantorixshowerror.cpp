@@ -3,9 +3,11 @@
 #include "windows/shapebox.h"
 #include "shell/twips.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -76,6 +78,13 @@ void CantorixShowError::fill(const ErrorTexts& texts) {
 }
 
 void CantorixShowError::bringUp() {
+    // In front of the window whose step failed, and kept there: window managers keep a window above
+    // the one it is transient for, where a plain raise may be refused.
+    QWidget* raiser = QApplication::activeWindow();
+    if (raiser && raiser != this) {
+        winId();
+        if (QWindow* own = windowHandle()) own->setTransientParent(raiser->windowHandle());
+    }
     if (!m_placed) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect frame = frameGeometry();

@@ -2,7 +2,8 @@
 
 #include "compiler/compiledriver.h"
 #include "compiler/decoder.h"
-#include "windows/captionbutton.h"
+#include "link/adapterlatency.h"
+#include "link/capacityuse.h"
 #include "link/qtseriallink.h"
 #include "link/upload.h"
 #include "score/cantorixmodule.h"
@@ -12,11 +13,14 @@
 #include "shell/fileaccess.h"
 #include "shell/numbers.h"
 #include "shell/settings.h"
-#include "windows/shapebox.h"
 #include "shell/twips.h"
+#include "windows/captionbutton.h"
+#include "windows/shapebox.h"
 
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QScreen>
 
 namespace {
@@ -28,8 +32,14 @@ const QColor kCyan(0x00, 0xFF, 0xFF);
 QPushButton* makeButton(QWidget* parent, const QString& caption, const QColor& colour, const QRect& twips,
                         const QString& tip = QString()) {
     auto* b = new CaptionButton(caption, parent);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: black; }").arg(colour.name()));
+    // A style sheet face hides the style's own disabled look, so it gets one of its own: the colour
+    // washed out towards grey, the caption grey.
+    const QColor grey(0xC8, 0xC8, 0xC8);
+    const QColor washed((colour.red() + 3 * grey.red()) / 4, (colour.green() + 3 * grey.green()) / 4,
+                        (colour.blue() + 3 * grey.blue()) / 4);
+    b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black; }"
+                                    "QPushButton:disabled { background-color: %2; color: #7a7a7a; }")
+                         .arg(colour.name(), washed.name()));
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSizeF(8.25);
     b->setFont(f);
@@ -60,10 +70,10 @@ QLabel* makeLabel(QWidget* parent, const QString& caption, const QColor& colour,
 } // namespace
 
 CantorixToolbox::CantorixToolbox(CantorixModule& module, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_module(module) {
+    : QWidget(parent, Qt::Window), m_module(module), m_lister(SerialPortList::available) {
     setWindowTitle(QStringLiteral("Cantorix PIC Interface 29NOV06"));
     // The window may be enlarged, which is the only way to see the trace list below its lower edge.
-    setMinimumSize(Twips::toPixels(WidthTwips), Twips::toPixels(HeightTwips));
+    setMinimumSize(Twips::toPixels(FullWidthTwips), Twips::toPixels(FullHeightTwips));
     resize(minimumSize());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = geometry();
@@ -124,7 +134,8 @@ CantorixToolbox::CantorixToolbox(CantorixModule& module, QWidget* parent)
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
-    StopSend = makeButton(this, QStringLiteral("Stop Send"), kGreen, QRect(240, 2040, 615, 495));
+    StopSend = makeButton(this, QStringLiteral("Stop Send"), kGreen, QRect(240, 2040, 615, 495),
+                          QStringLiteral("Stops the upload once the unit has answered the byte on the line"));
     StopSend->hide();
     Ok2 = makeLabel(this, QStringLiteral("Compiled"), kYellow, false, QRect(1680, 2040, 1095, 255));
     Ok2->hide();
@@ -140,7 +151,211 @@ CantorixToolbox::CantorixToolbox(CantorixModule& module, QWidget* parent)
     List1 = new TraceList(this);
     List1->setGeometry(Twips::rect(240, 4080, 4215, 255));
     List1->hide();
+
+    KVOSerial1 = std::make_unique<QtSerialLink>();
+    m_ports = PortSettings::load(PortSettings::path(), &m_portsProblem);
+    for (int port = 1; port <= 2; ++port)
+        KVOSerial1->setChosenDevice(port, m_ports.chosen[port - 1]);
+    buildCapacityPanel();
+    buildPortsPanel();
     wireUpload();
+    // The port list is read when the window first shows: reading it takes a while.
+    updateComDevices();
+}
+
+CantorixToolbox::~CantorixToolbox() = default;
+
+void CantorixToolbox::buildCapacityPanel() {
+    SendProgress = makeLabel(this, QString(), QColor(), false, QRect(240, 2850, 5415, 315));
+    SendProgress->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    SendProgress->setWordWrap(true);
+
+    ChipFrame = new QWidget(this);
+    ChipFrame->setGeometry(Twips::rect(240, 3195, 5415, 285));
+    auto* chipTitle =
+        makeLabel(ChipFrame, QStringLiteral("Chip in the unit:"), QColor(), true, QRect(0, 0, 1800, 285));
+    chipTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const std::array<EepromChip, 2> chips{EepromChip::C24LC64, EepromChip::C24LC256};
+    for (int i = 0; i < 2; ++i) {
+        Chip[i] = new QRadioButton(Eeprom::label(chips[i]), ChipFrame);
+        Chip[i]->setGeometry(Twips::rect(1860 + 1800 * i, 0, 1740, 285));
+        Chip[i]->setChecked(m_ports.chip == chips[i]);
+        connect(Chip[i], &QRadioButton::clicked, this, [this, chip = chips[i]] { selectChip(chip); });
+    }
+
+    Meter = new CapacityMeter(this);
+    Meter->setGeometry(Twips::rect(240, 3510, 5415, 255));
+    MeterText =
+        makeLabel(this, QStringLiteral("No compile yet"), QColor(), false, QRect(240, 3765, 5415, 240));
+    MeterText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void CantorixToolbox::buildPortsPanel() {
+    const int x = 6000;
+    const int width = FullWidthTwips - x - 120;
+    PortsTitle = makeLabel(this, QStringLiteral("Serial ports"), QColor(), true, QRect(x, 120, 2400, 285));
+    PortsTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    RefreshPorts = new QPushButton(QStringLiteral("Refresh"), this);
+    RefreshPorts->setGeometry(Twips::rect(x + width - 1080, 75, 1080, 345));
+    RefreshPorts->setToolTip(QStringLiteral("Lists the serial ports again, after an adapter was plugged in"));
+    connect(RefreshPorts, &QPushButton::clicked, this, &CantorixToolbox::refreshPorts);
+
+    PortList = new QTreeWidget(this);
+    PortList->setGeometry(Twips::rect(x, 480, width, 1740));
+    PortList->setRootIsDecorated(false);
+    PortList->setUniformRowHeights(true);
+    PortList->setSelectionMode(QAbstractItemView::SingleSelection);
+    PortList->setHeaderLabels({QStringLiteral("Port"), QStringLiteral("Description"), QStringLiteral("Maker"),
+                               QStringLiteral("Serial number"), QStringLiteral("Used as")});
+    QFont small = PortList->font();
+    small.setPointSizeF(8.25);
+    PortList->setFont(small);
+    const std::array<int, 5> columns{840, 1680, 1020, 1260, 660};
+    for (int c = 0; c < 5; ++c)
+        PortList->setColumnWidth(c, Twips::toPixels(columns[c]));
+    connect(PortList, &QTreeWidget::itemSelectionChanged, this, [this] {
+        const bool any = PortList->currentItem() && PortList->currentItem()->isSelected();
+        for (QPushButton* b : UseForCom)
+            b->setEnabled(any && !m_upload->isRunning());
+    });
+    connect(PortList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        if (!m_upload->isRunning())
+            chooseDevice(m_module.ComPort == 2 ? 2 : 1, item->data(0, Qt::UserRole).toString());
+    });
+
+    for (int i = 0; i < 2; ++i) {
+        UseForCom[i] = new QPushButton(QStringLiteral("Use for Com%1").arg(i + 1), this);
+        UseForCom[i]->setGeometry(Twips::rect(x + 1620 * i, 2295, 1560, 345));
+        UseForCom[i]->setToolTip(QStringLiteral("Com%1 opens the port chosen in the list").arg(i + 1));
+        UseForCom[i]->setEnabled(false);
+        connect(UseForCom[i], &QPushButton::clicked, this, [this, i] {
+            if (QTreeWidgetItem* item = PortList->currentItem())
+                chooseDevice(i + 1, item->data(0, Qt::UserRole).toString());
+        });
+        ComDevice[i] = makeLabel(this, QString(), QColor(), false, QRect(x, 2730 + 270 * i, width, 255));
+        ComDevice[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    }
+}
+
+void CantorixToolbox::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!m_portsListed) refreshPorts();
+    if (m_portsProblem.isEmpty()) return;
+    const QString problem = std::exchange(m_portsProblem, QString());
+    if (m_module.dialogs) {
+        m_module.dialogs->beep();
+        m_module.dialogs->message(PortSettings::damagedText(problem), Dialogs::Icon::Exclamation,
+                                  Dialogs::Buttons::Ok);
+    }
+}
+
+void CantorixToolbox::setPortLister(std::function<QList<SerialPortEntry>()> lister) {
+    m_lister = std::move(lister);
+    refreshPorts();
+}
+
+void CantorixToolbox::refreshPorts() {
+    m_listed = m_lister ? m_lister() : QList<SerialPortEntry>{};
+    m_portsListed = true;
+    PortList->clear();
+    for (const SerialPortEntry& port : m_listed) {
+        auto* item = new QTreeWidgetItem(
+            PortList, {port.name, port.description, port.manufacturer, port.serialNumber, QString()});
+        item->setData(0, Qt::UserRole, port.location);
+        item->setToolTip(0, port.location);
+        item->setToolTip(1, port.description);
+    }
+    updateComDevices();
+}
+
+void CantorixToolbox::updateComDevices() {
+    QStringList usedAs(m_listed.size());
+    for (int port = 1; port <= 2; ++port) {
+        const SerialLink::PortDevice d = KVOSerial1->deviceFor(port);
+        QString how;
+        switch (d.source) {
+        case SerialLink::PortDevice::Source::Environment:
+            how = QStringLiteral("set by ") + SerialLink::environmentName(port);
+            break;
+        case SerialLink::PortDevice::Source::Chosen:
+            how = QStringLiteral("chosen here");
+            break;
+        case SerialLink::PortDevice::Source::Platform:
+            how = port == 1 ? QStringLiteral("the platform's first port")
+                            : QStringLiteral("the platform's second port");
+            break;
+        }
+        bool listed = false;
+        for (qsizetype i = 0; i < m_listed.size(); ++i)
+            if (m_listed[i].location == d.device || m_listed[i].name == d.device) {
+                listed = true;
+                usedAs[i] += (usedAs[i].isEmpty() ? QString() : QStringLiteral(", ")) +
+                             QStringLiteral("Com%1").arg(port);
+            }
+        if (!listed && !QFileInfo::exists(d.device)) how += QStringLiteral(", not plugged in");
+        ComDevice[port - 1]->setText(QStringLiteral("Com%1: %2 (%3)").arg(port).arg(d.device, how));
+    }
+    for (int i = 0; i < PortList->topLevelItemCount(); ++i)
+        PortList->topLevelItem(i)->setText(4, usedAs.value(i));
+}
+
+void CantorixToolbox::chooseDevice(int port, const QString& device) {
+    if (port != 1 && port != 2) return;
+    m_ports.chosen[port - 1] = device;
+    KVOSerial1->setChosenDevice(port, device);
+    savePorts();
+    selectPort(port - 1);
+    updateComDevices();
+}
+
+void CantorixToolbox::selectChip(EepromChip chip) {
+    Chip[chip == EepromChip::C24LC256 ? 1 : 0]->setChecked(true);
+    if (m_ports.chip == chip) return;
+    m_ports.chip = chip;
+    savePorts();
+    if (m_used >= 0) showUse(m_used, m_shares);
+}
+
+void CantorixToolbox::savePorts() {
+    try {
+        m_module.ErrorContext = PortSettings::path();
+        m_ports.save(m_module.ErrorContext);
+        m_module.ErrorContext.clear();
+    } catch (const Failure& failure) {
+        // The choice holds for this run all the same.
+        if (m_module.failures) m_module.failures->showFailure(failure);
+    }
+}
+
+void CantorixToolbox::showUse(int used, const QList<PageShare>& shares) {
+    m_used = used;
+    m_shares = shares;
+    CapacityUse use;
+    use.used = used;
+    use.chip = m_ports.chip;
+    use.shares = shares;
+    Meter->setUse(use);
+    QString text = use.usageText();
+    if (use.overflow() > 0) text += QStringLiteral(", %1 too many").arg(use.overflow());
+    if (use.repeatBytes() > 0) text += QStringLiteral(", %1 from repeats").arg(use.repeatBytes());
+    if (shares.size() > 1) text += QStringLiteral(", %1 pages").arg(shares.size());
+    MeterText->setText(text);
+    MeterText->setToolTip(Meter->toolTip());
+}
+
+// The meter for the theme's compiled file as it lies on disk, with the pages' shares when a compile
+// in this window has just written it.
+void CantorixToolbox::showUseOfCnc(const QList<PageShare>& shares) {
+    try {
+        const Upload::Contents c = Upload::read(Upload::cncPathOf(m_module.selectedPath()));
+        showUse(c.count, shares);
+    } catch (const Failure&) {
+        m_used = -1;
+        m_shares.clear();
+        Meter->clear();
+        MeterText->setText(QStringLiteral("No compile yet"));
+        MeterText->setToolTip(QString());
+    }
 }
 
 void CantorixToolbox::selectPort(int index) {
@@ -165,6 +380,8 @@ void CantorixToolbox::openFromEditor(const QString& loadedFile) {
     LoadedFile->setText(caption);
     if (m_module.ComPort == 1 || m_module.ComPort == 2) selectPort(m_module.ComPort - 1);
     GetFileQty();
+    refreshPorts();
+    showUseOfCnc();
     show();
     raise();
     activateWindow();
@@ -179,6 +396,13 @@ void CantorixToolbox::GetFileQty() {
 }
 
 void CantorixToolbox::onCompPICClicked() {
+    compile();
+}
+
+bool CantorixToolbox::compile() {
+    // A compile that fails leaves the last compile's result on show: its .CNC file is untouched.
+    const bool sizeShown = FileBytesQty->isVisibleTo(this);
+    const bool compiledShown = Ok2->isVisibleTo(this);
     OK->hide();
     Ok2->hide();
     FileBytesQty->hide();
@@ -195,11 +419,16 @@ void CantorixToolbox::onCompPICClicked() {
                                                     });
     List1->addItems(result.List1);
     Label1->hide();
-    // A compile that failed shows neither a size nor "Compiled": the message window has told why.
-    if (!result.compiled) return;
+    if (!result.compiled) {
+        FileBytesQty->setVisible(sizeShown);
+        Ok2->setVisible(compiledShown);
+        return false;
+    }
     FileBytesQty->setText(result.FileBytesQty);
     FileBytesQty->show();
     Ok2->show();
+    showUseOfCnc(result.shares);
+    return true;
 }
 
 void CantorixToolbox::onViewCNCClicked() {
@@ -252,18 +481,38 @@ void CantorixToolbox::closeEvent(QCloseEvent* event) {
 }
 
 void CantorixToolbox::wireUpload() {
-    KVOSerial1 = std::make_unique<QtSerialLink>();
     m_upload = new Upload(m_module, *KVOSerial1, this);
     connect(SendData, &QPushButton::clicked, this, &CantorixToolbox::onSendDataClicked);
     connect(StopSend, &QPushButton::clicked, this, &CantorixToolbox::onStopSendClicked);
-    connect(m_upload, &Upload::progressSet, ProgressBar1, &QProgressBar::setValue);
+    // The bar follows the record lines, but is drawn only with the progress text: a repaint for every
+    // line would hold up the next byte.
+    connect(m_upload, &Upload::progressSet, this, [this](int value) {
+        m_barValue = value;
+        if (value == 0 || value == ProgressBar1->maximum()) applyBarValue();
+    });
     connect(m_upload, &Upload::progressMaximumSet, ProgressBar1, &QProgressBar::setMaximum);
+    connect(m_upload, &Upload::transferProgress, this, [this](const Upload::Progress& p) {
+        SendProgress->setText(QStringLiteral("Sending: ") + Upload::progressText(p));
+        applyBarValue();
+    });
     connect(m_upload, &Upload::fileSizeShown, this, [this](const QString& caption) {
         FileBytesQty->setText(caption);
         FileBytesQty->show();
     });
     connect(m_upload, &Upload::listShown, List1, &QWidget::show);
     connect(m_upload, &Upload::traced, List1, [this](const QString& line) { List1->addItem(line); });
+    // A slow USB adapter is named once a run, when its port is first opened.
+    KVOSerial1->setOpenedHook([this](const AdapterLatency::Report& report) {
+        if (!report.slow() || m_latencyTold.contains(report.adapter)) return;
+        m_latencyTold.insert(report.adapter);
+        if (m_module.dialogs)
+            m_module.dialogs->message(AdapterLatency::notice(report), Dialogs::Icon::Information,
+                                      Dialogs::Buttons::Ok);
+    });
+}
+
+void CantorixToolbox::applyBarValue() {
+    if (ProgressBar1->value() != m_barValue) ProgressBar1->setValue(m_barValue);
 }
 
 void CantorixToolbox::ClosePort() {
@@ -274,17 +523,68 @@ void CantorixToolbox::setUploadRunning(bool running) {
     SendData->setEnabled(!running);
     CompPIC->setEnabled(!running);
     Decode->setEnabled(!running);
+    const bool picked = PortList->currentItem() && PortList->currentItem()->isSelected();
+    for (QPushButton* b : UseForCom)
+        b->setEnabled(!running && picked);
+}
+
+bool CantorixToolbox::confirmFresh(const QString& cncPath) {
+    QString newerPage;
+    try {
+        if (!FileAccess::exists(cncPath)) return true; // the upload tells of a missing file
+        const QDateTime compiled = FileAccess::lastModified(cncPath);
+        const QString theme = CompileDriver::themeName(m_module.selectedName());
+        for (int k = 1; k <= 99 && newerPage.isEmpty(); ++k) {
+            const QString name = theme + QStringLiteral("%1.TXT").arg(k, 2, 10, QLatin1Char('0'));
+            const QString page = CompileDriver::inThemeFolder(m_module, name);
+            if (!FileAccess::exists(page)) break;
+            if (FileAccess::lastModified(page) > compiled) newerPage = name;
+        }
+    } catch (const Failure&) {
+        return true; // names the upload itself cannot use; it reports them
+    }
+    if (newerPage.isEmpty() || !m_module.dialogs) return true;
+    m_module.dialogs->beep();
+    const auto answer = m_module.dialogs->ask(
+        FileAccess::nameOf(cncPath) + QStringLiteral(" is older than ") + newerPage +
+            QStringLiteral(": the unit would not get what was changed on that page since the last "
+                           "compile.\r\nCompile the theme before sending it?"),
+        Dialogs::Icon::Exclamation, Dialogs::Buttons::YesNoCancel, Dialogs::Answer::Yes);
+    if (answer == Dialogs::Answer::Cancel) return false;
+    if (answer == Dialogs::Answer::No) return true;
+    // A compile that failed has said why; its old file is not sent in its place.
+    return compile();
+}
+
+bool CantorixToolbox::confirmFits(const QString& cncPath) {
+    CapacityUse use;
+    try {
+        use.used = Upload::read(cncPath).count;
+    } catch (const Failure&) {
+        return true; // the upload reports the file
+    }
+    use.chip = m_ports.chip;
+    if (use.overflow() == 0 || !m_module.dialogs) return true;
+    m_module.dialogs->beep();
+    return m_module.dialogs->ask(use.questionText(FileAccess::nameOf(cncPath)), Dialogs::Icon::Exclamation,
+                                 Dialogs::Buttons::YesNo, Dialogs::Answer::No) == Dialogs::Answer::Yes;
 }
 
 void CantorixToolbox::onSendDataClicked() {
     if (m_upload->isRunning()) return;
+    const QString cnc = Upload::cncPathOf(m_module.selectedPath());
+    if (!confirmFresh(cnc) || !confirmFits(cnc)) return;
     OK->hide();
     Ok2->hide();
     StopSend->show();
+    SendProgress->clear();
     repaint();
     setUploadRunning(true);
-    const Upload::Result result = m_upload->run(Upload::cncPathOf(m_module.selectedPath()));
+    const Upload::Result result = m_upload->run(cnc);
     setUploadRunning(false);
+    applyBarValue();
+    SendProgress->setText(m_upload->dataStarted() ? Upload::endText(result, m_upload->progress())
+                                                  : QString());
     // After a failure Stop Send stays up: it closes the port the upload may have left open.
     if (result != Upload::Result::Sent) return;
     StopSend->hide();
@@ -293,7 +593,11 @@ void CantorixToolbox::onSendDataClicked() {
 }
 
 void CantorixToolbox::onStopSendClicked() {
-    ClosePort();
     StopSend->hide();
-    m_upload->requestStop();
+    // A running upload closes the port itself once the unit has answered the byte on the line.
+    if (m_upload->isRunning()) {
+        m_upload->requestStop();
+        return;
+    }
+    ClosePort();
 }

@@ -1,17 +1,26 @@
 #pragma once
 
-#include "windows/tracelist.h"
-#include "link/seriallink.h"
+#include "compiler/compiledrecord.h"
+#include "link/eepromchip.h"
+#include "link/portsettings.h"
+#include "link/qtseriallink.h"
+#include "link/serialportlist.h"
+#include "windows/capacitymeter.h"
 #include "windows/shapebox.h"
+#include "windows/tracelist.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 struct CantorixModule;
@@ -19,15 +28,21 @@ class DecodeHooks;
 class Upload;
 
 // The PIC interface window: the page range and compile of the selected theme, the compiled file in
-// the text viewer, the decoder and the port options. It is not modal; the staff editor stays usable
-// beside it.
+// the text viewer, the decoder, the port options and the upload. Beside the original controls it
+// lists the serial ports, points Com1 and Com2 at devices, names the chip in the unit and shows how
+// much of it the compiled theme fills. It is not modal; the staff editor stays usable beside it.
 class CantorixToolbox : public QWidget {
     Q_OBJECT
 public:
+    // The original face of the window, which the controls of the compile and upload keep.
     static constexpr int WidthTwips = 5850;
     static constexpr int HeightTwips = 2910;
+    // The whole window with the ports, the chip and the meter; the trace list still lies below it.
+    static constexpr int FullWidthTwips = 11880;
+    static constexpr int FullHeightTwips = 4020;
 
     explicit CantorixToolbox(CantorixModule& module, QWidget* parent = nullptr);
+    ~CantorixToolbox() override;
 
     // What the decoder asks of the staff editor, whose page it replaces.
     void setDecodeHooks(DecodeHooks* hooks) { m_decodeHooks = hooks; }
@@ -44,6 +59,15 @@ public:
     void ClosePort();
     // The upload that Send Data runs (to watch its progress).
     Upload* upload() const { return m_upload; }
+
+    // Where the port list comes from (the ports Qt sees unless changed), and the list read again (it
+    // is read when the window first shows, and by Refresh).
+    void setPortLister(std::function<QList<SerialPortEntry>()> lister);
+    void refreshPorts();
+    // Points Com1 (port 1) or Com2 (port 2) at a device, selects that port, and keeps the choice.
+    void chooseDevice(int port, const QString& device);
+    void selectChip(EepromChip chip);
+    const PortSettings& portSettings() const { return m_ports; }
 
 public slots:
     // ComPort := index + 1 and the settings rewritten; a failed write shows the message window and
@@ -85,16 +109,56 @@ public:
     QLabel* Label5 = nullptr;
     TraceList* List1 = nullptr;
     // The serial port the upload runs on.
-    std::unique_ptr<SerialLink> KVOSerial1;
+    std::unique_ptr<QtSerialLink> KVOSerial1;
+
+    // Bytes sent of the total, the rate and the time left while sending; how it ended afterwards.
+    QLabel* SendProgress = nullptr;
+    // The chip in the unit and how much of it the compiled theme fills.
+    QWidget* ChipFrame = nullptr;
+    std::array<QRadioButton*, 2> Chip{}; // 24LC64, 24LC256
+    CapacityMeter* Meter = nullptr;
+    QLabel* MeterText = nullptr;
+    // The serial ports: name, description, maker, serial number, and the Com port using each.
+    QLabel* PortsTitle = nullptr;
+    QTreeWidget* PortList = nullptr;
+    QPushButton* RefreshPorts = nullptr;
+    std::array<QPushButton*, 2> UseForCom{};
+    std::array<QLabel*, 2> ComDevice{};
 
 protected:
     // Closing by the close box does what Exit does.
     void closeEvent(QCloseEvent* event) override;
+    // The first showing tells of a damaged ports file.
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Comp Data; true when the .CNC file was written.
+    bool compile();
+    void buildPortsPanel();
+    void buildCapacityPanel();
+    void wireUpload();
+    void setUploadRunning(bool running);
+    void savePorts();
+    void updateComDevices();
+    void showUse(int used, const QList<PageShare>& shares);
+    void showUseOfCnc(const QList<PageShare>& shares = {});
+    // Before a send: a .CNC older than a page of its theme may be compiled first; a theme larger
+    // than the chip is sent only when the user says so. False when the send is not to go on.
+    bool confirmFresh(const QString& cncPath);
+    bool confirmFits(const QString& cncPath);
+    void applyBarValue();
+
     CantorixModule& m_module;
     DecodeHooks* m_decodeHooks = nullptr;
     Upload* m_upload = nullptr;
-    void wireUpload();
-    void setUploadRunning(bool running);
+    std::function<QList<SerialPortEntry>()> m_lister;
+    QList<SerialPortEntry> m_listed;
+    bool m_portsListed = false;
+    PortSettings m_ports;
+    QString m_portsProblem;
+    QSet<QString> m_latencyTold;
+    int m_used = -1;
+    QList<PageShare> m_shares;
+    int m_barValue = 0;
+    QElapsedTimer m_barClock;
 };

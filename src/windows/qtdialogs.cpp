@@ -22,6 +22,10 @@ QString QtDialogs::screenText(const QString& text) {
 }
 
 Dialogs::Answer QtDialogs::message(const QString& text, Icon icon, Buttons buttons) {
+    return ask(text, icon, buttons, Answer::Ok);
+}
+
+Dialogs::Answer QtDialogs::ask(const QString& text, Icon icon, Buttons buttons, Answer defaultAnswer) {
     QMessageBox box;
     box.setWindowTitle(QStringLiteral("Cantorix"));
     box.setText(screenText(text));
@@ -49,6 +53,22 @@ Dialogs::Answer QtDialogs::message(const QString& text, Icon icon, Buttons butto
         break;
     case Buttons::RetryCancel:
         box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        break;
+    }
+    switch (defaultAnswer) {
+    case Answer::Yes:
+        box.setDefaultButton(QMessageBox::Yes);
+        break;
+    case Answer::No:
+        box.setDefaultButton(QMessageBox::No);
+        break;
+    case Answer::Cancel:
+        box.setDefaultButton(QMessageBox::Cancel);
+        break;
+    case Answer::Retry:
+        box.setDefaultButton(QMessageBox::Retry);
+        break;
+    case Answer::Ok:
         break;
     }
     switch (box.exec()) {

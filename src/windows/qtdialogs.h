@@ -6,6 +6,7 @@
 class QtDialogs : public Dialogs {
 public:
     Answer message(const QString& text, Icon icon, Buttons buttons) override;
+    Answer ask(const QString& text, Icon icon, Buttons buttons, Answer defaultAnswer) override;
     void beep() override;
     // Hands the file to the desktop's handler for it; no shell is involved, so any path is safe.
     bool openInViewer(const QString& path) override;

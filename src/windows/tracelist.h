@@ -23,12 +23,17 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     class Lines;
     int rowHeight() const;
     int visibleRows() const;
     void linesAdded(int first, int last);
+    void updateBar();
+    bool inView() const;
 
     Lines* m_lines;
+    mutable int m_rowHeight = 0;
+    bool m_barStale = false;
 };

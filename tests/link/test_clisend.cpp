@@ -4,8 +4,14 @@
 #include "shell/fileaccess.h"
 
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+
+#include <signal.h>
 
 // cantorix-cli send: the same upload from the terminal, against the simulator.
 class TestCliSend : public QObject {
@@ -93,6 +99,179 @@ private slots:
         QCOMPARE(r.status, 1);
         QVERIFY(r.out.isEmpty());
         QVERIFY2(r.err.endsWith(expected), qPrintable(r.err));
+    }
+
+    // --device names the device whatever the ports say.
+    void sendsToNamedDevice() {
+        QTemporaryDir dir;
+        FileAccess::writeLines(dir.filePath("WALTZ.CNC"), records);
+        FileAccess::writeLines(dir.filePath("CantorixPorts.txt"),
+                               {"Com1=" + dir.filePath("chosen-tty"), "Com2=", "Chip=24LC64"});
+        PlayerSim sim(dir.filePath("eeprom.bin"));
+        QVERIFY(sim.start());
+        const QString missing = dir.filePath("no-such-tty");
+        const Run r =
+            send(dir.path(), {"WALTZ01.TXT", "--port", "1", "--device", sim.device()}, missing, missing);
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.contains("on port 1 (" + sim.device() + ")"), qPrintable(r.err));
+        QCOMPARE(sim.finish().last(), QStringLiteral("received 9 bytes"));
+    }
+
+    // Com1 opens the device chosen in the PIC interface window, unless CANTORIX_COM1 names another.
+    void sendsToChosenDevice() {
+        QTemporaryDir dir;
+        FileAccess::writeLines(dir.filePath("WALTZ.CNC"), records);
+        PlayerSim sim(dir.filePath("eeprom.bin"));
+        QVERIFY(sim.start());
+        FileAccess::writeLines(dir.filePath("CantorixPorts.txt"),
+                               {"Com1=" + sim.device(), "Com2=", "Chip=24LC64"});
+        const Run r = send(dir.path(), {"WALTZ01.TXT", "--port", "1"});
+        QCOMPARE(r.status, 0);
+        QCOMPARE(sim.finish().last(), QStringLiteral("received 9 bytes"));
+    }
+
+    // A theme larger than the chip is refused before a byte is sent, unless --force.
+    void chipCapacity_data() {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("portsChip"); // the chip in CantorixPorts.txt; empty: no file
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("8K at its size") << 8192 << QStringList{"--chip", "8K"} << "" << true;
+        QTest::newRow("8K, a byte over") << 8193 << QStringList{"--chip", "8K"} << "" << false;
+        QTest::newRow("8K, a byte over, forced")
+            << 8193 << QStringList{"--chip", "8K", "--force"} << "" << true;
+        QTest::newRow("32K chip") << 8193 << QStringList{"--chip", "32K"} << "" << true;
+        QTest::newRow("window's chip, 32K") << 8193 << QStringList{} << "24LC256" << true;
+        QTest::newRow("window's chip, 8K") << 8193 << QStringList{} << "24LC64" << false;
+        QTest::newRow("--chip over the window's")
+            << 8193 << QStringList{"--chip", "8K"} << "24LC256" << false;
+        QTest::newRow("no choice yet: the small chip") << 8193 << QStringList{} << "" << false;
+    }
+    void chipCapacity() {
+        QFETCH(int, bytes);
+        QFETCH(QStringList, options);
+        QFETCH(QString, portsChip);
+        QFETCH(bool, sent);
+        QTemporaryDir dir;
+        QByteArray data;
+        for (int i = 0; i < bytes; ++i)
+            data.append(char(i * 7 + 3));
+        QStringList lines;
+        for (int i = 0; i < bytes; i += 3) {
+            QStringList fields;
+            for (int j = i; j < i + 3 && j < bytes; ++j)
+                fields.append(QStringLiteral("H'%1'").arg(uchar(data[j]), 2, 16, QLatin1Char('0')).toUpper());
+            lines.append(fields.join(", "));
+        }
+        lines.append(QStringLiteral("#%1").arg(bytes));
+        FileAccess::writeLines(dir.filePath("WALTZ.CNC"), lines);
+        if (!portsChip.isEmpty())
+            FileAccess::writeLines(dir.filePath("CantorixPorts.txt"),
+                                   {"Com1=", "Com2=", "Chip=" + portsChip});
+        PlayerSim sim(dir.filePath("eeprom.bin"));
+        QVERIFY(sim.start());
+        const Run r = send(dir.path(), QStringList{"WALTZ01.TXT", "--port", "1"} + options, sim.device());
+        QCOMPARE(r.status, sent ? 0 : 1);
+        if (sent) {
+            QCOMPARE(sim.finish().last(), QStringLiteral("received %1 bytes").arg(bytes));
+            return;
+        }
+        QVERIFY2(r.err.contains(
+                     QStringLiteral("cantorix-cli send: WALTZ.CNC holds 8193 bytes, but the 24LC64 (8K) "
+                                    "holds 8192 bytes: 1 byte would not fit. Nothing was sent")),
+                 qPrintable(r.err));
+        // Not even the handshake reached the unit.
+        QCOMPARE(sim.stop(), QStringList{"received 0 bytes"});
+    }
+
+    // Not on a terminal: plain lines, about one a second and the last, each with the rate and the
+    // time left.
+    void progressAsPlainLines() {
+        QTemporaryDir dir;
+        QStringList lines;
+        for (int i = 0; i < 200; ++i)
+            lines.append("H'C8', H'44', H'55'");
+        lines.append("#600");
+        FileAccess::writeLines(dir.filePath("WALTZ.CNC"), lines);
+        PlayerSim sim(dir.filePath("eeprom.bin"));
+        QVERIFY(sim.start({"--pace"}));
+        const Run r = send(dir.path(), {"WALTZ01.TXT", "--port", "1"}, sim.device());
+        QCOMPARE(r.status, 0);
+        QVERIFY(!r.err.contains(u'\r'));
+        const QStringList progress = r.err.split(u'\n').filter(QRegularExpression("^\\d+/600 bytes"));
+        // The first line, one a second, and the last.
+        const QRegularExpressionMatch took =
+            QRegularExpression("\\nSent 600 bytes in (\\d+):(\\d\\d)\\.\\n").match(r.err);
+        QVERIFY2(took.hasMatch(), qPrintable(r.err));
+        const int seconds = took.captured(1).toInt() * 60 + took.captured(2).toInt();
+        QVERIFY2(progress.size() >= 2 && progress.size() <= seconds + 3, qPrintable(progress.join(" | ")));
+        QVERIFY2(
+            QRegularExpression("^600/600 bytes, \\d+ bytes/s, 0:00 left$").match(progress.last()).hasMatch(),
+            qPrintable(progress.last()));
+    }
+
+    // On a terminal one line is redrawn in place, with a bar.
+    void progressBarOnATerminal() {
+        const QString script = QStandardPaths::findExecutable("script");
+        if (script.isEmpty()) QSKIP("no script(1) to run the tool on a terminal");
+        QTemporaryDir dir;
+        FileAccess::writeLines(dir.filePath("WALTZ.CNC"), records);
+        PlayerSim sim(dir.filePath("eeprom.bin"));
+        QVERIFY(sim.start());
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CANTORIX_COM1", sim.device());
+        tool.setProcessEnvironment(env);
+        tool.setWorkingDirectory(dir.path());
+        tool.start(script,
+                   {"-qec", QStringLiteral(CANTORIX_BIN_DIR "/cantorix-cli send WALTZ01.TXT --port 1"),
+                    "/dev/null"});
+        QVERIFY(tool.waitForFinished(30000));
+        const QString seen = QString::fromLocal8Bit(tool.readAll());
+        QCOMPARE(tool.exitCode(), 0);
+        QVERIFY2(seen.contains("\r[########################################] 9/9 bytes"), qPrintable(seen));
+        QVERIFY(seen.contains("\r[........................................] 0/9 bytes"));
+    }
+
+    // Ctrl-C: the byte on the line is answered, the port closed, and the tool says how many bytes
+    // reached the unit.
+    void interruptStopsAfterTheByteInFlight() {
+        QTemporaryDir dir;
+        QStringList lines;
+        for (int i = 0; i < 400; ++i)
+            lines.append("H'C8', H'44', H'55'");
+        lines.append("#1200");
+        FileAccess::writeLines(dir.filePath("WALTZ.CNC"), lines);
+        PlayerSim sim(dir.filePath("eeprom.bin"));
+        QVERIFY(sim.start({"--pace"}));
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CANTORIX_COM1", sim.device());
+        tool.setProcessEnvironment(env);
+        tool.setWorkingDirectory(dir.path());
+        tool.start(QStringLiteral(CANTORIX_BIN_DIR "/cantorix-cli"), {"send", "WALTZ01.TXT", "--port", "1"});
+        QVERIFY(tool.waitForStarted());
+        tool.setReadChannel(QProcess::StandardError);
+        // Half a second into the data.
+        QString err;
+        while (!err.contains("0/1200 bytes") && tool.waitForReadyRead(5000))
+            err += QString::fromLocal8Bit(tool.readAllStandardError());
+        QTest::qWait(500);
+        const qint64 pid = tool.processId();
+        QVERIFY(tool.state() == QProcess::Running && pid > 0);
+        ::kill(pid_t(pid), SIGINT);
+        QVERIFY(tool.waitForFinished(10000));
+        err += QString::fromLocal8Bit(tool.readAllStandardError());
+        QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tool.exitCode(), 1);
+        const QRegularExpressionMatch m =
+            QRegularExpression(
+                "Stopped after (\\d+) of 1200 bytes reached the unit: it holds a partial theme\\.")
+                .match(err);
+        QVERIFY2(m.hasMatch(), qPrintable(err));
+        const int reached = m.captured(1).toInt();
+        QVERIFY(reached > 0 && reached < 1200);
+        QCOMPARE(sim.finish().last(), QStringLiteral("received %1 bytes").arg(reached));
     }
 
     void missingCompiledFile() {

@@ -1,10 +1,12 @@
 #include "link/qtseriallink.h"
 #include "link/upload.h"
-#include "support/playersim.h"
 #include "simulatedupload.h"
-#include "testmain.h"
+#include "support/playersim.h"
 #include "support/uploadrig.h"
+#include "testmain.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QTest>
 
 #include <memory>
@@ -41,6 +43,42 @@ private slots:
         QCOMPARE(upload->run(path), Upload::Result::Failed);
         QCOMPARE(failures->shown.size(), 2);
         QCOMPARE(failures->shown[1].number, int(Failure::DeviceUnavailable));
+    }
+
+    // Unplugged and plugged in again under the same name, with no Stop Send between: the send ends
+    // after at most one time-out, and the next one opens the device afresh.
+    void unpluggedThenBack() {
+        const QString device =
+            dir->filePath(QStringLiteral("ttyAdapter%1").arg(QCoreApplication::applicationPid()));
+        sim = std::make_unique<PlayerSim>(dir->filePath(QStringLiteral("eeprom.bin")));
+        QVERIFY(sim->start());
+        QVERIFY(QFile::link(sim->device(), device));
+        qputenv("CANTORIX_COM1", device.toLocal8Bit());
+        const QString path = dir->filePath(QStringLiteral("WALTZ.CNC"));
+        const QByteArray data = countingBytes(300);
+        FileAccess::writeLines(path, cncLines(data));
+        int killedAt = -1;
+        connect(upload.get(), &Upload::traced, this, [&] {
+            if (record.traces.size() == 20) {
+                sim->kill();
+                killedAt = 20;
+            }
+        });
+        QCOMPARE(upload->run(path), Upload::Result::Failed);
+        QCOMPARE(killedAt, 20);
+        QCOMPARE(failures->shown.size(), 1);
+        QCOMPARE(failures->shown[0].number, int(Failure::DeviceIO));
+        // An empty reply is asked for again after each time-out: more than one would mean waiting on.
+        QVERIFY(record.traces.size() <= 21);
+        disconnect(upload.get(), &Upload::traced, this, nullptr);
+
+        sim = std::make_unique<PlayerSim>(dir->filePath(QStringLiteral("eeprom.bin")));
+        QVERIFY(sim->start());
+        QVERIFY(QFile::remove(device));
+        QVERIFY(QFile::link(sim->device(), device));
+        QCOMPARE(upload->run(path), Upload::Result::Sent);
+        QCOMPARE(sim->finish().last(), QStringLiteral("received 300 bytes"));
+        QCOMPARE(sim->image().left(300), data);
     }
 };
 

@@ -1,8 +1,8 @@
-#include "support/scripteddialogs.h"
 #include "link/seriallink.h"
 #include "link/upload.h"
-#include "testmain.h"
+#include "support/scripteddialogs.h"
 #include "support/uploadrig.h"
+#include "testmain.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "link/qtseriallink.h"
-#include "support/playersim.h"
 #include "shell/failure.h"
+#include "support/playersim.h"
 #include "testmain.h"
 
 #include <QTemporaryDir>

@@ -1,10 +1,13 @@
 #include "link/qtseriallink.h"
 #include "link/upload.h"
-#include "support/playersim.h"
 #include "simulatedupload.h"
-#include "testmain.h"
+#include "support/playersim.h"
 #include "support/uploadrig.h"
+#include "testmain.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -149,6 +152,148 @@ private slots:
         QCOMPARE(sim->image().left(11), data.left(10) + char(0xFF));
         QVERIFY(dialogs->shown.isEmpty());
         QVERIFY(failures->shown.isEmpty());
+    }
+
+    // Stops asked for as the window would: while a reply is traced (nothing on the line then), or
+    // while the window handles its events with the next byte on the line, which is still answered.
+    // The port is closed and usable: a second upload sends the whole theme.
+    void stopAtPoints_data() {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<bool>("inFlight");
+        QTest::addColumn<int>("reached");
+        QTest::newRow("first reply") << 1 << false << 1;
+        QTest::newRow("first byte in flight") << 1 << true << 2;
+        QTest::newRow("half way, in flight") << 150 << true << 151;
+        QTest::newRow("last but one reply") << 299 << false << 299;
+        QTest::newRow("last byte in flight") << 299 << true << 300;
+    }
+    void stopAtPoints() {
+        QFETCH(int, at);
+        QFETCH(bool, inFlight);
+        QFETCH(int, reached);
+        const QByteArray data = countingBytes(300);
+        const QString path = cnc(cncLines(data));
+        QVERIFY(startSim());
+        if (inFlight)
+            upload->setEventPump([&] {
+                if (record.traces.size() == at) upload->requestStop();
+            });
+        else
+            connect(upload.get(), &Upload::traced, this, [&] {
+                if (record.traces.size() == at) upload->requestStop();
+            });
+        const Upload::Result result = upload->run(path);
+        QCOMPARE(result, reached < 300 ? Upload::Result::Stopped : Upload::Result::Sent);
+        QCOMPARE(upload->bytesConfirmed(), reached);
+        QCOMPARE(record.traces.size(), reached);
+        QCOMPARE(sim->finish().last(), QStringLiteral("received %1 bytes").arg(reached));
+        QCOMPARE(sim->image().left(reached + 1), data.left(reached) + char(0xFF));
+        QVERIFY(!link->isOpen());
+        if (reached < 300)
+            QCOMPARE(
+                Upload::endText(result, upload->progress()),
+                QStringLiteral("Stopped after %1 of 300 bytes reached the unit: it holds a partial theme. "
+                               "Send Data again to send all of it.")
+                    .arg(reached));
+        QVERIFY(dialogs->shown.isEmpty());
+        QVERIFY(failures->shown.isEmpty());
+
+        upload->setEventPump({});
+        disconnect(upload.get(), &Upload::traced, this, nullptr);
+        QVERIFY(startSim());
+        QCOMPARE(upload->run(path), Upload::Result::Sent);
+        QCOMPARE(sim->finish().last(), QStringLiteral("received 300 bytes"));
+        QCOMPARE(upload->bytesConfirmed(), 300);
+    }
+
+    // The figures the progress shows, against the unit paced at the line's rate of 480 bytes a second.
+    void progressFollowsThePacedLine() {
+        const int n = 600;
+        QVERIFY(startSim({"--pace"}));
+        QList<Upload::Progress> shown;
+        connect(upload.get(), &Upload::transferProgress, this,
+                [&](const Upload::Progress& p) { shown.append(p); });
+        QCOMPARE(upload->run(cnc(cncLines(countingBytes(n)))), Upload::Result::Sent);
+        QVERIFY(shown.size() >= 2);
+        QCOMPARE(shown.first().sent, 0);
+        QCOMPARE(shown.last().sent, n);
+        const double lineRate = 9600 / 20.0;
+        for (qsizetype i = 1; i < shown.size(); ++i) {
+            const Upload::Progress& p = shown[i];
+            QCOMPARE(p.total, n);
+            QVERIFY(p.sent >= shown[i - 1].sent);
+            // At least four times a second, unless the gap is one slow byte of the terminal's.
+            const qint64 gap = p.elapsedMs - shown[i - 1].elapsedMs;
+            QVERIFY2(gap < 250 || p.sent - shown[i - 1].sent <= 1, qPrintable(QString::number(gap)));
+            if (p.elapsedMs < 300) continue;
+            // Younger than the rate's window: the rate is the bytes over the time so far.
+            const double measured = p.sent * 1000.0 / p.elapsedMs;
+            QVERIFY2(qAbs(p.bytesPerSecond - measured) < 0.1 * measured,
+                     qPrintable(QStringLiteral("%1 against %2").arg(p.bytesPerSecond).arg(measured)));
+            // Never faster than the line; on a busy machine somewhat slower.
+            QVERIFY2(p.bytesPerSecond < 1.02 * lineRate && p.bytesPerSecond > 0.5 * lineRate,
+                     qPrintable(QString::number(p.bytesPerSecond)));
+            QVERIFY(qAbs(p.secondsLeft - (n - p.sent) / p.bytesPerSecond) < 0.05);
+        }
+        const QString text = Upload::progressText(shown[shown.size() / 2]);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d+ of 600 bytes, \\d+ bytes/s, 0:0\\d left$"))
+                     .match(text)
+                     .hasMatch(),
+                 qPrintable(text));
+    }
+
+    void progressText_data() {
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("left");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no rate yet") << 0 << 0.0 << -1.0 << "0 of 8192 bytes";
+        QTest::newRow("paced") << 1234 << 480.4 << 14.5 << "1234 of 8192 bytes, 480 bytes/s, 0:15 left";
+        QTest::newRow("behind a slow adapter")
+            << 100 << 62.5 << 129.5 << "100 of 8192 bytes, 63 bytes/s, 2:10 left";
+        QTest::newRow("stalled") << 100 << 0.2 << -1.0 << "100 of 8192 bytes, 0 bytes/s, -:-- left";
+    }
+    void progressText() {
+        QFETCH(int, sent);
+        QFETCH(double, rate);
+        QFETCH(double, left);
+        QFETCH(QString, text);
+        QCOMPARE(Upload::progressText({sent, 8192, rate, left, 1000}), text);
+    }
+
+    // The unit hangs up part way: the message window says how many bytes reached it, and once it is
+    // back on the same device the next upload sends the whole theme.
+    void hangUpThenSendAgain() {
+        const QByteArray data = countingBytes(300);
+        const QString path = cnc(cncLines(data));
+        const QString device =
+            dir->filePath(QStringLiteral("ttyUnit%1").arg(QCoreApplication::applicationPid()));
+        sim = std::make_unique<PlayerSim>(dir->filePath(QStringLiteral("eeprom.bin")));
+        QVERIFY(sim->start({"--fault", "hangup=20"}));
+        QVERIFY(QFile::link(sim->device(), device));
+        qputenv("CANTORIX_COM1", device.toLocal8Bit());
+        QCOMPARE(upload->run(path), Upload::Result::Failed);
+        QCOMPARE(sim->finish().last(), QStringLiteral("received 20 bytes"));
+        const int reached = upload->bytesConfirmed();
+        QVERIFY(reached == 20 || reached == 19);
+        QCOMPARE(failures->shown.size(), 1);
+        QCOMPARE(failures->shown[0].number, int(Failure::DeviceIO));
+        QCOMPARE(failures->shown[0].context, QStringLiteral("%1 of 300 bytes reached the unit").arg(reached));
+        QCOMPARE(Upload::endText(Upload::Result::Failed, upload->progress()),
+                 QStringLiteral(
+                     "The link failed after %1 of 300 bytes reached the unit: it holds a partial theme. "
+                     "Send Data again once the unit is back.")
+                     .arg(reached));
+
+        // Plugged in again: the same device name, a new terminal behind it.
+        sim = std::make_unique<PlayerSim>(dir->filePath(QStringLiteral("eeprom.bin")));
+        QVERIFY(sim->start());
+        QVERIFY(QFile::remove(device));
+        QVERIFY(QFile::link(sim->device(), device));
+        QCOMPARE(upload->run(path), Upload::Result::Sent);
+        QCOMPARE(sim->finish().last(), QStringLiteral("received 300 bytes"));
+        QCOMPARE(sim->image(), erasedImage(data));
+        QCOMPARE(failures->shown.size(), 1);
     }
 
     void unitHangsUpPartWay_data() {

@@ -11,6 +11,7 @@ public:
         QString text;
         Icon icon;
         Buttons buttons;
+        Answer defaultAnswer = Answer::Ok; // of a question asked with one
     };
 
     QList<Answer> answers;   // taken from the front; when empty, the first button of the set is pressed
@@ -29,6 +30,11 @@ public:
         case Buttons::RetryCancel: return Answer::Retry;
         }
         return Answer::Ok;
+    }
+    // With no answer queued the default button is pressed.
+    Answer ask(const QString& text, Icon icon, Buttons buttons, Answer defaultAnswer) override {
+        shown.append({text, icon, buttons, defaultAnswer});
+        return answers.isEmpty() ? defaultAnswer : answers.takeFirst();
     }
     void beep() override { ++beeps; }
     bool openInViewer(const QString& path) override {

@@ -76,21 +76,25 @@ private slots:
         QCOMPARE(w.work.read(QStringLiteral("theme/WALTZ.CNC")), fromWindow);
     }
 
-    // A failed compile shows the message window and neither the size nor "Compiled".
-    void failedCompileShowsNoSuccess() {
+    // A failed compile shows the message window and leaves the last compile's size and "Compiled" on
+    // show, as its .CNC file is left.
+    void failedCompileKeepsLastResult() {
         Windows w;
         w.sampleTheme();
         w.click(w.editor->PICinterface);
         w.click(w.toolbox->CompPIC);
         QVERIFY(w.toolbox->Ok2->isVisibleTo(w.toolbox.get()));
+        const QString size = w.toolbox->FileBytesQty->text();
         const QByteArray before = w.work.read(QStringLiteral("theme/WALTZ.CNC"));
         w.work.writeText(QStringLiteral("WALTZ02.TXT"), QStringLiteral("Clefs=GCGC\r\n\r\n"));
         w.toolbox->Text1[1]->setText(QStringLiteral("2"));
         w.click(w.toolbox->CompPIC);
         QCOMPARE(w.failures.shown.size(), 1);
         QCOMPARE(w.failures.shown[0].Label7, QStringLiteral("WALTZ02.TXT"));
-        QVERIFY(!w.toolbox->FileBytesQty->isVisibleTo(w.toolbox.get()));
-        QVERIFY(!w.toolbox->Ok2->isVisibleTo(w.toolbox.get()));
+        QVERIFY(w.toolbox->FileBytesQty->isVisibleTo(w.toolbox.get()));
+        QCOMPARE(w.toolbox->FileBytesQty->text(), size);
+        QVERIFY(w.toolbox->Ok2->isVisibleTo(w.toolbox.get()));
+        QCOMPARE(w.toolbox->Ok2->text(), QStringLiteral("Compiled"));
         QVERIFY(!w.toolbox->Label1->isVisibleTo(w.toolbox.get()));
         QCOMPARE(w.work.read(QStringLiteral("theme/WALTZ.CNC")), before);
     }

@@ -1,17 +1,28 @@
-#include "windows/cantorixtoolbox.h"
+#include "link/adapterlatency.h"
+#include "link/capacityuse.h"
 #include "link/upload.h"
-#include "support/playersim.h"
 #include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
-#include "support/scripteddialogs.h"
 #include "shell/fileaccess.h"
+#include "support/playersim.h"
 #include "support/recordingfailurereporter.h"
-#include "testmain.h"
+#include "support/scripteddialogs.h"
 #include "support/uploadrig.h"
+#include "testmain.h"
+#include "windows/cantorixshowerror.h"
+#include "windows/cantorixtoolbox.h"
+#include "windows/capacitymeter.h"
+#include "windows/uifailurereporter.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -54,6 +65,13 @@ struct Window {
     }
     QString cncPath() const { return dir.filePath(QStringLiteral("WALTZ.CNC")); }
     void writeCnc(const QByteArray& data) { FileAccess::writeLines(cncPath(), cncLines(data)); }
+    // n data bytes exactly: the last record line is cut short where n is no multiple of three.
+    void writeExactCnc(int n) {
+        QStringList lines = cncLines(countingBytes(n));
+        const int last = n % 3;
+        if (last) lines[lines.size() - 2] = lines[lines.size() - 2].left(7 * last - 2);
+        FileAccess::writeLines(cncPath(), lines);
+    }
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     // Runs step each time the upload adds a trace line, while the window handles its events.
     void onTrace(std::function<void(int rows)> step) {
@@ -61,7 +79,24 @@ struct Window {
                          [this, step] { step(toolbox->List1->count()); });
     }
     bool shown(QWidget* w) const { return w->isVisibleTo(toolbox.get()); }
+    // A device name that stays while the unit behind it is replaced, as an adapter plugged in again;
+    // named for the process, since the serial port locks it by name.
+    QString stableDevice() const {
+        return dir.filePath(QStringLiteral("ttyUnit%1").arg(QCoreApplication::applicationPid()));
+    }
+    bool startSimAtStableDevice(const QStringList& options = {}) {
+        if (!startSim(options)) return false;
+        QFile::remove(stableDevice());
+        if (!QFile::link(sim->device(), stableDevice())) return false;
+        qputenv("CANTORIX_COM1", stableDevice().toLocal8Bit());
+        return true;
+    }
 };
+
+// The colour in the middle of a button's left edge, inside its frame, where no caption is drawn.
+QColor faceOf(QPushButton* button) {
+    return button->grab().toImage().pixelColor(3, button->height() / 2);
+}
 
 } // namespace
 
@@ -151,6 +186,364 @@ private slots:
         QVERIFY(!w.shown(w.toolbox->OK));
         QCOMPARE(w.toolbox->isVisible(), !byClosing);
         QVERIFY(w.dialogs.shown.isEmpty());
+        QCOMPARE(
+            w.toolbox->SendProgress->text(),
+            QStringLiteral("Stopped after 10 of 300 bytes reached the unit: it holds a partial theme. Send "
+                           "Data again to send all of it."));
+    }
+
+    // Stop Send at a few points: a click handled at once ends the upload before the next byte; a
+    // click that waits for the window's events may come with a byte on the line, which is answered
+    // first. Either way every byte the unit got was answered, and the port is left closed and usable.
+    void stoppedThenSentAgain_data() {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<bool>("queued");
+        QTest::newRow("first reply") << 1 << false;
+        QTest::newRow("click waits, first byte") << 1 << true;
+        QTest::newRow("click waits, half way") << 150 << true;
+        QTest::newRow("last but one reply") << 299 << false;
+    }
+    void stoppedThenSentAgain() {
+        QFETCH(int, at);
+        QFETCH(bool, queued);
+        Window w;
+        const QByteArray data = countingBytes(300);
+        w.writeCnc(data);
+        // Paced, so that a waiting click still comes long before the end.
+        QVERIFY(w.startSim({"--pace"}));
+        w.onTrace([&](int rows) {
+            if (rows != at) return;
+            if (queued)
+                QTimer::singleShot(0, w.toolbox.get(), [&] { w.click(w.toolbox->StopSend); });
+            else
+                w.click(w.toolbox->StopSend);
+        });
+        w.click(w.toolbox->SendData);
+        const int reached = w.toolbox->upload()->bytesConfirmed();
+        QVERIFY2(queued ? reached > at && reached < 300 : reached == at,
+                 qPrintable(QString::number(reached)));
+        QCOMPARE(w.sim->finish().last(), QStringLiteral("received %1 bytes").arg(reached));
+        QCOMPARE(w.toolbox->List1->count(), reached);
+        QCOMPARE(
+            w.toolbox->SendProgress->text(),
+            QStringLiteral("Stopped after %1 of 300 bytes reached the unit: it holds a partial theme. Send "
+                           "Data again to send all of it.")
+                .arg(reached));
+        QVERIFY(!w.toolbox->KVOSerial1->isOpen());
+        QVERIFY(!w.shown(w.toolbox->StopSend));
+        QVERIFY(!w.shown(w.toolbox->OK));
+        QVERIFY(w.toolbox->SendData->isEnabled());
+
+        QObject::disconnect(w.toolbox->List1->model(), nullptr, w.toolbox.get(), nullptr);
+        QVERIFY(w.startSim());
+        w.click(w.toolbox->SendData);
+        QCOMPARE(w.sim->finish().last(), QStringLiteral("received 300 bytes"));
+        QCOMPARE(w.sim->image().left(300), data);
+        QVERIFY(w.shown(w.toolbox->OK));
+        QVERIFY(w.toolbox->SendProgress->text().startsWith(QStringLiteral("Sent 300 bytes in 0:0")));
+        QVERIFY(w.dialogs.shown.isEmpty());
+        QVERIFY(w.failures.numbers.isEmpty());
+    }
+
+    // The unit hangs up part way: the message window names the bytes that reached it, the window says
+    // the unit holds a partial theme, and once the unit is back on its device Send Data works again.
+    void hangUpThenSendAgain() {
+        Window w;
+        const QByteArray data = countingBytes(300);
+        w.writeCnc(data);
+        QVERIFY(w.startSimAtStableDevice({"--fault", "hangup=20"}));
+        w.click(w.toolbox->SendData);
+        QCOMPARE(w.sim->finish().last(), QStringLiteral("received 20 bytes"));
+        QCOMPARE(w.failures.numbers, QList<int>{57});
+        const int reached = w.toolbox->upload()->bytesConfirmed();
+        QVERIFY(reached == 20 || reached == 19);
+        QCOMPARE(w.failures.shown[0].Label7, QStringLiteral("%1 of 300 bytes reached the unit").arg(reached));
+        QCOMPARE(w.toolbox->SendProgress->text(),
+                 QStringLiteral(
+                     "The link failed after %1 of 300 bytes reached the unit: it holds a partial theme. "
+                     "Send Data again once the unit is back.")
+                     .arg(reached));
+        QVERIFY(w.shown(w.toolbox->StopSend));
+        QVERIFY(w.toolbox->SendData->isEnabled());
+
+        QVERIFY(w.startSimAtStableDevice());
+        w.click(w.toolbox->SendData);
+        QCOMPARE(w.sim->finish().last(), QStringLiteral("received 300 bytes"));
+        QCOMPARE(w.sim->image().left(300), data);
+        QVERIFY(w.shown(w.toolbox->OK));
+        QVERIFY(!w.shown(w.toolbox->StopSend));
+        QCOMPARE(w.failures.numbers, QList<int>{57});
+    }
+
+    // While sending: bytes sent of the total, the rate and the time left; the bar follows them.
+    void progressWhileSending() {
+        Window w;
+        w.writeCnc(countingBytes(600));
+        QVERIFY(w.startSim({"--pace"}));
+        QStringList texts;
+        QList<int> bar;
+        // After the window's own handler, so the label shows what this progress says.
+        QObject::connect(w.toolbox->upload(), &Upload::transferProgress, w.toolbox.get(), [&] {
+            texts.append(w.toolbox->SendProgress->text());
+            bar.append(w.toolbox->ProgressBar1->value());
+        });
+        w.click(w.toolbox->SendData);
+        QVERIFY(w.shown(w.toolbox->OK));
+        QVERIFY2(texts.size() >= 4, qPrintable(texts.join(" | ")));
+        const QRegularExpression form(
+            QStringLiteral("^Sending: (\\d+) of 600 bytes(, \\d+ bytes/s, 0:0\\d left)?$"));
+        int last = -1;
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QRegularExpressionMatch m = form.match(texts[i]);
+            QVERIFY2(m.hasMatch(), qPrintable(texts[i]));
+            const int sent = m.captured(1).toInt();
+            QVERIFY(sent >= last);
+            // The bar is drawn with the text, at most a record line behind it.
+            QVERIFY2(bar[i] <= sent && bar[i] >= sent - 3,
+                     qPrintable(QStringLiteral("%1 %2").arg(bar[i]).arg(sent)));
+            last = sent;
+        }
+        QCOMPARE(last, 600);
+        QVERIFY(texts[texts.size() / 2].contains(QStringLiteral(" bytes/s, ")));
+        QCOMPARE(w.toolbox->ProgressBar1->value(), 600);
+        QVERIFY2(QRegularExpression(QStringLiteral("^Sent 600 bytes in 0:0\\d\\.$"))
+                     .match(w.toolbox->SendProgress->text())
+                     .hasMatch(),
+                 qPrintable(w.toolbox->SendProgress->text()));
+    }
+
+    // A theme larger than the chip is sent only when the user says so; the question's default is No.
+    // A theme that fills the chip exactly goes without one.
+    void capacityQuestion_data() {
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<bool>("large");
+        QTest::addColumn<QList<Dialogs::Answer>>("answers");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("sent");
+        using A = Dialogs::Answer;
+        QTest::newRow("8K at its size") << 8192 << false << QList<A>{} << false << true;
+        QTest::newRow("8K a byte over, default") << 8193 << false << QList<A>{} << true << false;
+        QTest::newRow("8K a byte over, Yes") << 8193 << false << QList<A>{A::Yes} << true << true;
+        QTest::newRow("32K at its size") << 32768 << true << QList<A>{} << false << true;
+        QTest::newRow("32K a byte over, No") << 32769 << true << QList<A>{A::No} << true << false;
+    }
+    void capacityQuestion() {
+        QFETCH(int, bytes);
+        QFETCH(bool, large);
+        QFETCH(QList<Dialogs::Answer>, answers);
+        QFETCH(bool, asked);
+        QFETCH(bool, sent);
+        Window w;
+        w.writeExactCnc(bytes);
+        w.toolbox->selectChip(large ? EepromChip::C24LC256 : EepromChip::C24LC64);
+        // A send that goes ahead reaches the port, which names no device: 68 shows it went.
+        qputenv("CANTORIX_COM1", w.dir.filePath(QStringLiteral("no-such-tty")).toLocal8Bit());
+        w.dialogs.answers = answers;
+        w.click(w.toolbox->SendData);
+        QCOMPARE(w.dialogs.shown.size(), asked ? 1 : 0);
+        QCOMPARE(w.failures.numbers, sent ? QList<int>{68} : QList<int>{});
+        QCOMPARE(w.shown(w.toolbox->StopSend), sent);
+        if (!asked) return;
+        const ScriptedDialogs::Shown& q = w.dialogs.shown[0];
+        QCOMPARE(q.icon, Dialogs::Icon::Exclamation);
+        QCOMPARE(q.buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(q.defaultAnswer, Dialogs::Answer::No);
+        QCOMPARE(q.text,
+                 large
+                     ? QStringLiteral("WALTZ.CNC holds 32769 bytes, but the 24LC256 (32K) in the unit holds "
+                                      "32768 bytes: 1 byte will not fit in it.\r\nSend it anyway?")
+                     : QStringLiteral("WALTZ.CNC holds 8193 bytes, but the 24LC64 (8K) in the unit holds "
+                                      "8192 bytes: 1 byte will not fit in it.\r\nSend it anyway?"));
+        QCOMPARE(w.dialogs.beeps, sent ? 2 : 1);
+    }
+
+    // A .CNC file older than a page of its theme: compile first (Yes), send it as it is (No), or
+    // neither (Cancel).
+    void staleCompiledFile_data() {
+        QTest::addColumn<Dialogs::Answer>("answer");
+        QTest::addColumn<QString>("received"); // "compiled", "old" or "nothing"
+        QTest::newRow("compile first") << Dialogs::Answer::Yes << "compiled";
+        QTest::newRow("send as it is") << Dialogs::Answer::No << "old";
+        QTest::newRow("cancel") << Dialogs::Answer::Cancel << "nothing";
+    }
+    void staleCompiledFile() {
+        QFETCH(Dialogs::Answer, answer);
+        QFETCH(QString, received);
+        Window w;
+        const QString page = w.dir.filePath(QStringLiteral("WALTZ01.TXT"));
+        QVERIFY(QFile::copy(QStringLiteral(CANTORIX_SOURCE_DIR "/examples/SAMPLE01.TXT"), page));
+        QVERIFY(QFile::copy(QStringLiteral(CANTORIX_SOURCE_DIR "/examples/SAMPLE01.TXT"),
+                            w.dir.filePath(QStringLiteral("WALTZ02.TXT"))));
+        w.toolbox->GetFileQty();
+        // A compile of an earlier state of the theme: nine bytes, a minute older than page 02.
+        w.writeCnc(countingBytes(9));
+        const QDateTime pageTime = QFileInfo(w.dir.filePath(QStringLiteral("WALTZ02.TXT"))).lastModified();
+        QFile old(w.cncPath());
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(pageTime.addSecs(-60), QFileDevice::FileModificationTime));
+        old.close();
+        QFile first(page);
+        QVERIFY(first.open(QIODevice::ReadWrite));
+        QVERIFY(first.setFileTime(pageTime.addSecs(-120), QFileDevice::FileModificationTime));
+        first.close();
+        QVERIFY(w.startSim());
+        w.dialogs.answers = {answer};
+        w.click(w.toolbox->SendData);
+        QCOMPARE(w.dialogs.shown.size(), 1);
+        QCOMPARE(
+            w.dialogs.shown[0].text,
+            QStringLiteral("WALTZ.CNC is older than WALTZ02.TXT: the unit would not get what was changed on "
+                           "that page since the last compile.\r\nCompile the theme before sending it?"));
+        QCOMPARE(w.dialogs.shown[0].buttons, Dialogs::Buttons::YesNoCancel);
+        QCOMPARE(w.dialogs.shown[0].defaultAnswer, Dialogs::Answer::Yes);
+        if (received == u"nothing") {
+            QCOMPARE(w.sim->stop(), QStringList{QStringLiteral("received 0 bytes")});
+            QVERIFY(!w.shown(w.toolbox->StopSend));
+            return;
+        }
+        const Upload::Contents now = Upload::read(w.cncPath());
+        QCOMPARE(now.count, received == u"compiled" ? now.count : 9);
+        if (received == u"compiled") QVERIFY(now.count > 9);
+        QCOMPARE(w.sim->finish().last(), QStringLiteral("received %1 bytes").arg(now.count));
+        QCOMPARE(w.sim->image().left(now.count), now.data);
+        QVERIFY(w.shown(w.toolbox->OK));
+        QVERIFY(w.failures.numbers.isEmpty());
+    }
+
+    // The coloured faces come from style sheets, which hide the style's disabled look; the window
+    // gives them one of their own.
+    void disabledButtonsLookDisabled_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Comp Data") << "CompPIC";
+        QTest::newRow("Send Data") << "SendData";
+        QTest::newRow("De- code") << "Decode";
+    }
+    void disabledButtonsLookDisabled() {
+        QFETCH(QString, name);
+        Window w;
+        QPushButton* button = name == u"CompPIC"    ? w.toolbox->CompPIC
+                              : name == u"SendData" ? w.toolbox->SendData
+                                                    : w.toolbox->Decode;
+        const QColor enabled = faceOf(button);
+        QVERIFY2(enabled.hsvSaturation() > 140, qPrintable(enabled.name()));
+        w.writeCnc(countingBytes(30));
+        QVERIFY(w.startSim());
+        QColor during;
+        bool disabled = false;
+        w.onTrace([&](int rows) {
+            if (rows != 5) return;
+            disabled = !button->isEnabled();
+            during = faceOf(button);
+        });
+        w.click(w.toolbox->SendData);
+        QVERIFY(disabled);
+        QVERIFY2(during.hsvSaturation() < 90, qPrintable(during.name()));
+        QCOMPARE(faceOf(button), enabled);
+    }
+
+    // A USB adapter whose latency timer is slow and cannot be lowered is named once, with the fix.
+    void slowAdapterToldOnce() {
+        Window w;
+        const QString adapter = QStringLiteral("ttyUSB%1").arg(QCoreApplication::applicationPid());
+        const QString sysfs = w.dir.filePath(QStringLiteral("sys"));
+        const QString timer = AdapterLatency::timerPath(sysfs, adapter);
+        QVERIFY(QDir().mkpath(QFileInfo(timer).path()));
+        FileAccess::writeText(timer, QStringLiteral("16\n"));
+        w.toolbox->KVOSerial1->setSysfsRoot(sysfs);
+        w.toolbox->KVOSerial1->setTimerWriter([](const QString&, int) { return false; });
+        w.writeCnc(countingBytes(9));
+        const QString device = w.dir.filePath(adapter);
+        for (int send = 0; send < 2; ++send) {
+            QVERIFY(w.startSim());
+            QFile::remove(device);
+            QVERIFY(QFile::link(w.sim->device(), device));
+            qputenv("CANTORIX_COM1", device.toLocal8Bit());
+            w.click(w.toolbox->SendData);
+            QCOMPARE(w.sim->finish().last(), QStringLiteral("received 9 bytes"));
+            QVERIFY(w.shown(w.toolbox->OK));
+        }
+        QCOMPARE(w.dialogs.shown.size(), 1);
+        QCOMPARE(w.dialogs.shown[0].icon, Dialogs::Icon::Information);
+        QVERIFY(w.dialogs.shown[0].text.startsWith(
+            QStringLiteral("The USB serial adapter %1 holds every reply of the unit for 16 ms")
+                .arg(adapter)));
+        QVERIFY(w.dialogs.shown[0].text.contains(QStringLiteral("echo 1 | sudo tee ") + timer));
+    }
+
+    // The message window comes up in front of the window whose step failed, and stays there.
+    void messageWindowInFront() {
+        Window w;
+        UiFailureReporter reporter(w.module);
+        w.module.failures = &reporter;
+        w.toolbox->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.toolbox.get()));
+        w.writeCnc(countingBytes(9));
+        qputenv("CANTORIX_COM1", w.dir.filePath(QStringLiteral("no-such-tty")).toLocal8Bit());
+        w.click(w.toolbox->SendData);
+        QWidget* message = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (qobject_cast<CantorixShowError*>(top)) message = top;
+        QVERIFY(message && message->isVisible());
+        QVERIFY(message->windowHandle());
+        QCOMPARE(message->windowHandle()->transientParent(), w.toolbox->windowHandle());
+        w.module.failures = &w.failures;
+    }
+
+    // After a compile the meter shows the theme's bytes of the chip, page by page.
+    void meterAfterCompile() {
+        Window w;
+        for (const char* name : {"WALTZ01.TXT", "WALTZ02.TXT"})
+            QVERIFY(QFile::copy(QStringLiteral(CANTORIX_SOURCE_DIR "/examples/SAMPLE01.TXT"),
+                                w.dir.filePath(QString::fromLatin1(name))));
+        QVERIFY(!w.toolbox->Meter->hasUse());
+        w.toolbox->GetFileQty();
+        w.click(w.toolbox->CompPIC);
+        const int count = Upload::read(w.cncPath()).count;
+        const CapacityUse& use = w.toolbox->Meter->use();
+        QVERIFY(w.toolbox->Meter->hasUse());
+        QCOMPARE(use.used, count);
+        QCOMPARE(use.shares.size(), 2);
+        QCOMPARE(use.shares[0].page, QStringLiteral("WALTZ01.TXT"));
+        QCOMPARE(use.shares[1].page, QStringLiteral("WALTZ02.TXT"));
+        QCOMPARE(use.shares[0].bytes + use.shares[0].repeatBytes + use.shares[1].bytes +
+                     use.shares[1].repeatBytes,
+                 count);
+        QCOMPARE(w.toolbox->Meter->fillColour(), CapacityMeter::colourOf(CapacityUse::Level::Green));
+        const int repeats = use.shares[0].repeatBytes + use.shares[1].repeatBytes;
+        QCOMPARE(w.toolbox->MeterText->text(),
+                 QStringLiteral("%1 of 8192 bytes (%2 %)").arg(count).arg(count * 100 / 8192) +
+                     (repeats ? QStringLiteral(", %1 from repeats").arg(repeats) : QString()) +
+                     QStringLiteral(", 2 pages"));
+        w.toolbox->Chip[1]->click();
+        QVERIFY(w.toolbox->MeterText->text().startsWith(QStringLiteral("%1 of 32768 bytes").arg(count)));
+        QCOMPARE(w.toolbox->Meter->use().shares.size(), 2);
+    }
+
+    // Each page's share side by side, what its repeats added hatched, coloured by how full the chip is.
+    void meterPaintsShares() {
+        CapacityMeter meter;
+        meter.resize(410, 20);
+        CapacityUse use;
+        use.used = 7000;
+        use.shares = {{QStringLiteral("A01.TXT"), 4000, 0}, {QStringLiteral("A02.TXT"), 2000, 1000}};
+        meter.setUse(use);
+        const QImage image = meter.grab().toImage();
+        auto at = [&](int bytes) { return image.pixel(1 + bytes * 408 / 8192, 10); };
+        const QColor green = CapacityMeter::colourOf(CapacityUse::Level::Green);
+        QCOMPARE(at(2000), green.rgb());
+        QCOMPARE(at(5000), green.darker(125).rgb());
+        QVERIFY(at(6500) != green.darker(125).rgb() && at(6600) != green.darker(125).rgb());
+        QCOMPARE(at(7800), meter.palette().color(QPalette::Base).rgb());
+
+        use.used = 9000;
+        use.shares = {};
+        meter.setUse(use);
+        const QImage over = meter.grab().toImage();
+        const QColor red = CapacityMeter::colourOf(CapacityUse::Level::Red);
+        QCOMPARE(over.pixel(20, 10), red.rgb());
+        QCOMPARE(over.pixel(400, 10), red.rgb());
+        // The chip's end, marked inside the longer bar.
+        QCOMPARE(over.pixel(1 + 8192 * 408 / 9000, 10), QColor(Qt::black).rgb());
     }
 
     void handshakeFailureLeavesStopSend() {

@@ -3,8 +3,10 @@
 // "S", echoes the two count bytes ("expecting N bytes" on its output), answers every data byte with
 // the same byte and stores the data bytes in an EEPROM image file from address 0 (the rest erased,
 // FF). When the sender has sent N bytes or hangs up it prints "received N bytes" and exits.
+// --latency MS holds every reply until the next multiple of MS milliseconds, as a USB serial adapter
+// holds what it received for its latency timer.
 //
-//   player-sim --image FILE [--size 8K|32K] [--pace]
+//   player-sim --image FILE [--size 8K|32K] [--pace] [--latency MS]
 //              [--fault silent|reply=X|lowercase|slow=MS|hangup=K]
 
 #include <fcntl.h>
@@ -35,6 +37,7 @@ struct Options {
     unsigned char handshakeReply = 'S';
     long slowMs = 0;
     long hangupAfter = 0;
+    long latencyMs = 0;
 };
 
 // 10 bits (start, 8 data, stop) at 9600 baud.
@@ -48,7 +51,7 @@ void onSignal(int) {
 [[noreturn]] void usage(const char* why) {
     std::fprintf(stderr,
                  "player-sim: %s\n"
-                 "usage: player-sim --image FILE [--size 8K|32K] [--pace]\n"
+                 "usage: player-sim --image FILE [--size 8K|32K] [--pace] [--latency MS]\n"
                  "                  [--fault silent|reply=X|lowercase|slow=MS|hangup=K]\n",
                  why);
     std::exit(2);
@@ -84,6 +87,9 @@ Options parseOptions(int argc, char** argv) {
                 usage("--size takes 8K or 32K");
         } else if (a == "--pace") {
             o.pace = true;
+        } else if (a == "--latency") {
+            if (!parseCount(value(), o.latencyMs) || o.latencyMs == 0)
+                usage("--latency takes a number of milliseconds above 0");
         } else if (a == "--fault") {
             const std::string v = value();
             if (v == "silent") {
@@ -270,7 +276,12 @@ private:
             ready = std::max(ready, m_outEnd) + ByteNanos;
             m_outEnd = ready;
         }
-        if (m_o.pace || m_o.slowMs > 0) sleepUntil(ready);
+        if (m_o.latencyMs > 0) {
+            // The adapter's timer runs freely; what came in waits for its next expiry.
+            const long long period = m_o.latencyMs * 1'000'000LL;
+            ready = m_epoch + (ready - m_epoch + period - 1) / period * period;
+        }
+        if (m_o.pace || m_o.slowMs > 0 || m_o.latencyMs > 0) sleepUntil(ready);
         while (write(m_master, &byte, 1) < 0 && errno == EINTR) {
         }
     }
@@ -326,6 +337,7 @@ private:
     bool m_complete = false;
     long long m_inEnd = 0;
     long long m_outEnd = 0;
+    const long long m_epoch = nowNanos();
 };
 
 } // namespace

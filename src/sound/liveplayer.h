@@ -1,0 +1,79 @@
+#pragma once
+
+#include "sound/playbackclock.h"
+#include "sound/playtimeline.h"
+
+#include <QAudio>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+class QAudioSink;
+class RenderDevice;
+
+// Plays timed notes on the default audio output. The device is opened at the first play, never before.
+// The output pulls the samples (QAudioSink in pull mode) from a renderer that works only as far ahead as
+// the output's small buffer, and the position sounding is read from the device's own clock.
+class LivePlayer : public QObject {
+    Q_OBJECT
+public:
+    // How far ahead of the sound the output may hold samples.
+    static constexpr int BufferMilliseconds = 100;
+    // Silence before the sound, so that a stream that starts late or loses its first milliseconds
+    // loses none of the first note.
+    static constexpr int LeadInMilliseconds = 30;
+    // How often the clock is read while playing, for stepChanged and the end.
+    static constexpr int PollMilliseconds = 10;
+
+    explicit LivePlayer(QObject* parent = nullptr);
+    ~LivePlayer() override;
+
+    // Plays the timeline from this moment (seconds) on; whatever was playing stops first. Returns false
+    // when there is no audio output or it cannot be opened; failed() has said why.
+    bool play(const PlayTimeline& timeline, double from = 0);
+    void stop();
+    bool isPlaying() const { return m_sink != nullptr; }
+
+    const PlayTimeline& timeline() const { return m_timeline; }
+    // The moment of the timeline sounding now, from the device's clock; 0 when not playing.
+    double position() const;
+    // The step sounding now and where it stands; -1 and an unknown position when none.
+    int currentStep() const;
+    SourcePosition sounding() const;
+
+    // For measurements: the device's clock and the samples handed to it.
+    qint64 processedUSecs() const;
+    std::int64_t framesDelivered() const;
+
+signals:
+    void started();
+    // The sound has reached another step (or none: -1 at a gap or the end).
+    void stepChanged(int step, const SourcePosition& at);
+    // The last sound has left the device.
+    void finished();
+    // Playing ended by stop() or by a new play.
+    void stopped();
+    // No device, or the device failed: a failure number (68 unavailable, 57 input/output) and a text for
+    // the message window. Playing has ended.
+    void failed(int number, const QString& description);
+    // The first samples went to the device.
+    void firstSamplesDelivered();
+
+private:
+    void onStateChanged(QAudio::State state);
+    void poll();
+    void release();
+    void fail(int number, const QString& description);
+
+    PlayTimeline m_timeline;
+    PlaybackClock m_clock;
+    std::unique_ptr<RenderDevice> m_device;
+    QAudioSink* m_sink = nullptr;
+    QTimer m_poll;
+    QElapsedTimer m_idleSince;
+    QElapsedTimer m_released; // since the last stream was closed
+    int m_step = -1;
+    bool m_starting = false;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "sound/synthesiser.h"
+
+#include <QIODevice>
+
+#include <memory>
+
+// The synthesiser as a device the audio output pulls from: each read renders what is asked for, so
+// nothing is rendered further ahead than the output's own small buffer.
+class RenderDevice : public QIODevice {
+    Q_OBJECT
+public:
+    // leadIn frames of silence come first: a sound system may drop the first milliseconds of a stream
+    // while it starts, and they should not be the first note's.
+    explicit RenderDevice(std::unique_ptr<Synthesiser> synth, int leadIn = 0, QObject* parent = nullptr);
+
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override;
+    bool atEnd() const override;
+
+    // Lead-in included.
+    std::int64_t framesDelivered() const { return m_leadInDone + m_synth->framesRendered(); }
+    std::int64_t totalFrames() const { return m_leadIn + m_synth->totalFrames(); }
+
+signals:
+    // The first samples have been handed to the output.
+    void firstRead();
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    std::unique_ptr<Synthesiser> m_synth;
+    int m_leadIn = 0;
+    int m_leadInDone = 0;
+};

@@ -1,0 +1,99 @@
+#include "sound/themesource.h"
+
+#include "compiler/compiledriver.h"
+#include "compiler/recordformat.h"
+#include "score/cantorixmodule.h"
+#include "shell/failure.h"
+#include "shell/failurereporter.h"
+#include "shell/fileaccess.h"
+#include "shell/numbers.h"
+
+namespace ThemeSource {
+
+namespace {
+
+void report(CantorixModule& module, const Failure& failure) {
+    if (module.failures) module.failures->showFailure(failure);
+}
+
+void selectPage(CantorixModule& module, const QString& pagePath) {
+    module.SelIndex = 1;
+    module.selectedPath() = pagePath;
+    module.selectedName() = FileAccess::nameOf(pagePath);
+}
+
+} // namespace
+
+bool isCompiledFile(const QString& path) {
+    return path.endsWith(QStringLiteral(".CNC"), Qt::CaseInsensitive);
+}
+
+std::optional<QList<CompiledRecord>> readCompiledFile(CantorixModule& module, const QString& path) {
+    module.ErrorContext = path;
+    try {
+        QList<CompiledRecord> records = RecordFormat::readRecords(FileAccess::readLines(path));
+        module.ErrorContext.clear();
+        return records;
+    } catch (const Failure& failure) {
+        report(module, failure);
+        return std::nullopt;
+    }
+}
+
+std::optional<QList<CompiledRecord>> compileTheme(CantorixModule& module, const QString& pagePath,
+                                                  const QString& fromText, const QString& toText) {
+    selectPage(module, pagePath);
+    QString from = fromText;
+    QString to = toText;
+    try {
+        module.ErrorContext = pagePath;
+        FileAccess::probe(pagePath);
+        if (from.isEmpty()) from = QStringLiteral("1");
+        if (to.isEmpty()) {
+            const auto quantity = CompileDriver::GetFileQty(module);
+            if (!quantity) return std::nullopt;
+            to = quantity->To;
+        }
+        // A range that begins past the theme's last page would play nothing without a word.
+        const QString first = CompileDriver::themeName(module.selectedName()) +
+                              Numbers::twoDigit(static_cast<int>(Numbers::leadingNumber(from))) +
+                              QStringLiteral(".TXT");
+        module.ErrorContext = CompileDriver::inThemeFolder(module, first);
+        FileAccess::probe(module.ErrorContext);
+    } catch (const Failure& failure) {
+        report(module, failure);
+        return std::nullopt;
+    }
+    CompileDriver::CompiledTheme theme = CompileDriver::compileThemeInMemory(module, from, to);
+    if (!theme.compiled) return std::nullopt;
+    return std::move(theme.records);
+}
+
+std::optional<QList<CompiledRecord>> forPage(CantorixModule& module, const QString& pagePath) {
+    selectPage(module, pagePath);
+    bool useCompiled = false;
+    QString cnc;
+    try {
+        const QString theme = CompileDriver::themeName(module.selectedName());
+        cnc = CompileDriver::inThemeFolder(module, theme + QStringLiteral(".CNC"));
+        if (FileAccess::exists(cnc)) {
+            const auto quantity = CompileDriver::GetFileQty(module);
+            if (!quantity) return std::nullopt;
+            const QDateTime compiled = FileAccess::lastModified(cnc);
+            useCompiled = quantity->count > 0;
+            for (int page = 1; useCompiled && page <= quantity->count; ++page) {
+                module.ErrorContext = CompileDriver::inThemeFolder(module, theme + Numbers::twoDigit(page) +
+                                                                               QStringLiteral(".TXT"));
+                useCompiled = FileAccess::lastModified(module.ErrorContext) < compiled;
+            }
+            module.ErrorContext.clear();
+        }
+    } catch (const Failure& failure) {
+        report(module, failure);
+        return std::nullopt;
+    }
+    if (useCompiled) return readCompiledFile(module, cnc);
+    return compileTheme(module, pagePath);
+}
+
+} // namespace ThemeSource

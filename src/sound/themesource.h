@@ -1,0 +1,32 @@
+#pragma once
+
+#include "compiler/compiledrecord.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+struct CantorixModule;
+
+// The records to play for a file: a compiled file as it stands, or the theme of a page compiled in
+// memory with the same compile as Comp Data (nothing is written: no StoreTMP.TXT, no .CNC file).
+// Failures are reported through module.failures, with ErrorContext naming the file.
+namespace ThemeSource {
+
+// A compiled file, by its extension.
+bool isCompiledFile(const QString& path);
+
+// The records of a .CNC file; a line that is no record line is reported with its number.
+std::optional<QList<CompiledRecord>> readCompiledFile(CantorixModule& module, const QString& path);
+
+// The records of pages fromText .. toText of the theme of this page file (every page from 01 when both
+// are empty). The page file itself must exist, and so must the first page of the range.
+std::optional<QList<CompiledRecord>> compileTheme(CantorixModule& module, const QString& pagePath,
+                                                  const QString& fromText = {}, const QString& toText = {});
+
+// What the file chooser plays for a page: the theme's .CNC file when it is newer than every page of
+// the theme, else the pages compiled in memory.
+std::optional<QList<CompiledRecord>> forPage(CantorixModule& module, const QString& pagePath);
+
+} // namespace ThemeSource
