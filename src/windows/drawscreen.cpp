@@ -5,6 +5,7 @@
 #include "picture/pagepicture.h"
 #include "picture/staffdrawing.h"
 #include "score/cantorixmodule.h"
+#include "score/keyboardediting.h"
 #include "score/pageedits.h"
 #include "score/pagefile.h"
 #include "score/pagenavigation.h"
@@ -78,7 +79,12 @@ private:
 
 } // namespace
 
-DrawScreen::~DrawScreen() = default;
+DrawScreen::~DrawScreen() {
+    // The history goes with the window's children, after this window has stopped being a DrawScreen;
+    // what it then tells must not reach this window's slots.
+    disconnect(&m_edits->stack(), nullptr, this, nullptr);
+    disconnect(m_edits, nullptr, this, nullptr);
+}
 
 DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent), m_module(module) {
     setWindowTitle(QStringLiteral("Draw Screen - PIC Cantorix 03DEC06"));
@@ -142,6 +148,7 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
 
     editing = new StaffEditing(m_module, *this);
     buildNavigation();
+    buildKeys();
 
     resize(qRound(toPixels(WidthTwips)), qRound(toPixels(HeightTwips)));
     setMinimumSize(size());
@@ -230,6 +237,8 @@ void DrawScreen::AdjustLines() {
         clef = 1;
     DrawGclef();
     RedrawNotes();
+    // The cursor shows from the start; the pitch display waits for the first move.
+    showCursor(false);
 }
 
 void DrawScreen::DrawGclef() {
