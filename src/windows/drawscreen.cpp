@@ -8,6 +8,7 @@
 #include "score/keyboardediting.h"
 #include "score/pageedits.h"
 #include "score/pagefile.h"
+#include "score/staffgeometry.h"
 #include "score/pagenavigation.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
@@ -193,28 +194,25 @@ void DrawScreen::resizeEvent(QResizeEvent* event) {
 
 void DrawScreen::AdjustLines() {
     CantorixModule& m = m_module;
-    m.LineSpacing = 147;
-    m.RowHeight = m.LineSpacing / 2;
-    m.StaffOffset = 40;
+    m.LineSpacing = StaffGeometry::LineSpacing;
+    m.RowHeight = StaffGeometry::RowHeight;
+    m.StaffOffset = StaffGeometry::StaffOffset;
     show();
     for (int i = 1; i <= 70; ++i)
         Picture1->Line1[i].visible = false;
-    double y = m.StaffOffset;
+    // Line object i runs along row 2i: the separators and the staff lines show, the rest stay hidden.
     for (int i = 0; i <= 49; ++i) {
         LineObject& l = Picture1->Line1[i];
+        const double y = StaffGeometry::lineY(2 * i);
         l.p1 = QPointF(0, y);
         l.p2 = QPointF(::Picture1::WidthTwips, y);
-        const bool separator = i == 1 || i == 13 || i == 25 || i == 37 || i == 49;
-        const bool staffLine =
-            (i >= 5 && i <= 9) || (i >= 17 && i <= 21) || (i >= 29 && i <= 33) || (i >= 41 && i <= 45);
-        if (separator) {
+        if (StaffGeometry::isSeparatorRow(2 * i)) {
             l.colour = kBlue;
             l.visible = true;
-        } else if (staffLine) {
+        } else if (StaffGeometry::isStaffLineRow(2 * i)) {
             l.colour = Qt::black;
             l.visible = true;
         }
-        y += m.LineSpacing;
     }
     // The double line at the left of the staves.
     Picture1->Line2[0] = {QPointF(480, 0), QPointF(480, 7440), Qt::black, true};
