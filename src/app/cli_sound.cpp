@@ -218,7 +218,7 @@ int runPlay(const QCommandLineParser& parser, const QStringList& args) {
     QObject::connect(&player, &LivePlayer::failed, [&](int number, const QString& description) {
         endLine();
         run->module.ErrorContext = QStringLiteral("Playing ") + args[0];
-        run->failures->showFailure(Failure(number, description));
+        run->failures->showFailure(Failure(number, description).explained(LivePlayer::Explanation));
         status = 1;
         QCoreApplication::quit();
     });

@@ -17,25 +17,18 @@ namespace CompileDriver {
 namespace {
 
 const QString kStoreTmp = QStringLiteral("StoreTMP.TXT");
-constexpr int kInvalidArgument = 5;
-constexpr int kInvalidProperty = 380;
-constexpr int kPastEnd = 62;
 constexpr int kLastPage = 99;
 
 Failure invalidArgument() {
-    return Failure(kInvalidArgument, QStringLiteral("Invalid procedure call or argument"));
+    return Failure::of(Failure::InvalidArgument);
 }
 Failure pastEnd() {
-    return Failure(kPastEnd, QStringLiteral("Input past end of file"));
+    return Failure::of(Failure::InputPastEnd);
 }
 
 QString dropRight(const QString& text, int count) {
     if (text.size() < count) throw invalidArgument();
     return text.left(text.size() - count);
-}
-
-void report(CantorixModule& module, const Failure& failure) {
-    if (module.failures) module.failures->showFailure(failure);
 }
 
 // Items of a text file: the text of a line up to a comma or the line end, leading blanks skipped.
@@ -156,7 +149,7 @@ std::optional<PageQuantity> GetFileQty(CantorixModule& module) {
             module.PageNumberText = module.NextPageNumberText;
         }
     } catch (const Failure& failure) {
-        report(module, failure);
+        reportFailure(module, failure);
         return std::nullopt;
     }
     PageQuantity q;
@@ -224,7 +217,7 @@ Run readPages(CantorixModule& module, const QString& fromText, const QString& to
     };
     QString theme;
     try {
-        if (to + 1 <= 0) throw Failure(kInvalidProperty, QStringLiteral("Invalid property value"));
+        if (to + 1 <= 0) throw Failure::of(Failure::InvalidValue);
         setProgress(0);
         // Every compile starts without an open repeated section, so the same pages give the same bytes.
         module.SectionRecording = false;
@@ -235,7 +228,7 @@ Run readPages(CantorixModule& module, const QString& fromText, const QString& to
         module.PageNumberText = Numbers::twoDigit(from);
         module.PageCounter = static_cast<int>(Numbers::leadingNumber(module.PageNumberText));
     } catch (const Failure& failure) {
-        report(module, failure);
+        reportFailure(module, failure);
         return run;
     }
     module.PageFileName = theme + module.PageNumberText + QStringLiteral(".TXT");
@@ -255,7 +248,7 @@ Run readPages(CantorixModule& module, const QString& fromText, const QString& to
                 // The page is reported under its own name; the later pages still compile, but the
                 // theme as a whole has failed.
                 run.pageFailed = true;
-                report(module, failure);
+                reportFailure(module, failure);
             }
             module.PageCounter += 1;
             setProgress(module.PageCounter);
@@ -326,14 +319,14 @@ CompileResult CompileTheme(CantorixModule& module, const QString& fromText, cons
         } catch (const Failure&) {
             // The failure being reported is the one the user needs to see.
         }
-        report(module, *run.failure);
+        reportFailure(module, *run.failure);
         return done();
     }
     try {
         module.ErrorContext = kStoreTmp;
         FileAccess::writeScratchBytes(kStoreTmp, run.out.storeTmp);
     } catch (const Failure& failure) {
-        report(module, failure);
+        reportFailure(module, failure);
         return done();
     }
     if (run.pageFailed) return done();
@@ -345,7 +338,7 @@ CompileResult CompileTheme(CantorixModule& module, const QString& fromText, cons
         module.ErrorContext.clear();
         result.FileBytesQty = size;
     } catch (const Failure& failure) {
-        report(module, failure);
+        reportFailure(module, failure);
         return done();
     }
     result.compiled = true;
@@ -355,7 +348,7 @@ CompileResult CompileTheme(CantorixModule& module, const QString& fromText, cons
 CompiledTheme compileWith(CantorixModule& module, const QString& fromText, const QString& toText,
                           const PageReader& read) {
     Run run = readPages(module, fromText, toText, read, {});
-    if (run.failure) report(module, *run.failure);
+    if (run.failure) reportFailure(module, *run.failure);
     if (run.stage != Run::Stage::PagesRead || run.pageFailed) return themeOf(run);
     QString size;
     const QByteArray cnc = merge(module, run.out, size, rangeNumber(toText), {});

@@ -33,14 +33,12 @@ constexpr int kLastColumn = StaffGeometry::LastMusicColumn;
 constexpr int kChordBit = 0x80;
 
 QString dropRight(const QString& text, int count) {
-    if (text.size() < count) throw Failure(5, QStringLiteral("Invalid procedure call or argument"));
+    if (text.size() < count) throw Failure::of(Failure::InvalidArgument);
     return text.left(text.size() - count);
 }
 
 enum class Placed { Skipped, Stored, PageFull, NoRow };
 
-constexpr int kSubscriptOutOfRange = 9; // no staff row for the note
-constexpr int kInputPastEnd = 62;       // the file ends without its count line
 
 } // namespace
 
@@ -86,7 +84,7 @@ DecodedEvents decodeRecords(const QStringList& lines, const QString& cncName) {
             const QString label = pitch.label();
             const int row = findRow(labels, label);
             if (row < 0) {
-                stop.number = kSubscriptOutOfRange;
+                stop.number = Failure::SubscriptOutOfRange;
                 stop.reason = QStringLiteral("No staff row holds the note ") + label.trimmed();
                 return Placed::NoRow;
             }
@@ -101,7 +99,7 @@ DecodedEvents decodeRecords(const QStringList& lines, const QString& cncName) {
         for (;;) {
             if (next >= lines.size()) {
                 stop.stopped = true;
-                stop.number = kInputPastEnd;
+                stop.number = Failure::InputPastEnd;
                 stop.reason = QStringLiteral("The file ends without its # count line");
                 stop.context = QStringLiteral("Decode stopped after line ") + QString::number(next) +
                                QStringLiteral(" of ") + cncName;
@@ -174,7 +172,7 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
             if (page + 1 < decoded.pages.size()) module.PageCounter += 1;
         }
     } catch (const Failure& failure) {
-        if (module.failures) module.failures->showFailure(failure);
+        reportFailure(module, failure);
         return result;
     }
     hooks.showLoadedFile(module.selectedName());
@@ -184,7 +182,7 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
     if (stop.stopped) {
         module.ErrorContext = stop.context;
         module.SystemMessage = QStringLiteral("The pages decoded until then are saved.");
-        if (module.failures) module.failures->showFailure(Failure(stop.number, stop.reason));
+        reportFailure(module, Failure(stop.number, stop.reason));
         return result;
     }
     result.finished = true;
@@ -199,7 +197,7 @@ bool setNames(CantorixModule& module, QString& theme) {
         theme = dropRight(module.selectedName(), 6);
         return true;
     } catch (const Failure& failure) {
-        if (module.failures) module.failures->showFailure(failure);
+        reportFailure(module, failure);
         return false;
     }
 }

@@ -32,8 +32,6 @@ namespace RecordFormat {
 
 namespace {
 constexpr char kDigits[] = "0123456789ABCDEF";
-// A compiled file whose lines the program did not write (the platform's "invalid property value").
-constexpr int kBrokenRecord = 380;
 
 NoteEvent eventAt(const QList<NoteEvent>& events, int i) {
     return i < events.size() ? events[i] : NoteEvent{};
@@ -160,11 +158,11 @@ QList<CompiledRecord> readRecords(const QStringList& cncLines) {
         if (line.startsWith(u'*')) continue;
         if (line.startsWith(u'#')) return records;
         if (!isRecordLine(line))
-            throw Failure(kBrokenRecord,
+            throw Failure(Failure::InvalidValue,
                           QStringLiteral("Line %1 is no record line: %2").arg(i + 1).arg(line.left(40)));
         records.append(recordOf(line));
     }
-    throw Failure(kBrokenRecord, QStringLiteral("The file ends without its # count line"));
+    throw Failure(Failure::InvalidValue, QStringLiteral("The file ends without its # count line"));
 }
 
 bool isRecordLine(const QString& line) {

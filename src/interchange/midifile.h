@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/failure.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -55,7 +57,7 @@ struct MidiTrack {
 class MidiFile {
 public:
     // "Invalid file format" in the run-time numbering.
-    static constexpr int FaultNumber = 321;
+    static constexpr int FaultNumber = Failure::InvalidFileFormat;
     // A larger file is refused before it is read.
     static constexpr qint64 MaxFileBytes = 4 * 1024 * 1024;
 

@@ -142,6 +142,9 @@ void QtSerialLink::failIO() {
     if (dead) {
         m_port.close();
         m_device.clear();
+        // The window would otherwise blame a disk.
+        throw Failure::of(Failure::DeviceIO)
+            .explained(QStringLiteral("The serial device went away: plug it in again and send once more"));
     }
     throw Failure::of(Failure::DeviceIO);
 }

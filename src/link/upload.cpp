@@ -12,13 +12,6 @@
 
 #include <cmath>
 
-namespace {
-
-// A compiled file whose count line cannot be used as it stands (the platform's "invalid value").
-constexpr int InvalidCount = 380;
-
-} // namespace
-
 Upload::Upload(CantorixModule& module, SerialLink& link, QObject* parent)
     : QObject(parent), m_module(module), m_link(link) {
     // Handling the events after every byte would cost more than the line leaves between two bytes;
@@ -56,7 +49,7 @@ Upload::Contents Upload::parse(const QStringList& fileLines) {
     c.countText = c.lines.isEmpty() ? QString() : c.lines.last().mid(1);
     const double n = Numbers::leadingNumber(c.countText);
     if (n > 65535) throw Failure(Failure::Overflow, Failure::standardDescription(Failure::Overflow));
-    if (n < 1 || n != std::floor(n)) throw Failure(InvalidCount, QStringLiteral("Invalid byte count"));
+    if (n < 1 || n != std::floor(n)) throw Failure(Failure::InvalidValue, QStringLiteral("Invalid byte count"));
     c.count = static_cast<int>(n);
     for (qsizetype i = 0; i + 1 < c.lines.size(); ++i) {
         c.data.append(dataBytesOf(c.lines[i]));
@@ -64,7 +57,7 @@ Upload::Contents Upload::parse(const QStringList& fileLines) {
     }
     // The unit would wait for bytes that never come, or store bytes it was not told about.
     if (c.data.size() != c.count)
-        throw Failure(InvalidCount,
+        throw Failure(Failure::InvalidValue,
                       QStringLiteral("Byte count %1 but %2 data bytes").arg(c.count).arg(c.data.size()));
     return c;
 }
@@ -150,7 +143,7 @@ Upload::Result Upload::run(const QString& cncPath) {
         contents = parse(lines);
         m_module.ErrorContext.clear();
     } catch (const Failure& f) {
-        if (m_module.failures) m_module.failures->showFailure(f);
+        reportFailure(m_module, f);
         return Result::Failed;
     }
     m_total = contents.count;
@@ -164,7 +157,7 @@ Upload::Result Upload::run(const QString& cncPath) {
         if (m_dataStarted)
             m_module.ErrorContext =
                 QStringLiteral("%1 of %2 bytes reached the unit").arg(m_confirmed).arg(m_total);
-        if (m_module.failures) m_module.failures->showFailure(f);
+        reportFailure(m_module, f);
         return Result::Failed;
     }
 }

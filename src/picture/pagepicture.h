@@ -2,6 +2,8 @@
 
 #include "score/pagegrid.h"
 
+#include <QRectF>
+
 class Surface;
 struct CantorixModule;
 
@@ -33,6 +35,12 @@ public:
     void redrawPage();
     // The red mark of a symbol just picked up from (row, column).
     void showPickedUp(int code, int row, int column);
+
+    // Where the keyboard's marks stand over the page, in twips: the outline of a cell, a column wide
+    // and a note head high, centred on the row's staff position; the shade of columns first..last of
+    // a staff's note rows, from the separator line above them to the one below.
+    static QRectF cursorOutline(const CantorixModule& module, int row, int column);
+    static QRectF selectionShade(const CantorixModule& module, int staff, int firstColumn, int lastColumn);
 
 private:
     void cellsChanged(const QList<PageGrid::Cell>& cells) override;

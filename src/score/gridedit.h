@@ -23,6 +23,13 @@ public:
         PickUp,        // the right button took a symbol out of its cell
         KeySign,       // a key sharp or flat with its copies over the row block
         RemoveKeySign, // a key sign and its copies taken away
+        MoveNote,      // a note moved to another row of its column
+        EraseColumns,  // the selected columns emptied
+        Cut,           // the selected columns copied and emptied
+        Paste,         // columns written from the clipboard
+        InsertColumn,  // an empty column put in, the columns after it moved right
+        RemoveColumn,  // a column taken out, the columns after it moved left
+        Transpose,     // the notes of the selection moved by a semitone or an octave
         Cells,         // any other set of cells
     };
     struct Change {

@@ -4,6 +4,7 @@
 #include "score/gridedit.h"
 #include "score/pageedits.h"
 #include "score/pitchdisplay.h"
+#include "score/staffgeometry.h"
 #include "score/symbolcodes.h"
 
 namespace MouseEditing {
@@ -13,7 +14,9 @@ bool isKeySign(int code) {
     return code == SymbolCodes::KeySharp || code == SymbolCodes::KeyFlat;
 }
 
-void place(CantorixModule& module, PageEdits& edits, EditingView& view, int row, int column) {
+void place(CantorixModule& module, PageEdits& edits, EditingView& view, PressResult& result) {
+    const int row = result.row;
+    const int column = result.column;
     PageGrid& grid = module.PageGrid;
     const int chosen = module.SelectedSymbol;
     int r = row;
@@ -38,10 +41,14 @@ void place(CantorixModule& module, PageEdits& edits, EditingView& view, int row,
         }
     }
 
-    if (edit)
+    if (edit) {
+        result.placed = chosen != 0;
+        result.note = SymbolCodes::isNote(chosen);
+        result.placedRow = r;
         edits.push(std::move(edit));
-    else
+    } else {
         edits.markChanged();
+    }
     view.showPlacedRow(r);
     module.SavedSymbol = module.SelectedSymbol;
     // After a key sign the page is drawn again, which also brings back a picture cleared by Clear.
@@ -93,32 +100,31 @@ bool pageSelected(CantorixModule& module) {
 }
 
 int snappedRow(int code, int row) {
-    static constexpr int kBarRows[4] = {4, 30, 54, 78};
-    static constexpr int kMarkRows[4] = {14, 37, 61, 85};
-    const int staff = PageGrid::staffOfNoteRow(row);
-    if (staff < 0) return row;
-    if (code == SymbolCodes::BarLine) return kBarRows[staff];
+    if (code == SymbolCodes::BarLine) return StaffGeometry::snappedBarLineRow(row);
     if (code == SymbolCodes::SectionStart || code == SymbolCodes::SectionEnd || code == SymbolCodes::Rest)
-        return kMarkRows[staff];
+        return StaffGeometry::snappedMarkRow(row);
     return row;
 }
 
-void press(CantorixModule& module, PageEdits& edits, EditingView& view, int button, double x, double y) {
+PressResult press(CantorixModule& module, PageEdits& edits, EditingView& view, int button, double x,
+                  double y) {
+    PressResult result;
+    result.column = PitchDisplay::columnAt(x);
+    result.row = PitchDisplay::rowAt(module, y);
     if (!isKeySign(module.SelectedSymbol) && x < KeySignatureAreaEnd) {
         view.showNoteName(QString());
-        return;
+        return result;
     }
     // Every press from here on changes the page, whether or not a cell then changes.
     if (pageSelected(module)) module.ChangesUnsaved = true;
 
-    const int column = PitchDisplay::columnAt(x);
-    const int row = PitchDisplay::rowAt(module, y);
-    view.showPressedRow(row);
+    view.showPressedRow(result.row);
 
     if (button == RightButton)
-        pickUp(module, edits, view, column);
+        pickUp(module, edits, view, result.column);
     else
-        place(module, edits, view, row, column);
+        place(module, edits, view, result);
+    return result;
 }
 
 void redrawPage(CantorixModule& module, EditingView& view) {

@@ -45,10 +45,21 @@ bool pageSelected(CantorixModule& module);
 // r itself for other codes and for rows outside the staves' note rows.
 int snappedRow(int code, int row);
 
+// What a press did: the cell pressed, and whether a symbol went onto the page there (a note, when
+// `note` is set) or into another row of its column (`placedRow`).
+struct PressResult {
+    int row = 0;
+    int column = 0;
+    bool placed = false;
+    bool note = false;
+    int placedRow = 0;
+};
+
 // A mouse button pressed over the picture at (x, y) twips. The right button (2) picks up the symbol
 // of the cell under the pointer (MouseRow, MouseColumn of the last move); any other button places
 // SelectedSymbol.
-void press(CantorixModule& module, PageEdits& edits, EditingView& view, int button, double x, double y);
+PressResult press(CantorixModule& module, PageEdits& edits, EditingView& view, int button, double x,
+                  double y);
 
 // The Redo button: GridShown reset, and the clefs and the page drawn again.
 void redrawPage(CantorixModule& module, EditingView& view);

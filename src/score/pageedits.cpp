@@ -49,6 +49,7 @@ void PageEdits::pageSaved() {
 void PageEdits::startNewHistory() {
     m_stack.clear();
     m_module.ChangesUnsaved = false;
+    emit historyStarted();
 }
 
 bool PageEdits::hasUnfiledEdits() const {

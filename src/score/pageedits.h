@@ -42,6 +42,10 @@ public:
     bool mayLoadOverUnfiledEdits();
     static const QString UnfiledNotesText;
 
+signals:
+    // A new history began: another page fills the grid.
+    void historyStarted();
+
 private:
     void followCleanState(bool clean);
 

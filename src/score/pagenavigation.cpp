@@ -64,7 +64,7 @@ Outcome changePage(CantorixModule& module, const EditorSteps& editor, Direction 
         return Outcome::Moved;
     } catch (const Failure& f) {
         if (f.number() == Failure::FileNotFound && direction == Direction::Previous) return Outcome::Missing;
-        if (module.failures) module.failures->showFailure(f);
+        reportFailure(module, f);
         return Outcome::Failed;
     }
 }

@@ -37,7 +37,7 @@ void showHelp(CantorixModule& module, const QString& fileName) {
         open(module, path);
         module.ErrorContext.clear();
     } catch (const Failure& f) {
-        if (module.failures) module.failures->showFailure(f);
+        reportFailure(module, f);
     }
 }
 

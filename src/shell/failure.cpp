@@ -2,7 +2,14 @@
 
 QString Failure::standardDescription(int number) {
     switch (number) {
+    case InvalidArgument: return QStringLiteral("Invalid procedure call or argument");
     case Overflow: return QStringLiteral("Overflow");
+    case SubscriptOutOfRange: return QStringLiteral("Subscript out of range");
+    case TypeMismatch: return QStringLiteral("Type mismatch");
+    case InputPastEnd: return QStringLiteral("Input past end of file");
+    case InvalidFileFormat: return QStringLiteral("Invalid file format");
+    case NoSuchControl: return QStringLiteral("Control array element does not exist");
+    case InvalidValue: return QStringLiteral("Invalid property value");
     case FileNotFound: return QStringLiteral("File not found");
     case DeviceIO: return QStringLiteral("Device I/O error");
     case DeviceUnavailable: return QStringLiteral("Device unavailable");

@@ -6,21 +6,38 @@
 // A trapped failure: a number in the run-time numbering the message window explains, and a description.
 class Failure : public std::exception {
 public:
+    // Every number the program raises. The message window explains those from Overflow to
+    // PathNotFound by number; the others carry their meaning in their description.
     enum Number : int {
+        InvalidArgument = 5,      // a name too short for what is taken from it
         Overflow = 6,
+        SubscriptOutOfRange = 9,  // no staff row holds a decoded note
+        TypeMismatch = 13,        // a settings file whose values are not what they should be
         FileNotFound = 53,
         DeviceIO = 57,
+        InputPastEnd = 62,        // a file that ends early
         DeviceUnavailable = 68,
         PermissionDenied = 70,
         DiskNotReady = 71,
         PathFileAccess = 75,
         PathNotFound = 76,
+        InvalidFileFormat = 321,  // a MIDI file that cannot be read
+        NoSuchControl = 340,      // a settings file naming a port that has no option
+        InvalidValue = 380,       // a count or range that cannot be used, a line that is no record
     };
 
     Failure(int number, QString description) : m_number(number), m_description(std::move(description)) {}
 
     int number() const { return m_number; }
     const QString& description() const { return m_description; }
+    // The message window's explanation line, when this failure brings its own: a device that is no
+    // disk (the sound output, a serial adapter that went away) would otherwise be explained as one.
+    const QString& explanation() const { return m_explanation; }
+    Failure explained(QString explanation) const {
+        Failure f = *this;
+        f.m_explanation = std::move(explanation);
+        return f;
+    }
     const char* what() const noexcept override { return "Cantorix failure"; }
 
     // The platform's wording for each number the program raises.
@@ -30,4 +47,5 @@ public:
 private:
     int m_number;
     QString m_description;
+    QString m_explanation;
 };

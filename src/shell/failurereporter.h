@@ -9,3 +9,12 @@ public:
     virtual ~FailureReporter() = default;
     virtual void showFailure(const Failure& failure) = 0;
 };
+
+#include "shell/shellstate.h"
+#include "shell/failurereporter.h"
+
+// Reports a trapped failure in the message window of the state (WaitResponse fills it), if it has
+// one; the caller then goes on at its own recovery point.
+inline void reportFailure(ShellState& state, const Failure& failure) {
+    if (state.failures) state.failures->showFailure(failure);
+}

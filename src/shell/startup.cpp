@@ -86,7 +86,7 @@ void readSettings(ShellState& module) {
         writeInWorkingFolder(module, Settings::FileName, [&] { SaveSettings(module); });
     }
     const QStringList lines = FileAccess::readLines(path);
-    if (lines.size() < 2) throw Failure(62, QStringLiteral("Input past end of file"));
+    if (lines.size() < 2) throw Failure::of(Failure::InputPastEnd);
     module.BaudRate = Numbers::leadingNumber(firstItem(lines[0]));
     const double port = Numbers::roundHalfEven(Numbers::leadingNumber(firstItem(lines[1])));
     if (!(port >= std::numeric_limits<std::int16_t>::min() &&
@@ -144,7 +144,7 @@ void steps(ShellState& module, const StartupHooks& hooks) {
 
     // Only two options exist; any other port is as fatal as a missing control.
     if (module.ComPort != 1 && module.ComPort != 2)
-        throw Failure(340, QStringLiteral("Control array element does not exist"));
+        throw Failure::of(Failure::NoSuchControl);
     const int index = module.ComPort - 1;
     call(hooks.selectPort, index);
     writeInWorkingFolder(module, Settings::FileName, [&] { PortClick(module, index); });

@@ -33,7 +33,8 @@ ErrorTexts WaitResponse(ShellState& module, const Failure& failure) {
     texts.Label2 = failure.description();
     texts.Label3 = QStringLiteral("Error number ") + QString::number(failure.number());
 
-    const QString byNumber = explanationFor(failure.number());
+    const QString byNumber =
+        failure.explanation().isEmpty() ? explanationFor(failure.number()) : failure.explanation();
     if (!byNumber.isEmpty()) module.SystemMessage = byNumber;
     // The drive and folder steps of the chooser describe themselves as "Problem ..."; whatever their
     // number, the cause is the drive, so this test comes last.

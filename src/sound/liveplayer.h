@@ -47,6 +47,10 @@ public:
     qint64 processedUSecs() const;
     std::int64_t framesDelivered() const;
 
+    // The message window's explanation of a failure of the sound output, which is no disk.
+    static inline const QString Explanation =
+        QStringLiteral("Check the computer's sound output: a device must be there, switched on and free");
+
 signals:
     void started();
     // The sound has reached another step (or none: -1 at a gap or the end).

@@ -107,7 +107,7 @@ const PlayerSettings& PlayerSettingsFile::settings() {
         m_settings = *read;
         m_state.ErrorContext.clear();
     } catch (const Failure& f) {
-        if (m_state.failures) m_state.failures->showFailure(f);
+        reportFailure(m_state, f);
     }
     return m_settings;
 }

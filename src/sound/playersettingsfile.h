@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/failure.h"
+
 #include "sound/playersettings.h"
 
 #include <QString>
@@ -26,7 +28,7 @@ public:
     static inline const QString FileName = QStringLiteral("CantorixPlayer.txt");
     // What the failure of a damaged file carries; no run-time number fits, so it is the one for a type
     // mismatch.
-    static constexpr int DamagedNumber = 13;
+    static constexpr int DamagedNumber = Failure::TypeMismatch;
 
     // The file in the working folder, reporting through the state's FailureReporter.
     explicit PlayerSettingsFile(ShellState& state, QString path = FileName);

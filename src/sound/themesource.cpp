@@ -12,10 +12,6 @@ namespace ThemeSource {
 
 namespace {
 
-void report(CantorixModule& module, const Failure& failure) {
-    if (module.failures) module.failures->showFailure(failure);
-}
-
 void selectPage(CantorixModule& module, const QString& pagePath) {
     module.SelIndex = 1;
     module.selectedPath() = pagePath;
@@ -35,7 +31,7 @@ std::optional<QList<CompiledRecord>> readCompiledFile(CantorixModule& module, co
         module.ErrorContext.clear();
         return records;
     } catch (const Failure& failure) {
-        report(module, failure);
+        reportFailure(module, failure);
         return std::nullopt;
     }
 }
@@ -61,7 +57,7 @@ std::optional<QList<CompiledRecord>> compileTheme(CantorixModule& module, const 
         module.ErrorContext = CompileDriver::inThemeFolder(module, first);
         FileAccess::probe(module.ErrorContext);
     } catch (const Failure& failure) {
-        report(module, failure);
+        reportFailure(module, failure);
         return std::nullopt;
     }
     CompileDriver::CompiledTheme theme = CompileDriver::compileThemeInMemory(module, from, to);
@@ -89,7 +85,7 @@ std::optional<QList<CompiledRecord>> forPage(CantorixModule& module, const QStri
             module.ErrorContext.clear();
         }
     } catch (const Failure& failure) {
-        report(module, failure);
+        reportFailure(module, failure);
         return std::nullopt;
     }
     if (useCompiled) return readCompiledFile(module, cnc);

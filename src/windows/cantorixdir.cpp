@@ -248,7 +248,7 @@ void CantorixDir::place(QWidget* control, int x, int y, int w, int h) {
 }
 
 void CantorixDir::reportFailure(const Failure& failure) {
-    if (m_module.failures) m_module.failures->showFailure(failure);
+    ::reportFailure(m_module, failure);
 }
 
 void CantorixDir::showChooser() {

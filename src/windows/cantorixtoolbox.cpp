@@ -327,7 +327,7 @@ void CantorixToolbox::savePorts() {
         m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
         // The choice holds for this run all the same.
-        if (m_module.failures) m_module.failures->showFailure(failure);
+        reportFailure(m_module, failure);
     }
 }
 
@@ -373,7 +373,7 @@ void CantorixToolbox::onPortClicked(int index) {
         PortClick(m_module, index);
         m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
-        if (m_module.failures) m_module.failures->showFailure(failure);
+        reportFailure(m_module, failure);
     }
 }
 
@@ -452,7 +452,7 @@ void CantorixToolbox::onViewCNCClicked() {
             throw Failure::of(Failure::FileNotFound);
         m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
-        if (m_module.failures) m_module.failures->showFailure(failure);
+        reportFailure(m_module, failure);
     }
 }
 

@@ -5,8 +5,10 @@
 #include "picture/pagepicture.h"
 #include "picture/staffdrawing.h"
 #include "score/cantorixmodule.h"
+#include "score/keyboardediting.h"
 #include "score/pageedits.h"
 #include "score/pagefile.h"
+#include "score/staffgeometry.h"
 #include "score/pagenavigation.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
@@ -79,7 +81,12 @@ private:
 
 } // namespace
 
-DrawScreen::~DrawScreen() = default;
+DrawScreen::~DrawScreen() {
+    // The history goes with the window's children, after this window has stopped being a DrawScreen;
+    // what it then tells must not reach this window's slots.
+    disconnect(&m_edits->stack(), nullptr, this, nullptr);
+    disconnect(m_edits, nullptr, this, nullptr);
+}
 
 DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent), m_module(module) {
     setWindowTitle(QStringLiteral("Draw Screen - PIC Cantorix 03DEC06"));
@@ -143,6 +150,7 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
 
     editing = new StaffEditing(m_module, *this);
     buildNavigation();
+    buildKeys();
     Print = new PrintButton(m_module, this);
     placeControl(Print, QRect(8880, 480, 495, 240));
     ExportMidi = new ExportMidiButton(m_module, this);
@@ -192,9 +200,9 @@ void DrawScreen::resizeEvent(QResizeEvent* event) {
 
 void DrawScreen::AdjustLines() {
     CantorixModule& m = m_module;
-    m.LineSpacing = 147;
-    m.RowHeight = m.LineSpacing / 2;
-    m.StaffOffset = 40;
+    m.LineSpacing = StaffGeometry::LineSpacing;
+    m.RowHeight = StaffGeometry::RowHeight;
+    m.StaffOffset = StaffGeometry::StaffOffset;
     show();
     Picture1->layOut();
     Picture1->repaintLines();
@@ -203,6 +211,8 @@ void DrawScreen::AdjustLines() {
         clef = 1;
     DrawGclef();
     RedrawNotes();
+    // The cursor shows from the start; the pitch display waits for the first move.
+    showCursor(false);
 }
 
 void DrawScreen::DrawGclef() {
@@ -260,7 +270,7 @@ void DrawScreen::onSaveItClicked() {
         SavePage();
         m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
-        if (m_module.failures) m_module.failures->showFailure(failure);
+        reportFailure(m_module, failure);
     }
 }
 
@@ -269,7 +279,7 @@ void DrawScreen::askUnsavedChanges() {
         askUnsavedChangesOrFail();
     } catch (const Failure& failure) {
         // A failed save is reported here; the page stays unsaved and is drawn again.
-        if (m_module.failures) m_module.failures->showFailure(failure);
+        reportFailure(m_module, failure);
         RedrawNotes();
     }
 }
@@ -312,7 +322,7 @@ void DrawScreen::openChosenPage() {
     try {
         LoadPage();
     } catch (const Failure& failure) {
-        if (m_module.failures) m_module.failures->showFailure(failure);
+        reportFailure(m_module, failure);
     }
 }
 
@@ -322,7 +332,7 @@ void DrawScreen::showNewPage() {
     try {
         LoadPage();
     } catch (const Failure& failure) {
-        if (m_module.failures) m_module.failures->showFailure(failure);
+        reportFailure(m_module, failure);
         return;
     }
     // The reader hides "Saved"; the new page has just been written, so it shows.

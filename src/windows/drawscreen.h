@@ -15,7 +15,10 @@
 #include <memory>
 
 class DecodeHooks;
+class KeyboardEditing;
+class KeyboardView;
 class PageEdits;
+class QAction;
 class PagePicture;
 class PrintButton;
 class ExportMidiButton;
@@ -60,6 +63,11 @@ public:
     PagePicture& picture() { return *m_picture; }
     // What the decoder asks of this window while it turns compiled data into pages.
     DecodeHooks& decodeHooks() { return *m_decodeHooks; }
+    // Writing from the keyboard: the cell cursor, the selection and what each key does.
+    KeyboardEditing& keys() { return *m_keys; }
+    // Every key of the editor, one action each, all made in one place (drawscreenkeys.cpp). The
+    // action's text names what the key does; its shortcuts are the keys.
+    const QList<QAction*>& keyActions() const { return m_keyActions; }
 
     // Scale of the window: 1.0 at 15 twips to a pixel.
     double scale() const { return m_scale; }
@@ -94,6 +102,9 @@ public slots:
     void onShowNotesClicked();
     // PIC Link: the unsaved-changes question, then the PIC interface window for the selected theme.
     void onPICinterfaceClicked();
+    // The last edit taken back, or the last one taken back made again.
+    void undo();
+    void redo();
 
 signals:
     // DIR: the chooser is to show itself (the extension in ListExtension), prepared once.
@@ -106,6 +117,8 @@ signals:
     void picInterfaceWanted(const QString& loadedFile);
     // The window was closed (the question answered): the program ends.
     void closed();
+    // A note went onto the page, by the mouse or by a key (for whoever sounds it).
+    void notePlaced(int row, int column);
 
 public:
     ::Picture1* Picture1 = nullptr;
@@ -125,6 +138,12 @@ public:
     QPushButton* ViewFile = nullptr;
     QPushButton* ShowNotes = nullptr;
     QPushButton* ClearIt = nullptr;
+    // Undo and redo of edits, with the history's next edit in their tool tips. The arrow of RedoEdit
+    // keeps it apart from RefreshIt, whose "Redo" redraws the page.
+    QPushButton* UndoEdit = nullptr;
+    QPushButton* RedoEdit = nullptr;
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
     PrintButton* Print = nullptr;
     ExportMidiButton* ExportMidi = nullptr;
 
@@ -141,6 +160,13 @@ private:
     void applyScale();
     // The page-moving buttons, made by the constructor.
     void buildNavigation();
+    // Keyboard editing, the key table and the undo and redo controls.
+    void buildKeys();
+    void followHistory();
+    // The cursor and selection marks over the picture; with `pitch`, the pitch display shows the
+    // cursor's cell too.
+    void showCursor(bool pitch);
+    friend class EditorKeyboardView;
 
     CantorixModule& m_module;
     QList<Placed> m_placed;
@@ -148,4 +174,7 @@ private:
     PageEdits* m_edits = nullptr;
     std::unique_ptr<PagePicture> m_picture;
     std::unique_ptr<DecodeHooks> m_decodeHooks;
+    std::unique_ptr<KeyboardView> m_keyView;
+    std::unique_ptr<KeyboardEditing> m_keys;
+    QList<QAction*> m_keyActions;
 };

@@ -143,7 +143,7 @@ void DrawScreen::onDirRouteClicked() {
                 steps[next]();
         } catch (const Failure& f) {
             if (!isDriveFailure(f.number())) {
-                if (m.failures) m.failures->showFailure(f);
+                reportFailure(m, f);
                 emit chooserUnwanted();
                 return;
             }
@@ -165,7 +165,7 @@ void DrawScreen::onViewFileClicked() {
         m_module.WorkFilePath = m_module.selectedPath();
         TextViewer::open(m_module, m_module.WorkFilePath);
     } catch (const Failure& f) {
-        if (m_module.failures) m_module.failures->showFailure(f);
+        reportFailure(m_module, f);
     }
 }
 
@@ -178,7 +178,7 @@ void DrawScreen::closeEvent(QCloseEvent* event) {
         askUnsavedChangesOrFail();
     } catch (const Failure& f) {
         // Ending now would lose the edits the user asked to keep: report and stay open.
-        if (m_module.failures) m_module.failures->showFailure(f);
+        reportFailure(m_module, f);
         event->ignore();
         return;
     }

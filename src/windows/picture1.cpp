@@ -10,6 +10,8 @@
 Picture1::Picture1(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::CrossCursor);
     setMouseTracking(true);
+    // A click on the staves takes the keyboard from whichever button had it.
+    setFocusPolicy(Qt::ClickFocus);
     setAutoFillBackground(true);
     // The picture has no colour of its own: it shows the standard control face.
     QPalette p = palette();
@@ -142,12 +144,44 @@ bool Picture1::updateCache() {
     return true;
 }
 
+QRect Picture1::markArea(const QRectF& twips) const {
+    if (twips.isEmpty()) return QRect();
+    return QRectF(pixelsOf(twips.topLeft()), pixelsOf(twips.bottomRight()))
+        .adjusted(-3, -3, 3, 3)
+        .toAlignedRect();
+}
+
+void Picture1::setCursorOutline(const QRectF& twips) {
+    if (twips == m_cursorOutline) return;
+    update(markArea(m_cursorOutline) | markArea(twips));
+    m_cursorOutline = twips;
+}
+
+void Picture1::setSelectionShade(const QList<QRectF>& twips) {
+    if (twips == m_shade) return;
+    QRegion area;
+    for (const QRectF& r : std::as_const(m_shade))
+        area += markArea(r);
+    for (const QRectF& r : twips)
+        area += markArea(r);
+    m_shade = twips;
+    update(area);
+}
+
 void Picture1::paintEvent(QPaintEvent* event) {
     if (updateCache()) m_lastPaint.shown = event->rect();
     m_pending -= event->region();
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_cache);
+    for (const QRectF& r : std::as_const(m_shade))
+        painter.fillRect(QRectF(pixelsOf(r.topLeft()), pixelsOf(r.bottomRight())), ShadeColour);
     paintLines(painter, SurfacePainter(m_scale));
+    if (!m_cursorOutline.isEmpty()) {
+        painter.setPen(QPen(CursorColour, std::max(2.0, m_scale * 2)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(
+            QRectF(pixelsOf(m_cursorOutline.topLeft()), pixelsOf(m_cursorOutline.bottomRight())));
+    }
 }
 
 namespace {
@@ -167,7 +201,10 @@ int buttonNumber(Qt::MouseButton b) {
 
 void Picture1::mousePressEvent(QMouseEvent* event) {
     const QPointF t = twipsOf(event->position());
-    emit mousePressed(buttonNumber(event->button()), t.x(), t.y());
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier))
+        emit mouseShiftPressed(t.x(), t.y());
+    else
+        emit mousePressed(buttonNumber(event->button()), t.x(), t.y());
 }
 
 void Picture1::mouseMoveEvent(QMouseEvent* event) {
@@ -179,5 +216,8 @@ void Picture1::mouseDoubleClickEvent(QMouseEvent* event) {
     // Rows lie about five pixels apart, inside the platform's double-click distance: the second press
     // of a quick chord arrives here and must not be lost.
     const QPointF t = twipsOf(event->position());
-    emit mouseDoubleClicked(buttonNumber(event->button()), t.x(), t.y());
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier))
+        emit mouseShiftPressed(t.x(), t.y());
+    else
+        emit mouseDoubleClicked(buttonNumber(event->button()), t.x(), t.y());
 }

@@ -42,6 +42,16 @@ public:
     // Shows changed line objects.
     void repaintLines() { update(); }
 
+    // Marks over the page that are no part of it, in twips: the keyboard's cell cursor, outlined, and
+    // the selected columns, shaded. An empty rectangle or list shows none. They lie over the record
+    // as the line objects do, so the record holds only the page.
+    static inline const QColor CursorColour{200, 0, 200};
+    static inline const QColor ShadeColour{0, 120, 255, 56};
+    void setCursorOutline(const QRectF& twips);
+    void setSelectionShade(const QList<QRectF>& twips);
+    QRectF cursorOutline() const { return m_cursorOutline; }
+    const QList<QRectF>& selectionShade() const { return m_shade; }
+
     // The area of the widget, in pixels, that an operation's painting can touch.
     QRect pixelArea(const Surface::Op& op) const;
 
@@ -62,16 +72,22 @@ signals:
     // The second press of a double click, which the window system sends instead of a press.
     void mouseDoubleClicked(int button, double xTwips, double yTwips);
     void mouseMoved(double xTwips, double yTwips);
+    // A press of the left button with Shift held: a selection, not a placing.
+    void mouseShiftPressed(double xTwips, double yTwips);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Nothing shows the focus: taking it repaints nothing.
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
 
 private:
     void onSurfaceChanged(quint32 item, const QList<Surface::Op>& removed, const QList<Surface::Op>& added);
     QRect areaOf(const QList<Surface::Op>& ops) const;
+    QRect markArea(const QRectF& twips) const;
     void onSurfaceCleared();
     // Brings the picture of the recorded operations up to date: all of it after a clear or a new
     // scale, otherwise only the areas where operations came or went. False when nothing was painted.
@@ -88,4 +104,6 @@ private:
     QRegion m_pending;
     mutable std::map<std::pair<QString, double>, QRectF> m_inkRects; // twips from the text position
     std::map<quint32, QRect> m_itemAreas;                            // of the surface's items, in pixels
+    QRectF m_cursorOutline;
+    QList<QRectF> m_shade;
 };

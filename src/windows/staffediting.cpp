@@ -2,6 +2,7 @@
 
 #include "picture/pagepicture.h"
 #include "score/cantorixmodule.h"
+#include "score/keyboardediting.h"
 #include "score/pitchdisplay.h"
 #include "windows/drawscreen.h"
 #include "windows/notesymbols.h"
@@ -47,6 +48,7 @@ StaffEditing::StaffEditing(CantorixModule& module, DrawScreen& window)
     connect(window.Picture1, &Picture1::mousePressed, this, &StaffEditing::onPicture1MouseDown);
     connect(window.Picture1, &Picture1::mouseDoubleClicked, this, &StaffEditing::onPicture1DoubleClick);
     connect(window.Picture1, &Picture1::mouseMoved, this, &StaffEditing::onPicture1MouseMove);
+    connect(window.Picture1, &Picture1::mouseShiftPressed, this, &StaffEditing::onPicture1ShiftPress);
 }
 
 void StaffEditing::onRefreshItClicked() {
@@ -77,7 +79,15 @@ void StaffEditing::onPicture1MouseDown(int button, double xTwips, double yTwips)
         onPicture1MouseMove(xTwips, yTwips);
     m_pressedRow = PitchDisplay::rowAt(m_module, yTwips);
     m_pressedColumn = PitchDisplay::columnAt(xTwips);
-    MouseEditing::press(m_module, m_window.edits(), *this, button, xTwips, yTwips);
+    const MouseEditing::PressResult result =
+        MouseEditing::press(m_module, m_window.edits(), *this, button, xTwips, yTwips);
+    // The keyboard goes on from the click: on the next column after a symbol placed, as typing does.
+    m_window.keys().clicked(result.row, result.column, result.placed);
+    if (result.note) emit m_window.notePlaced(result.placedRow, result.column);
+}
+
+void StaffEditing::onPicture1ShiftPress(double xTwips, double yTwips) {
+    m_window.keys().shiftClicked(PitchDisplay::rowAt(m_module, yTwips), PitchDisplay::columnAt(xTwips));
 }
 
 void StaffEditing::onPicture1DoubleClick(int button, double xTwips, double yTwips) {

@@ -35,6 +35,8 @@ public:
     // press of the double click had.
     void onPicture1DoubleClick(int button, double xTwips, double yTwips);
     void onPicture1MouseMove(double xTwips, double yTwips);
+    // Shift and the left button: the columns from the selection's anchor to the pressed one.
+    void onPicture1ShiftPress(double xTwips, double yTwips);
 
 private:
     void showNoteName(const QString& text) override;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A user's session with the real program under Xvfb, driven by real mouse clicks and key presses:
 # the welcome message, DIR, MAKE FILE, placing notes (a chord entered quickly too), Save It, PIC Link, Comp Data, Send Data to the
-# player simulator. The files on disk and the simulator's image are checked at the end; screenshots
-# of the editor are kept in the artefact folder.
+# player simulator; then a second page made by the next-page button and written from the keyboard, and
+# edits undone back to it before leaving it. The files on disk and the simulator's image are checked
+# at the end; screenshots of the editor are kept in the artefact folder.
 set -euo pipefail
 
 bin="$1"          # folder of the built executables
@@ -82,6 +83,7 @@ until_true() {
 }
 has_file() { ls "$work/run" | grep -qi "^$1\$"; }
 page_has_notes() { grep -qs "^G0 0 5 5 5 5 5 " "$work/run/Tune01.txt"; }
+data="$(cd "$(dirname "$0")/../data" && pwd)"
 shot() { import -display "$DISPLAY" -window root "$artefacts/$1.png" 2>/dev/null || true; }
 
 answer                                    # the welcome message of the first run
@@ -121,6 +123,68 @@ click "$toolbox" 2467 367                 # Send Data
 until_true eval '! kill -0 "$sim" 2>/dev/null' || true
 shot 3-sent
 
+# The keys of the README's table as xdotool names them: "Shift+C" shift+c, "." period, "|" bar.
+xname() {
+  local t="$1"
+  [[ "$t" == "+" ]] && { echo plus; return; }
+  local -a p
+  IFS='+' read -ra p <<<"$t"
+  local out="" i k="${p[-1]}"
+  for ((i = 0; i < ${#p[@]} - 1; i++)); do out+="${p[i],,}+"; done
+  case "$k" in
+    .) k=period ;;
+    -) k=minus ;;
+    =) k=equal ;;
+    '|') k=bar ;;
+    Backspace) k=BackSpace ;;
+    [A-Z]) k="${k,,}" ;;
+  esac
+  echo "$out$k"
+}
+typekeys() { # the keys, in the README's names, into the editor
+  local -a names=()
+  local t
+  for t in $1; do names+=("$(xname "$t")"); done
+  xdotool windowfocus --sync "$editor" 2>/dev/null || true
+  xdotool key --delay 60 "${names[@]}"
+  sleep 0.3
+}
+no_message_box() { ! xdotool search --onlyvisible --name '^Cantorix$' >/dev/null 2>&1; }
+
+# The next page does not exist: Yes makes it ("... created ok"), and it shows empty.
+xdotool windowraise "$editor"
+click "$editor" 8647 277                  # next page
+answer                                    # "Do you wish to created a new page?": Yes
+answer                                    # "... created ok"
+until_true has_file Tune02.txt
+sleep 0.5
+# A press left of the key column moves the cursor where it starts, on staff 0's middle line in
+# column 2, and places nothing; then the keys the window tests type for the same page.
+click "$editor" 540 2265
+typekeys "$(cat "$data/keys/TUNE02.keys")"
+shot 4-typed
+page2="$(ls "$work/run" | grep -i '^tune02\.txt$' || true)"
+before="$(stat -c %y "$work/run/$page2")"
+click "$editor" 10087 247                 # Save It
+until_true eval '[[ "$(stat -c %y "$work/run/$page2")" != "$before" ]]' || true
+typed_ok=0
+cmp -s "$work/run/$page2" "$data/keys/TUNE02.TXT" && typed_ok=1
+
+# Four more edits, each taken back with Ctrl+Z: the page is as saved, and leaving it asks nothing.
+typekeys "C D Left Ctrl+Shift+Up Home Insert"
+shot 5-edited
+typekeys "Ctrl+Z Ctrl+Z Ctrl+Z Ctrl+Z"
+page1="$(ls "$work/run" | grep -i '^tune01\.txt$' || true)"
+tune1_before="$(stat -c %y "$work/run/$page1")"
+click "$editor" 8647 687                  # previous page: Tune01
+sleep 1
+asked=0
+no_message_box || { asked=1; shot 6-asked; xdotool key Escape; sleep 0.5; }
+# Save It writes the page on screen: Tune01 again, and nothing else.
+click "$editor" 10087 247
+until_true eval '[[ "$(stat -c %y "$work/run/$page1")" != "$tune1_before" ]]' || true
+shot 6-left
+
 fail=0
 page="$(ls "$work/run" | grep -i '^tune01\.txt$' || true)"
 [[ -n "$page" ]] || { echo "Tune01.txt not made"; ls -la "$work/run"; fail=1; }
@@ -148,5 +212,18 @@ if [[ -n "$cnc" ]]; then
   fi
 fi
 grep -q "received" "$work/sim.out" || { echo "simulator: $(cat "$work/sim.out" "$work/sim.err")"; fail=1; }
+if [[ $typed_ok -eq 1 ]]; then
+  echo "the page typed from the keyboard equals keys/TUNE02.TXT"
+else
+  echo "the page typed from the keyboard differs from keys/TUNE02.TXT:"
+  diff <(tr -d '\r' <"$data/keys/TUNE02.TXT") <(tr -d '\r' <"$work/run/$page2" 2>/dev/null) | head -20; fail=1
+fi
+cmp -s "$work/run/$page2" "$data/keys/TUNE02.TXT" || { echo "the typed page changed after its edits were undone"; fail=1; }
+[[ $asked -eq 0 ]] || { echo "leaving the page undone back to its saved state asked a question"; fail=1; }
+if [[ "$(stat -c %y "$work/run/$page1")" == "$tune1_before" ]]; then
+  echo "Save It after leaving the typed page did not write Tune01"; fail=1
+fi
+line=$(sed -n '19p' "$work/run/$page1" | tr -d '\r')
+[[ "${line:0:13}" == "G0 0 5 5 5 5 " ]] || { echo "Tune01 row 16 reads '$line' after it was shown again"; fail=1; }
 if [[ $fail -ne 0 ]]; then echo "--- app log"; cat "$work/app.log"; exit 1; fi
 echo "end-to-end: passed"

@@ -3,8 +3,11 @@
 #include "picture/staffdrawing.h"
 #include "picture/surface.h"
 #include "score/cantorixmodule.h"
+#include "score/clipboardtext.h"
+#include "score/columnedits.h"
 #include "score/gridedit.h"
 #include "score/pageedits.h"
+#include "score/transpose.h"
 #include "support/scripteddialogs.h"
 
 #include "testmain.h"
@@ -175,6 +178,90 @@ private slots:
         QCOMPARE(differences(grid, after), QString());
         QCOMPARE(page.surface.ops(), pictureAfter);
         QCOMPARE(page.module.ChangesUnsaved, true);
+        grid.removeObserver(&recorder);
+    }
+
+    // The edits of the keyboard, the clipboard, whole columns and transposing, each of many cells:
+    // applied, the grid and the picture are those of the new page; undone, of the old one; redone, of
+    // the new one again. The grid tells each change in one notification.
+    void keyboardEdits_data() {
+        QTest::addColumn<MakeEdit>("make");
+        QTest::addColumn<GridEdit::Kind>("kind");
+        QTest::addColumn<int>("cells");
+        const auto cells = [](GridEdit::Kind kind, const char* text, auto changes) {
+            return MakeEdit([kind, text, changes](PageGrid& g) {
+                return std::make_unique<GridEdit>(g, kind, changes(g), QLatin1String(text));
+            });
+        };
+        QTest::newRow("move a note a row") << cells(GridEdit::Kind::MoveNote, "move note up", [](PageGrid&) {
+            return QList<GridEdit::Change>{{16, 10, 5, 0}, {15, 10, 0, 5}};
+        }) << GridEdit::Kind::MoveNote << 2;
+        QTest::newRow("erase columns") << cells(GridEdit::Kind::EraseColumns, "erase 3 columns",
+                                                [](PageGrid& g) {
+                                                    return ColumnEdits::erase(g, {0, 0, 10, 12});
+                                                })
+                                       << GridEdit::Kind::EraseColumns << 4;
+        QTest::newRow("cut all staves") << cells(GridEdit::Kind::Cut, "cut 36 columns", [](PageGrid& g) {
+            return ColumnEdits::erase(g, {0, 3, 2, 37});
+        }) << GridEdit::Kind::Cut << 5;
+        QTest::newRow("paste a bar over another")
+            << cells(GridEdit::Kind::Paste, "paste 3 columns",
+                     [](PageGrid& g) {
+                         const auto clip = ClipboardText::copy(g, {0, 0, 10, 12});
+                         return ClipboardText::paste(g, clip, 2, 19).changes;
+                     })
+            << GridEdit::Kind::Paste << 4;
+        QTest::newRow("insert a column on all staves")
+            << cells(GridEdit::Kind::InsertColumn, "insert a column on all staves",
+                     [](PageGrid& g) { return ColumnEdits::insertColumn(g, 0, 3, 3).changes; })
+            << GridEdit::Kind::InsertColumn << 10;
+        QTest::newRow("delete a column")
+            << cells(GridEdit::Kind::RemoveColumn, "delete a column",
+                     [](PageGrid& g) { return ColumnEdits::removeColumn(g, 0, 0, 10).changes; })
+            << GridEdit::Kind::RemoveColumn << 5;
+        QTest::newRow("transpose a chord under a key flat")
+            << cells(GridEdit::Kind::Transpose, "transpose up a semitone",
+                     [](PageGrid& g) {
+                         return Transpose::move(g, Transpose::notesIn(g, {0, 3, 2, 37}), 1, false).changes;
+                     })
+            << GridEdit::Kind::Transpose << 4;
+    }
+    void keyboardEdits() {
+        QFETCH(MakeEdit, make);
+        QFETCH(GridEdit::Kind, kind);
+        QFETCH(int, cells);
+        Page page;
+        PageGrid& grid = page.module.PageGrid;
+        const PageGrid before = grid;
+        const QList<Surface::Op> pictureBefore = page.surface.ops();
+        Recorder recorder;
+        grid.addObserver(&recorder);
+
+        auto edit = make(grid);
+        QCOMPARE(edit->kind(), kind);
+        QCOMPARE(edit->changes().size(), cells);
+        const QList<GridEdit::Change> changes = edit->changes();
+        page.edits->push(std::move(edit));
+        QCOMPARE(recorder.told.size(), 1);
+        QCOMPARE(recorder.told[0].size(), cells);
+        for (const GridEdit::Change& c : changes) {
+            QCOMPARE(c.before, before.code(c.row, c.column));
+            QCOMPARE(grid.code(c.row, c.column), c.after);
+        }
+        const PageGrid after = grid;
+        const QList<Surface::Op> pictureAfter = page.surface.ops();
+        QCOMPARE(pictureAfter, freshPicture(page));
+        QVERIFY(pictureAfter != pictureBefore);
+
+        page.edits->stack().undo();
+        QCOMPARE(differences(grid, before), QString());
+        QCOMPARE(page.surface.ops(), pictureBefore);
+        QCOMPARE(page.module.ChangesUnsaved, false);
+        QCOMPARE(recorder.told.size(), 2);
+
+        page.edits->stack().redo();
+        QCOMPARE(differences(grid, after), QString());
+        QCOMPARE(page.surface.ops(), pictureAfter);
         grid.removeObserver(&recorder);
     }
 

@@ -93,20 +93,43 @@ struct Difference {
     int over = 0; // softened pixels differing by more than the threshold given
 };
 
-inline Difference differenceOf(const Ink& a, const Ink& b, double threshold) {
+// Pixels left out of a comparison: true where left out.
+using Mask = std::vector<bool>;
+
+inline Difference differenceOf(const Ink& a, const Ink& b, double threshold, const Mask& skip = {}) {
     Difference d;
     double sum = 0;
+    size_t counted = 0;
     const size_t n = a.channels[0].size();
     for (size_t i = 0; i < n; ++i) {
+        if (!skip.empty() && skip[i]) continue;
         double v = 0;
         for (int ch = 0; ch < 3; ++ch)
             v = std::max(v, double(std::abs(a.channels[ch][i] - b.channels[ch][i])));
         sum += v;
+        ++counted;
         d.largest = std::max(d.largest, v);
         if (v > threshold) ++d.over;
     }
-    d.mean = sum / double(n);
+    d.mean = counted ? sum / double(counted) : 0;
     return d;
+}
+
+// The editor's marks over the page that are no part of it: the keyboard's cell cursor, outlined in
+// its own colour (200, 0, 200), and the pixels within `reach` of it.
+inline Mask marksOf(const QImage& picture, int reach) {
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    const int w = image.width(), h = image.height();
+    Mask mask(size_t(w) * h, false);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (reinterpret_cast<const QRgb*>(image.constScanLine(y))[x] != qRgb(200, 0, 200)) continue;
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx)
+                    if (x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h)
+                        mask[size_t(y + dy) * w + x + dx] = true;
+        }
+    return mask;
 }
 
 inline bool isBlue(QRgb p) {
@@ -161,8 +184,8 @@ inline QRectF shownPart() {
 }
 
 // The editor's picture at scale 1 against the picture found on a rendered sheet, scaled to the same
-// pixels; both softened by the radius. Nothing when the sheet shows no picture, or one that is not in
-// the picture's proportions.
+// pixels; both softened by the radius, the editor's cell cursor left out. Nothing when the sheet shows no
+// picture, or one that is not in the picture's proportions.
 inline std::optional<Difference> compare(const QImage& editorWindow, const QImage& sheet, int radius,
                                          double threshold) {
     const auto area = pictureOnSheet(sheet);
@@ -179,7 +202,8 @@ inline std::optional<Difference> compare(const QImage& editorWindow, const QImag
     // The picture's face, where no line passes: left of the double line, between two staff lines' rows.
     const QRgb face = editor.pixel(10, 40);
     return differenceOf(softened(inkOf(editor, face), radius),
-                        softened(inkOf(scaled, qRgb(255, 255, 255)), radius), threshold);
+                        softened(inkOf(scaled, qRgb(255, 255, 255)), radius), threshold,
+                        marksOf(editor, radius + 1));
 }
 
 // PDF files read back with poppler's tools.

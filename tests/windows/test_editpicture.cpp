@@ -3,6 +3,7 @@
 #include "editorfixture.h"
 
 #include "picture/pagepicture.h"
+#include "score/keyboardediting.h"
 #include "score/pageedits.h"
 #include "score/pagefile.h"
 
@@ -45,6 +46,11 @@ struct Loaded : EditorFixture {
         QCoreApplication::processEvents();
     }
     QImage picture() { return screen->Picture1->grab().toImage(); }
+    // The keyboard's cursor where another editor's stands, so that the two pictures may match.
+    void cursorAs(EditorFixture& other) {
+        const EditCursor& c = other.screen->keys().cursor();
+        screen->keys().goTo(c.row(), c.column());
+    }
 };
 
 } // namespace
@@ -118,6 +124,7 @@ private slots:
         QVERIFY(after != before);
 
         Loaded fresh(scale, edited.module.PageGrid);
+        fresh.cursorAs(edited);
         if (pickedUp) {
             const int s = edited.module.SymbolUnderCursor;
             fresh.screen->picture().showPickedUp(s, edited.module.MouseRow, edited.module.MouseColumn);
@@ -149,6 +156,9 @@ private slots:
         const int row = 7 + 20 % 3; // the lowest note of staff 0 in column 20
         QCOMPARE(f.module.PageGrid.code(row, 20), 1 + 20 % 14);
         f.module.SelectedSymbol = 70; // a sharp semibreve over it
+        // The keyboard's cursor stands where the press leaves it, so that only the cell repaints.
+        f.screen->keys().goTo(row, 21);
+        QCoreApplication::processEvents();
         f.press(Qt::LeftButton, cellCentre(row, 20));
         QCOMPARE(f.module.PageGrid.code(row, 20), 70);
         QCoreApplication::processEvents();
@@ -172,7 +182,9 @@ private slots:
         QVERIFY(painted.painted > 0);
         QVERIFY2(painted.painted * 20 < after.size(), qPrintable(QString::number(painted.painted)));
         // And what it shows is the edited page.
-        QCOMPARE(picture.grab().toImage(), Loaded(scale, f.module.PageGrid).picture());
+        Loaded fresh(scale, f.module.PageGrid);
+        fresh.cursorAs(f);
+        QCOMPARE(picture.grab().toImage(), fresh.picture());
     }
 };
 

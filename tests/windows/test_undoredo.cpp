@@ -1,0 +1,171 @@
+// Undo and redo on the staff editor: the keys, the two buttons and their tool tips, and the history
+// against the saved page.
+#include "keyfixture.h"
+
+#include "score/pageedits.h"
+#include "score/pagefile.h"
+#include "score/pagenavigation.h"
+#include "windows/staffediting.h"
+
+#include "testmain.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Two pages of one theme in a folder, THEME01 with a crotchet in column 5.
+struct Theme {
+    QTemporaryDir dir;
+    QString page(int n) const { return dir.filePath(QStringLiteral("THEME0%1.TXT").arg(n)); }
+    Theme() {
+        PageGrid g;
+        g.writeRowLabels();
+        g.set(16, 5, 5);
+        PageFile::write(page(1), g, {1, 2, 1, 2});
+        g.set(16, 5, 0);
+        PageFile::write(page(2), g, {1, 2, 1, 2});
+    }
+};
+
+void open(KeyFixture& f, const QString& path) {
+    f.selectPage(path);
+    f.screen->LoadPage();
+}
+
+} // namespace
+
+class TestUndoRedo : public QObject {
+    Q_OBJECT
+private slots:
+    void buttonsNameTheirKeysAndTheEdit() {
+        KeyFixture f;
+        DrawScreen& s = *f.screen;
+        QVERIFY(!s.UndoEdit->isEnabled());
+        QVERIFY(!s.RedoEdit->isEnabled());
+        QCOMPARE(s.UndoEdit->toolTip(), QString("Undo (Ctrl+Z): nothing to undo"));
+        QCOMPARE(s.RedoEdit->toolTip(), QString("Redo (Ctrl+Shift+Z or Ctrl+Y): nothing to redo"));
+
+        f.type("C");
+        QVERIFY(s.UndoEdit->isEnabled());
+        QCOMPARE(s.UndoEdit->toolTip(), QString("Undo: place crotchet (Ctrl+Z)"));
+        f.type("6 . - D");
+        QCOMPARE(s.UndoEdit->toolTip(), QString("Undo: place flat dotted minim (Ctrl+Z)"));
+        QTest::mouseClick(s.UndoEdit, Qt::LeftButton);
+        QCOMPARE(f.module.PageGrid.code(12, 3), 0);
+        QCOMPARE(s.UndoEdit->toolTip(), QString("Undo: place crotchet (Ctrl+Z)"));
+        QVERIFY(s.RedoEdit->isEnabled());
+        QCOMPARE(s.RedoEdit->toolTip(), QString("Redo: place flat dotted minim (Ctrl+Shift+Z or Ctrl+Y)"));
+        QTest::mouseClick(s.RedoEdit, Qt::LeftButton);
+        QCOMPARE(f.module.PageGrid.code(12, 3), 44);
+
+        // The tool tips name the other edits too.
+        f.type("Home Shift+Right Ctrl+X");
+        QCOMPARE(s.UndoEdit->toolTip(), QString("Undo: cut 2 columns (Ctrl+Z)"));
+        f.type("Ctrl+V");
+        QCOMPARE(s.UndoEdit->toolTip(), QString("Undo: paste 2 columns (Ctrl+Z)"));
+        f.type("Ctrl+A Ctrl+Alt+Down");
+        QCOMPARE(s.UndoEdit->toolTip(), QString("Undo: transpose down an octave (Ctrl+Z)"));
+        f.type("Insert");
+        QCOMPARE(s.UndoEdit->toolTip(), QString("Undo: insert a column (Ctrl+Z)"));
+    }
+
+    // The new redo control does not look like the "Redo" button, which still redraws the page.
+    void redoIsNotRedraw() {
+        KeyFixture f;
+        DrawScreen& s = *f.screen;
+        QCOMPARE(s.editing->RefreshIt->text(), QString("Redo"));
+        QCOMPARE(s.editing->RefreshIt->toolTip(), QString("Redraw screen data"));
+        QVERIFY(s.RedoEdit->text().isEmpty());
+        QVERIFY(s.UndoEdit->text().isEmpty());
+        QVERIFY(!s.RedoEdit->icon().isNull());
+        const QImage undo = s.UndoEdit->icon().pixmap(14, 12).toImage();
+        const QImage redo = s.RedoEdit->icon().pixmap(14, 12).toImage();
+        QVERIFY(undo != redo);
+        // Both stand inside the window, clear of every other button.
+        const QRect window = s.rect();
+        for (QPushButton* b : {s.UndoEdit, s.RedoEdit}) {
+            QVERIFY(window.contains(b->geometry()));
+            for (QPushButton* other : s.findChildren<QPushButton*>())
+                if (other != b && other->isVisible() && other != s.UndoEdit && other != s.RedoEdit)
+                    QVERIFY2(!other->geometry().intersects(b->geometry()), qPrintable(other->objectName()));
+        }
+        // RefreshIt keeps its meaning: the page drawn again, nothing undone.
+        f.type("C");
+        QTest::mouseClick(s.editing->RefreshIt, Qt::LeftButton);
+        QCOMPARE(f.module.PageGrid.code(13, 2), 5);
+    }
+
+    // Undone back to the page as saved, nothing is unsaved: leaving the page asks nothing.
+    void undoneToTheSavedPage() {
+        Theme theme;
+        KeyFixture f;
+        open(f, theme.page(1));
+        const QByteArray saved = bytesOf(theme.page(1));
+        f.type("C D E Left Alt+Up Home Insert");
+        QCOMPARE(f.module.ChangesUnsaved, true);
+        f.type("Ctrl+Z Ctrl+Z Ctrl+Z Ctrl+Z Ctrl+Z");
+        QCOMPARE(f.module.ChangesUnsaved, false);
+        QVERIFY(!f.screen->UndoEdit->isEnabled());
+
+        QTest::mouseClick(f.screen->ForwardPage, Qt::LeftButton);
+        QVERIFY(f.dialogs.shown.isEmpty());
+        QCOMPARE(f.screen->LoadedFile->text(), QString("THEME02.TXT"));
+        QCOMPARE(bytesOf(theme.page(1)), saved);
+        // Another page, another history: nothing to undo or redo.
+        QVERIFY(!f.screen->UndoEdit->isEnabled());
+        QVERIFY(!f.screen->RedoEdit->isEnabled());
+        f.type("Ctrl+Z Ctrl+Y");
+        QCOMPARE(f.module.PageGrid.code(13, 2), 0);
+        QCOMPARE(f.module.ChangesUnsaved, false);
+    }
+
+    // A save is the new clean state: typing on after it and undoing back to it asks nothing; one
+    // undo further is an unsaved change again.
+    void undoneToALaterSave() {
+        Theme theme;
+        KeyFixture f;
+        open(f, theme.page(1));
+        f.type("C D");
+        QTest::mouseClick(f.screen->SaveIt, Qt::LeftButton);
+        QVERIFY(!f.screen->Label2->isHidden());
+        f.type("E F");
+        QVERIFY(f.screen->Label2->isHidden());
+        f.type("Ctrl+Z Ctrl+Z");
+        QCOMPARE(f.module.ChangesUnsaved, false);
+        f.type("Ctrl+Z");
+        QCOMPARE(f.module.ChangesUnsaved, true);
+        f.type("Ctrl+Y");
+        QTest::mouseClick(f.screen->BackPage, Qt::LeftButton); // page 01: asks nothing, stays
+        QVERIFY(f.dialogs.shown.isEmpty());
+        f.type("Ctrl+Z");
+        f.dialogs.answers = {Dialogs::Answer::No};
+        QTest::mouseClick(f.screen->ForwardPage, Qt::LeftButton);
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        QCOMPARE(f.dialogs.shown[0].text, PageNavigation::UnsavedChangesText);
+    }
+
+    // Each key, press and click is one step.
+    void oneStepEach() {
+        KeyFixture f;
+        f.type("Shift+C Shift+E G Home Ctrl+Insert");
+        QCOMPARE(f.screen->edits().stack().count(), 4);
+        f.press(Qt::LeftButton, cellCentre(20, 20));
+        QCOMPARE(f.screen->edits().stack().count(), 5);
+        f.type("Ctrl+A Ctrl+Shift+Up");
+        QCOMPARE(f.screen->edits().stack().count(), 6);
+        f.type("Ctrl+Z");
+        QCOMPARE(f.module.PageGrid.code(13, 3), 5); // the whole transposition taken back at once
+        QCOMPARE(f.module.PageGrid.code(11, 3), 5);
+        QCOMPARE(f.module.PageGrid.code(20, 20), 5);
+    }
+};
+
+CANTORIX_TEST(TestUndoRedo)
+#include "test_undoredo.moc"
