@@ -46,8 +46,13 @@ QList<Heard> heard(const QString& pagePath) {
     return notes;
 }
 
+QString textOf(const Heard& h) {
+    return QStringLiteral("(%1 +%2 key %3)").arg(h.onset).arg(h.length).arg(h.key);
+}
+
+// What a failed comparison of notes shows.
 char* toString(const Heard& h) {
-    return QTest::toString(QStringLiteral("(%1 +%2 key %3)").arg(h.onset).arg(h.length).arg(h.key));
+    return QTest::toString(textOf(h));
 }
 
 // A dense theme of three pages: up to four notes a column on both staves of each pair, every note
@@ -163,12 +168,12 @@ private slots:
             int sounding = 0;
             for (const Heard& o : original)
                 sounding += o.key == h.key && o.onset <= at && at < o.onset + o.length ? 1 : 0;
-            QVERIFY2(sounding > 15, qPrintable(QString::fromLatin1(toString(h))));
+            QVERIFY2(sounding > 15, qPrintable(textOf(h)));
         }
         for (const Heard& h : added)
             QVERIFY2(std::any_of(lost.begin(), lost.end(),
                                  [&](const Heard& l) { return l.key == h.key && l.onset == h.onset; }),
-                     qPrintable(QString::fromLatin1(toString(h))));
+                     qPrintable(textOf(h)));
     }
 };
 
