@@ -85,6 +85,13 @@ private slots:
              "{theme}/DecodeDENSE01.TXT",
              {"DecodeDENSE01.TXT", "DecodeDENSE02.TXT"}},
             {Kind::FileTooLarge, Kind::DiskFull});
+        // One page, quickly: the sound must fit the small disk once it is free again.
+        add("render",
+            {{"render", "{theme}/DENSE01.TXT", "{theme}/DENSE.WAV", "--to", "1", "--tempo", "6000"},
+             Folder::Theme,
+             "{theme}/DENSE.WAV",
+             {"DENSE.WAV"}},
+            {Kind::FileTooLarge, Kind::DiskFull});
     }
     void failedWriteChangesNothing() {
         QFETCH(Kind, kind);
