@@ -233,6 +233,9 @@ QStringList decodeClaims(const World& w) {
 void clickCom1(World& w) {
     QTest::mouseClick(w.toolbox->Port[0], Qt::LeftButton);
 }
+void chooseChip32K(World& w) {
+    QTest::mouseClick(w.toolbox->Chip[1], Qt::LeftButton);
+}
 void chooseDense02(World& w) {
     w.chooser->onFile1DblClick(QStringLiteral("DENSE02.TXT"));
 }
@@ -316,6 +319,8 @@ private slots:
                         decodeClaims});
         add("Com1 option, settings",
             {Folder::Work, {}, openToolbox, clickCom1, inWork("CantorixSettings.txt"), noClaims});
+        add("chip choice, ports file",
+            {Folder::Work, {"CantorixPorts.txt"}, openToolbox, chooseChip32K, inWork("CantorixPorts.txt"), noClaims});
         add("chooser EXIT, history",
             {Folder::Work, {}, showChooser, chooseDense02, named("CantorixHistory.txt"), noClaims});
         for (Kind kind : kEveryKind) {
