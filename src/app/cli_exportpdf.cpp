@@ -19,6 +19,7 @@ CliCommand exportPdfCommand() {
         "sheet of A4 landscape, drawn as the staff editor shows it, with the theme's name and the page "
         "number in the margin; then prints the pages' names.");
     c.options = {{QStringLiteral("all"), QStringLiteral("Every page of the theme, one a sheet.")}};
+    c.paints = true;
     c.run = [](const QCommandLineParser& parser, const QStringList& args) {
         const QString command = QStringLiteral("export-pdf");
         ShellState state;
