@@ -77,7 +77,6 @@ private:
     QAudioSink* m_sink = nullptr;
     QTimer m_poll;
     QElapsedTimer m_idleSince;
-    QElapsedTimer m_released; // since the last stream was closed
     int m_step = -1;
     bool m_starting = false;
 };
