@@ -4,6 +4,8 @@
 #include "score/staffgeometry.h"
 #include "score/symbolcodes.h"
 
+#include <array>
+
 namespace PageEvents {
 
 bool givesEvents(int code) {
@@ -46,9 +48,15 @@ Pitch pitchOfNote(const PageGrid& grid, int row, int code) {
 QList<NoteEvent> pageEvents(const PageGrid& grid, int page) {
     using namespace StaffGeometry;
     QList<NoteEvent> events;
+    events.reserve(512);
     for (int index = 0; index < StaffCount; ++index) {
         const Staff& staff = StaffGeometry::staff(index);
         const Rows rows = staff.compiledRows();
+        // A row's note byte depends only on the note's own accidental: each is worked out once a row.
+        constexpr int kAccidentals = 4;
+        std::array<std::array<int, kAccidentals>, PageGrid::Rows> noteBytes;
+        for (int row = rows.first; row <= rows.last; ++row)
+            noteBytes[row].fill(-1);
         for (int column = FirstMusicColumn; column <= LastMusicColumn; ++column) {
             for (int row = rows.first; row <= rows.last; ++row) {
                 const int code = grid.code(row, column);
@@ -68,7 +76,10 @@ QList<NoteEvent> pageEvents(const PageGrid& grid, int page) {
                     events.append(event);
                     continue;
                 }
-                event.noteByte = PageEvents::pitchOfNote(grid, row, code).noteByte();
+                const Pitch::Accidental own = PageEvents::ownAccidental(code);
+                int& noteByte = noteBytes[row][static_cast<int>(own)];
+                if (noteByte < 0) noteByte = PageEvents::pitchOfNote(grid, row, code).noteByte();
+                event.noteByte = noteByte;
                 event.duration = SymbolCodes::baseCode(code);
                 events.append(event);
             }

@@ -31,11 +31,6 @@ PageGrid::ChangeScope::~ChangeScope() {
     if (--m_grid.m_scopes == 0) m_grid.tell();
 }
 
-int PageGrid::code(int row, int column) const {
-    if (!inGrid(row, column) || column == 0) return 0;
-    return m_codes[row][column];
-}
-
 void PageGrid::set(int row, int column, int code) {
     if (!inGrid(row, column) || column == 0) return;
     if (m_codes[row][column] == code) return;

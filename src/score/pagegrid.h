@@ -53,7 +53,10 @@ public:
     ~PageGrid() = default;
 
     // The code of a cell; 0 for an empty cell or one outside the grid. Column 0 reads as 0.
-    int code(int row, int column) const;
+    int code(int row, int column) const {
+        if (row < 0 || row >= Rows || column <= 0 || column >= Columns) return 0;
+        return m_codes[row][column];
+    }
     // The one way edits change a cell. Writes outside the grid or into column 0 are ignored.
     void set(int row, int column, int code);
 
