@@ -10,6 +10,7 @@
 #include "shell/numbers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace CompileDriver {
@@ -66,12 +67,14 @@ private:
 // Capitals as single-byte text has them: one character for one, so that the fields after a letter
 // keep their positions (Unicode turns a sharp s into two letters). Letters without a capital in
 // Latin-1 stay as they are.
+char16_t capital(char16_t u) {
+    return (u >= u'a' && u <= u'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7) ? char16_t(u - 32) : u;
+}
+
 QString capitals(QStringView text) {
     QString upper = text.toString();
-    for (QChar& c : upper) {
-        const char16_t u = c.unicode();
-        if ((u >= u'a' && u <= u'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7)) c = QChar(char16_t(u - 32));
-    }
+    for (QChar& c : upper)
+        c = QChar(capital(c.unicode()));
     return upper;
 }
 
@@ -178,7 +181,16 @@ PageGrid readCompilePage(const QString& text) {
             while (!item.isEmpty() && item.front() == u' ')
                 item = item.mid(1);
             item = item.left(77);
-            page.setLabel(row, capitals(item.left(3)));
+            // Pages of a theme share their labels: the last one read for a row is kept, so that a
+            // label read again costs no new text.
+            static thread_local std::array<QString, PageGrid::Rows> lastLabels;
+            char16_t upper[3];
+            const QStringView raw = item.left(3);
+            for (qsizetype i = 0; i < raw.size(); ++i)
+                upper[i] = capital(raw[i].unicode());
+            const QStringView label(upper, raw.size());
+            if (lastLabels[row] != label) lastLabels[row] = label.toString();
+            page.setLabel(row, lastLabels[row]);
             const QStringView fields = item.mid(3);
             for (int column = StaffGeometry::KeyColumn; column <= StaffGeometry::LastMusicColumn; ++column) {
                 const int code = fieldCode(fields.mid(2 * (column - 1), 2));

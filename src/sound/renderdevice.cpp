@@ -12,7 +12,8 @@ constexpr qint64 kSilenceBytes = 2 * Synthesiser::SampleRate;
 } // namespace
 
 qint64 RenderDevice::bytesAvailable() const {
-    return std::max<qint64>(2 * (totalFrames() - framesDelivered()), kSilenceBytes) + QIODevice::bytesAvailable();
+    return std::max<qint64>(2 * (totalFrames() - framesDelivered()), kSilenceBytes) +
+           QIODevice::bytesAvailable();
 }
 
 bool RenderDevice::soundDone() const {
