@@ -8,14 +8,11 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QMediaDevices>
-#include <QThread>
 
 namespace {
 
 // Once the renderer is done, the device still plays what it holds; this long at most.
 constexpr qint64 kDrainLimitMs = 2000;
-// How long the sound system takes to close a stream.
-constexpr qint64 kSettleMs = 150;
 
 QString errorText(QAudio::Error error) {
     switch (error) {

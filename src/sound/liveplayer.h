@@ -43,6 +43,9 @@ public:
     int currentStep() const;
     SourcePosition sounding() const;
 
+    // Milliseconds since the last stream was closed; -1 when none was ever opened.
+    qint64 closedForMs() const { return m_released.isValid() ? m_released.elapsed() : -1; }
+
     // For measurements: the device's clock and the samples handed to it.
     qint64 processedUSecs() const;
     std::int64_t framesDelivered() const;

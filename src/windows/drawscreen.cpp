@@ -14,6 +14,7 @@
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
 #include "windows/captionbutton.h"
+#include "windows/playerbar.h"
 #include "windows/staffediting.h"
 
 #include <QResizeEvent>
@@ -147,6 +148,7 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
     connect(PICinterface, &QPushButton::clicked, this, &DrawScreen::onPICinterfaceClicked);
 
     editing = new StaffEditing(m_module, *this);
+    playerBar = new PlayerBar(*this);
     buildNavigation();
     buildKeys();
 

@@ -20,6 +20,7 @@ class KeyboardView;
 class PageEdits;
 class QAction;
 class PagePicture;
+class PlayerBar;
 class StaffEditing;
 struct CantorixModule;
 
@@ -117,6 +118,10 @@ signals:
     void closed();
     // A note went onto the page, by the mouse or by a key (for whoever sounds it).
     void notePlaced(int row, int column);
+    // Space and Shift+Space: the page is to play, from the first column or from the cursor's; Escape:
+    // playing is to stop.
+    void playWanted(bool fromCursor);
+    void stopWanted();
 
 public:
     ::Picture1* Picture1 = nullptr;
@@ -142,6 +147,8 @@ public:
     QPushButton* RedoEdit = nullptr;
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;
+    // Play, Theme, Stop, Hear notes, the player settings and the label of what is sounding.
+    PlayerBar* playerBar = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
