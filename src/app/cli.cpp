@@ -1,7 +1,9 @@
 #include "app/clicommands.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
+
+#include <memory>
 
 // cantorix-cli: the PIC interface window's steps without a window. The current folder is the working
 // folder. Exit status: 0 done, 1 the step failed, 2 a wrong command line.
@@ -17,6 +19,8 @@ QList<CliCommand> commands() {
         renderCommand(),
         playCommand(),
         eventsCommand(),
+        exportPdfCommand(),
+        exportMidiCommand(),
     };
 }
 
@@ -55,7 +59,25 @@ int usageError(const QString& message, const QString& usage) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Only a command that paints pages needs the window system, and then its offscreen platform: no
+    // window is ever shown, so no display is needed, and what the window system says as it starts
+    // (such as a missing runtime folder) is kept off the terminal.
+    bool paints = false;
+    for (const CliCommand& c : commands())
+        if (argc > 1 && c.paints && c.name == QLatin1String(argv[1])) paints = true;
+    std::unique_ptr<QCoreApplication> application;
+    if (paints) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QtMessageHandler handler =
+            qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+                if (type == QtCriticalMsg || type == QtFatalMsg) QTextStream(stderr) << text << '\n';
+            });
+        application = std::make_unique<QGuiApplication>(argc, argv);
+        qInstallMessageHandler(handler);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication& app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("cantorix-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CANTORIX_VERSION));
     QStringList args = app.arguments();

@@ -17,6 +17,7 @@ struct CliCommand {
     QString description;   // the command's own help
     QList<QCommandLineOption> options;
     std::function<int(const QCommandLineParser& parser, const QStringList& arguments)> run;
+    bool paints = false; // draws pages: runs under the window system's offscreen platform
 };
 
 CliCommand compileCommand();
@@ -27,3 +28,5 @@ CliCommand portsCommand();
 CliCommand renderCommand();
 CliCommand playCommand();
 CliCommand eventsCommand();
+CliCommand exportPdfCommand();
+CliCommand exportMidiCommand();

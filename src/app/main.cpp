@@ -56,10 +56,10 @@ int main(int argc, char** argv) {
     const int status = app.exec();
     if (!player.soundSystemStarted()) return status;
     // Qt's sound engine tears itself down when the process ends, while its own thread may still be
-    // taking the sound server's last messages; now and then the sound library aborts there. Once the
-    // sound system has been started, the program closes its stream, lets it settle, and ends without
-    // that teardown: everything it writes has been written whole when it was saved.
-    player.closeForExit();
+    // taking the sound server's last messages; now and then the sound library aborts there (as in
+    // cantorix-cli play). Once a play has started it, the program stops its stream and ends without
+    // that teardown: every file it writes is whole once written.
+    player.stop();
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(status);

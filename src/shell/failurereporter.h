@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/shellstate.h"
+
 class Failure;
 
 // Shows a trapped failure: the message window is brought up and WaitResponse fills it. Operations
@@ -9,9 +11,6 @@ public:
     virtual ~FailureReporter() = default;
     virtual void showFailure(const Failure& failure) = 0;
 };
-
-#include "shell/shellstate.h"
-#include "shell/failurereporter.h"
 
 // Reports a trapped failure in the message window of the state (WaitResponse fills it), if it has
 // one; the caller then goes on at its own recovery point.

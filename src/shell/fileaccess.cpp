@@ -221,7 +221,7 @@ public:
         m_stem = m_folder + "/." + QFile::encodeName(info.fileName()) + '.';
 #ifdef O_TMPFILE
         if (unnamed && ::access("/proc/self/fd", X_OK) == 0) {
-            m_fd = ::open(m_folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            m_fd = ::open(m_folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
             if (m_fd >= 0) return;
             // Only a file system without such files sends us to a named one.
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) fail(errno);
@@ -231,7 +231,7 @@ public:
 #endif
         for (int attempt = 0; m_fd < 0; ++attempt) {
             m_name = nextName();
-            m_fd = ::open(m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            m_fd = ::open(m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (m_fd < 0) {
                 const int error = errno;
                 m_name.clear();
@@ -299,50 +299,139 @@ private:
     int m_fd = -1;
 };
 
-// One try at replacing the file; false when the unnamed file could not be named, so that the caller
-// writes again through a named one.
-bool replaceContents(const QString& target, const QByteArray& bytes, bool unnamed) {
-    const QByteArray finalName = QFile::encodeName(target);
-    struct stat old;
-    const bool replacing = ::stat(finalName.constData(), &old) == 0;
-    // A file the user has made read-only is not replaced behind their back.
-    if (replacing && ::faccessat(AT_FDCWD, finalName.constData(), W_OK, AT_EACCESS) != 0 &&
-        (errno == EACCES || errno == EPERM || errno == EROFS))
-        failWriteErrno(target, errno);
-    Replacement file(target, unnamed);
-    // A replaced file keeps its permissions.
-    if (replacing) ::fchmod(file.fd(), old.st_mode & 07777);
-    if (!writeAll(file.fd(), bytes)) file.fail(errno);
-    // A disk that fills up late (delayed allocation) reports it here.
-    if (!syncToDisk(file.fd())) file.fail(errno);
-    if (!file.giveName()) return false;
-    file.closeAndRename(finalName);
-    return true;
-}
-
 } // namespace
 #endif
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
+struct FileWriter::Private {
+    QString target;
+#ifdef Q_OS_UNIX
+    QByteArray finalName;
+    bool unnamed = true;
+    std::unique_ptr<Replacement> file;
+#else
+    std::unique_ptr<QSaveFile> file;
+#endif
+    bool committed = false;
+};
+
+namespace {
+// The file a write goes to: resolved ignoring case, and a link's target, so that a link stays a link.
+QString writeTarget(const QString& path) {
     QString p = resolve(path);
     if (p.isEmpty()) throw Failure::of(Failure::PathFileAccess);
     const QFileInfo info(p);
     if (info.isDir()) throw Failure::of(Failure::PathFileAccess);
 #ifdef Q_OS_UNIX
-    // A link stays a link: the file it points to is replaced.
     if (info.isSymLink()) p = info.symLinkTarget();
-    // Only a file whose every byte reached the disk replaces the old one.
-    if (!replaceContents(p, bytes, true)) replaceContents(p, bytes, false);
-#else
-    QSaveFile f(p);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) failWrite(p, f.error());
-    if (f.write(bytes) != bytes.size() || !f.flush()) {
-        const auto err = f.error();
-        f.cancelWriting();
-        failWrite(p, err);
-    }
-    if (!f.commit()) failWrite(p, f.error());
 #endif
+    return p;
+}
+} // namespace
+
+FileWriter::FileWriter(const QString& path) : FileWriter(path, true) {}
+
+FileWriter::FileWriter(const QString& path, bool unnamed) : d(std::make_unique<Private>()) {
+    d->target = writeTarget(path);
+#ifdef Q_OS_UNIX
+    d->finalName = QFile::encodeName(d->target);
+    d->unnamed = unnamed;
+    struct stat old;
+    const bool replacing = ::stat(d->finalName.constData(), &old) == 0;
+    // A file the user has made read-only is not replaced behind their back.
+    if (replacing && ::faccessat(AT_FDCWD, d->finalName.constData(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM || errno == EROFS))
+        failWriteErrno(d->target, errno);
+    d->file = std::make_unique<Replacement>(d->target, unnamed);
+    // A replaced file keeps its permissions.
+    if (replacing) ::fchmod(d->file->fd(), old.st_mode & 07777);
+#else
+    d->file = std::make_unique<QSaveFile>(d->target);
+    if (!d->file->open(QIODevice::ReadWrite | QIODevice::Unbuffered)) failWrite(d->target, d->file->error());
+#endif
+}
+
+FileWriter::~FileWriter() {
+#ifndef Q_OS_UNIX
+    if (d->file && !d->committed) d->file->cancelWriting();
+#endif
+}
+
+void FileWriter::write(const char* data, qint64 size) {
+#ifdef Q_OS_UNIX
+    if (!writeAll(d->file->fd(), QByteArray::fromRawData(data, size))) d->file->fail(errno);
+#else
+    if (d->file->write(data, size) != size) {
+        const auto err = d->file->error();
+        d->file->cancelWriting();
+        failWrite(d->target, err);
+    }
+#endif
+}
+
+void FileWriter::seek(qint64 position) {
+#ifdef Q_OS_UNIX
+    if (::lseek(d->file->fd(), static_cast<off_t>(position), SEEK_SET) < 0) d->file->fail(errno);
+#else
+    if (!d->file->seek(position)) failWrite(d->target, d->file->error());
+#endif
+}
+
+qint64 FileWriter::read(char* data, qint64 size) {
+#ifdef Q_OS_UNIX
+    for (;;) {
+        const ssize_t n = ::read(d->file->fd(), data, static_cast<size_t>(size));
+        if (n >= 0) return n;
+        if (errno != EINTR) d->file->fail(errno);
+    }
+#else
+    return qMax<qint64>(0, d->file->read(data, size));
+#endif
+}
+
+qint64 FileWriter::position() const {
+#ifdef Q_OS_UNIX
+    return ::lseek(d->file->fd(), 0, SEEK_CUR);
+#else
+    return d->file->pos();
+#endif
+}
+
+qint64 FileWriter::size() const {
+#ifdef Q_OS_UNIX
+    struct stat st;
+    return ::fstat(d->file->fd(), &st) == 0 ? st.st_size : 0;
+#else
+    return d->file->size();
+#endif
+}
+
+bool FileWriter::commitOrUnnamed() {
+#ifdef Q_OS_UNIX
+    // A disk that fills up late (delayed allocation) reports it here.
+    if (!syncToDisk(d->file->fd())) d->file->fail(errno);
+    if (!d->file->giveName()) return false;
+    d->file->closeAndRename(d->finalName);
+#else
+    if (!d->file->commit()) failWrite(d->target, d->file->error());
+#endif
+    d->committed = true;
+    return true;
+}
+
+void FileWriter::commit() {
+    // No way to name the unnamed file: the system has no /proc after all. Nothing is replaced.
+    if (!commitOrUnnamed()) throw Failure::of(Failure::PathFileAccess);
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    // Only a file whose every byte reached the disk replaces the old one. Where an unnamed file cannot
+    // be given a name, the bytes go once more through a named one.
+    for (bool unnamed : {true, false}) {
+        FileWriter file(path, unnamed);
+        file.write(bytes.constData(), bytes.size());
+        if (file.commitOrUnnamed()) return;
+    }
+    throw Failure::of(Failure::PathFileAccess);
 }
 
 void writeScratchBytes(const QString& path, const QByteArray& bytes) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // Every file of the program goes through here: single-byte text (Latin-1), CR LF after every line,
 // names matched without regard to letter case, whole-file writes that are atomic.
 // Failures are thrown as Failure with the numbers the message window explains.
@@ -34,6 +36,34 @@ QStringList splitLines(const QString& text);
 // place, so a failed write, or a program killed half-way, leaves the old file as it was. A file the
 // user has made read-only is not replaced (70); a full disk or a file over its size limit is 57.
 void writeBytes(const QString& path, const QByteArray& bytes);
+
+// A whole file written piece by piece, for files too large to hold in memory or written by a library
+// that seeks: it takes the place of the old file only when commit() has put every byte on the disk.
+// Until then, and whenever a step fails (with the Failure writeBytes would throw), the old file stays
+// as it was and nothing else is left behind.
+class FileWriter {
+public:
+    explicit FileWriter(const QString& path);
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    void write(const char* data, qint64 size);
+    void seek(qint64 position);
+    qint64 read(char* data, qint64 size);
+    qint64 position() const;
+    qint64 size() const;
+    void commit();
+
+private:
+    friend void writeBytes(const QString& path, const QByteArray& bytes);
+    FileWriter(const QString& path, bool unnamed);
+    // false when the new file could not be given a name to take the old one's place.
+    bool commitOrUnnamed();
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 // Whole-file writing in place, for scratch files that need no protection against a half-written
 // result: no temporary file and no wait for the disk, but every write still checked.
 void writeScratchBytes(const QString& path, const QByteArray& bytes);

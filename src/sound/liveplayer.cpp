@@ -8,11 +8,15 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QMediaDevices>
+#include <QThread>
 
 namespace {
 
 // Once the renderer is done, the device still plays what it holds; this long at most.
 constexpr qint64 kDrainLimitMs = 2000;
+// A stopped output and its source are kept this long before they are deleted: the sound system's
+// thread may still answer a request of the closed stream, and the answer must find them.
+constexpr int kRetireMs = 2000;
 
 QString errorText(QAudio::Error error) {
     switch (error) {
@@ -72,7 +76,9 @@ bool LivePlayer::play(const PlayTimeline& timeline, double from) {
     // Unbuffered: QIODevice would otherwise read 16 KB ahead of the output on its own.
     m_device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 
-    m_sink = new QAudioSink(output, format, this);
+    // Without a parent: the output hands its parent to the platform's own output object too, which a
+    // player deleted before a retired output would take along, and the output would delete it again.
+    m_sink = new QAudioSink(output, format);
     m_sink->setBufferSize(format.bytesForDuration(BufferMilliseconds * 1000));
     connect(m_sink, &QAudioSink::stateChanged, this, &LivePlayer::onStateChanged);
     m_starting = true;
@@ -125,7 +131,7 @@ void LivePlayer::onStateChanged(QAudio::State state) {
     }
     // An underrun leaves the output waiting for more; the renderer always has it, so only the end of
     // the sound counts as idle.
-    if (state == QAudio::IdleState && m_device->atEnd() && !m_idleSince.isValid()) m_idleSince.start();
+    if (state == QAudio::IdleState && m_device->soundDone() && !m_idleSince.isValid()) m_idleSince.start();
 }
 
 void LivePlayer::poll() {
@@ -135,7 +141,7 @@ void LivePlayer::poll() {
         m_step = step;
         emit stepChanged(step, step >= 0 ? m_timeline.steps[step].at : SourcePosition());
     }
-    if (!m_device->atEnd()) return;
+    if (!m_device->soundDone()) return;
     if (!m_idleSince.isValid()) m_idleSince.start();
     const qint64 delivered = m_device->framesDelivered() * 1000000 / Synthesiser::SampleRate;
     if (processedUSecs() + 1000 >= delivered || m_idleSince.elapsed() > kDrainLimitMs) {
@@ -151,11 +157,14 @@ void LivePlayer::release() {
         m_sink = nullptr;
         sink->disconnect(this);
         sink->stop();
-        // This may run inside one of the sink's own signals.
-        sink->deleteLater();
-        m_released.start();
+        // This may run inside one of the sink's own signals, and the sound system may still call the
+        // closed stream back: the output and its source go on living apart from the player, a while.
+        if (m_device) {
+            disconnect(m_device.get(), nullptr, this, nullptr);
+            m_device.release()->setParent(sink);
+        }
+        QTimer::singleShot(kRetireMs, sink, &QObject::deleteLater);
     }
-    if (m_device) m_device->close();
     m_device.reset();
 }
 

@@ -43,9 +43,6 @@ public:
     int currentStep() const;
     SourcePosition sounding() const;
 
-    // Milliseconds since the last stream was closed; -1 when none was ever opened.
-    qint64 closedForMs() const { return m_released.isValid() ? m_released.elapsed() : -1; }
-
     // For measurements: the device's clock and the samples handed to it.
     qint64 processedUSecs() const;
     std::int64_t framesDelivered() const;
@@ -80,7 +77,6 @@ private:
     QAudioSink* m_sink = nullptr;
     QTimer m_poll;
     QElapsedTimer m_idleSince;
-    QElapsedTimer m_released; // since the last stream was closed
     int m_step = -1;
     bool m_starting = false;
 };

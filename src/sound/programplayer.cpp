@@ -4,8 +4,6 @@
 #include "shell/failurereporter.h"
 #include "shell/shellstate.h"
 
-#include <QCoreApplication>
-#include <QThread>
 
 ProgramPlayer::ProgramPlayer(ShellState& state, QString settingsPath, QObject* parent)
     : QObject(parent), m_state(state), m_file(state, std::move(settingsPath)) {
@@ -77,14 +75,4 @@ void ProgramPlayer::end(End how) {
     const QObject* owner = m_owner;
     m_owner = nullptr;
     if (owner) emit ended(owner, how);
-}
-
-void ProgramPlayer::closeForExit() {
-    stop();
-    // The closed stream's last messages come back from the sound server within this time.
-    constexpr qint64 kSettleMs = 200;
-    while (m_live.closedForMs() >= 0 && m_live.closedForMs() < kSettleMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
 }

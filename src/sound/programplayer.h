@@ -45,11 +45,8 @@ public:
     LivePlayer& output() { return m_live; }
 
     // Whether a play has started the sound system in this process, whose teardown at the end of the
-    // process may abort (see closeForExit).
+    // process may abort (see main()).
     bool soundSystemStarted() const { return m_started; }
-    // Stops, and gives the sound system the time it takes to close the stream, so that nothing of it
-    // is in flight when the process ends.
-    void closeForExit();
 
 signals:
     void started(const QObject* owner);

@@ -7,7 +7,10 @@
 #include <memory>
 
 // The synthesiser as a device the audio output pulls from: each read renders what is asked for, so
-// nothing is rendered further ahead than the output's own small buffer.
+// nothing is rendered further ahead than the output's own small buffer. Once the sound is all rendered
+// the device goes on giving silence and never reports its end: the output is stopped by its player when
+// the last sound has been heard, and an output that sees its source end starts draining on its own,
+// which may call back after it has been stopped.
 class RenderDevice : public QIODevice {
     Q_OBJECT
 public:
@@ -17,9 +20,11 @@ public:
 
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override;
-    bool atEnd() const override;
+    bool atEnd() const override { return !isOpen(); }
 
-    // Lead-in included.
+    // Every frame of the sound has been handed out; what follows is silence.
+    bool soundDone() const;
+    // Frames of the sound handed out, lead-in included, the silence after it not.
     std::int64_t framesDelivered() const { return m_leadInDone + m_synth->framesRendered(); }
     std::int64_t totalFrames() const { return m_leadIn + m_synth->totalFrames(); }
 

@@ -1,5 +1,9 @@
 #include "windows/cantorixdir.h"
 
+#include "interchange/midifile.h"
+#include "interchange/midiimport.h"
+#include "interchange/midinotes.h"
+#include "interchange/themepages.h"
 #include "score/cantorixmodule.h"
 #include "score/newthemefile.h"
 #include "score/pageedits.h"
@@ -14,10 +18,12 @@
 #include "sound/scratchmodule.h"
 #include "sound/themesource.h"
 #include "windows/captionbutton.h"
+#include "windows/midiimportdialog.h"
 #include "windows/shapebox.h"
 #include "windows/themeplaybuttons.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
@@ -226,6 +232,17 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
     place(Label16, 960, 5655, 4695, 390);
     for (QLabel* l : {Label14, Defaultharddrive, Label19, Label13, Label12, Label16})
         fitText(l);
+
+    ImportMidi = makeButton(this, QStringLiteral("Import MIDI"), kCyan);
+    ImportMidi->setAutoDefault(false);
+    ImportMidi->setToolTip(QStringLiteral("Writes the notes of a MIDI file as a new theme in this folder"));
+    place(ImportMidi, 2700, 1980, 615, 495);
+    connect(ImportMidi, &QPushButton::clicked, this, &CantorixDir::onImportMidiClicked);
+    askMidiFile = [this](const QString& folder) {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Import MIDI"), folder,
+                                            QStringLiteral("MIDI files (*.mid *.midi *.MID);;All files (*)"));
+    };
+    runImportDialog = [](MidiImportDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
 
     // The file list starts on the folder list's folder.
     try {
@@ -511,6 +528,73 @@ void CantorixDir::onCreateNewClicked() {
         m_module.ErrorContext.clear();
     } catch (const Failure& f) {
         reportFailure(f);
+    }
+}
+
+// --- Import MIDI ------------------------------------------------------------------------------------
+
+void CantorixDir::onImportMidiClicked() {
+    const QString file = askMidiFile(File1->path());
+    if (file.isEmpty()) return;
+    MidiNotes notes;
+    try {
+        m_module.ErrorContext = file;
+        notes = MidiNotesReader::notesOf(MidiFile::read(file));
+        m_module.ErrorContext.clear();
+    } catch (const Failure& f) {
+        reportFailure(f);
+        return;
+    }
+    const QString folder = File1->path();
+    MidiImportDialog dialog(FileAccess::nameOf(file), notes, MidiImportDialog::suggestedTheme(file), this);
+    // The questions are asked again until the theme is written, or the user gives up.
+    while (runImportDialog(dialog)) {
+        const QString theme = ThemePages::themeName(dialog.themeName());
+        if (theme.contains(u'/') || theme.contains(u'\\') || theme.contains(u':')) {
+            m_module.dialogs->message(QStringLiteral("A theme name names no folder: ") + dialog.themeName(),
+                                      Dialogs::Icon::Exclamation, Dialogs::Buttons::Ok);
+            continue;
+        }
+        if (ThemePages::isTuningName(theme)) {
+            m_module.dialogs->message(QStringLiteral("A theme whose name begins with TUNING holds every note "
+                                                     "for the tuning time; choose another name"),
+                                      Dialogs::Icon::Exclamation, Dialogs::Buttons::Ok);
+            continue;
+        }
+        MidiImport::Theme imported;
+        try {
+            m_module.ErrorContext = file;
+            imported = MidiImport::layout(notes, dialog.options());
+            m_module.ErrorContext.clear();
+        } catch (const Failure& f) {
+            reportFailure(f);
+            return;
+        }
+        const QString report = imported.report.lines().join(QStringLiteral("\r\n"));
+        if (imported.pages.isEmpty()) {
+            m_module.dialogs->message(report +
+                                          QStringLiteral("\r\n\r\nNo note is left to write; nothing written"),
+                                      Dialogs::Icon::Exclamation, Dialogs::Buttons::Ok);
+            continue;
+        }
+        const QStringList existing = ThemePages::existingPages(folder, theme);
+        if (!existing.isEmpty() &&
+            m_module.dialogs->message(QStringLiteral("The theme %1 has pages already (%2). Replace it?")
+                                          .arg(theme, existing.join(QStringLiteral(", "))),
+                                      Dialogs::Icon::Exclamation,
+                                      Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes)
+            continue;
+        QStringList pages;
+        try {
+            pages = ThemePages::write(folder, theme, imported.pages, m_module.ErrorContext);
+        } catch (const Failure& f) {
+            reportFailure(f);
+            return;
+        }
+        dirshow();
+        m_module.dialogs->message(report + QStringLiteral("\r\npages: ") + pages.join(u' '),
+                                  Dialogs::Icon::Information, Dialogs::Buttons::Ok);
+        return;
     }
 }
 

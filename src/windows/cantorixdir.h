@@ -12,6 +12,9 @@
 #include "windows/folderlist.h"
 
 class ProgramPlayer;
+#include <functional>
+
+class MidiImportDialog;
 class ShapeBox;
 class ThemePlayButtons;
 
@@ -60,6 +63,12 @@ public:
     // MAKE FILE for a name put into Text3 by another step (the next page), without showing the window.
     void makeFileFor(const QString& name);
 
+    // Import MIDI's question for a MIDI file, starting in a folder; empty when none was chosen. Tests
+    // answer it in place of the file dialog.
+    std::function<QString(const QString& folder)> askMidiFile;
+    // Import MIDI's dialog shown and answered; true when accepted. Tests drive the dialog in its place.
+    std::function<bool(MidiImportDialog& dialog)> runImportDialog;
+
 signals:
     // EXIT: the staff editor is to show again.
     void editorWanted();
@@ -79,6 +88,10 @@ public slots:
     void onText1DblClick();
     void onNotesClicked();
     void onCreateNewClicked();
+    // Import MIDI: a MIDI file, a theme name and the tracks and channels to take; the theme is
+    // written into the file list's folder (an existing one only when the user agrees to replace it),
+    // and what was done is shown.
+    void onImportMidiClicked();
 
 public:
     QLabel* Label14 = nullptr;
@@ -108,6 +121,7 @@ public:
     QLabel* Label16 = nullptr;
     // Hears the theme of the page selected here without opening it; Stop while it plays.
     QPushButton* PlayPage = nullptr;
+    QPushButton* ImportMidi = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -18,6 +18,7 @@
 #include "sound/themesource.h"
 #include "windows/captionbutton.h"
 #include "windows/playersettingsdialog.h"
+#include "windows/exportmidibutton.h"
 #include "windows/shapebox.h"
 #include "windows/themeplaybuttons.h"
 
@@ -164,6 +165,9 @@ CantorixToolbox::CantorixToolbox(CantorixModule& module, QWidget* parent)
     buildPortsPanel();
     buildPlayPanel();
     wireUpload();
+    ExportMidi = new ExportMidiButton(m_module, this);
+    ExportMidi->pageRange = [this] { return std::make_pair(Text1[0]->text(), Text1[1]->text()); };
+    ExportMidi->setGeometry(Twips::rect(4920, 2040, 735, 495));
     // The port list is read when the window first shows: reading it takes a while.
     updateComDevices();
 }

@@ -28,6 +28,7 @@ class DecodeHooks;
 class PlayerSettingsDialog;
 class ProgramPlayer;
 class ThemePlayButtons;
+class ExportMidiButton;
 class Upload;
 
 // The PIC interface window: the page range and compile of the selected theme, the compiled file in
@@ -113,6 +114,7 @@ public:
     QLabel* Label4 = nullptr;
     QLabel* Label5 = nullptr;
     TraceList* List1 = nullptr;
+    ExportMidiButton* ExportMidi = nullptr;
     // The serial port the upload runs on.
     std::unique_ptr<QtSerialLink> KVOSerial1;
 

@@ -8,6 +8,7 @@
 #include "score/keyboardediting.h"
 #include "score/pageedits.h"
 #include "score/pagefile.h"
+#include "score/staffgeometry.h"
 #include "score/pagenavigation.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
@@ -15,6 +16,8 @@
 #include "shell/fileaccess.h"
 #include "windows/captionbutton.h"
 #include "windows/playerbar.h"
+#include "windows/exportmidibutton.h"
+#include "windows/printbutton.h"
 #include "windows/staffediting.h"
 
 #include <QResizeEvent>
@@ -26,7 +29,6 @@ namespace {
 const QColor kCyan(0, 255, 255);
 const QColor kYellow(255, 255, 0);
 const QColor kGreen(0, 255, 0);
-const QColor kBlue(0, 0, 255);
 
 void setFace(QWidget* w, const QColor& colour) {
     w->setAutoFillBackground(true);
@@ -151,6 +153,11 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
     playerBar = new PlayerBar(*this);
     buildNavigation();
     buildKeys();
+    Print = new PrintButton(m_module, this);
+    placeControl(Print, QRect(8880, 480, 495, 240));
+    ExportMidi = new ExportMidiButton(m_module, this);
+    ExportMidi->pageOnScreen = true;
+    placeControl(ExportMidi, QRect(11010, 480, 885, 240));
 
     resize(qRound(toPixels(WidthTwips)), qRound(toPixels(HeightTwips)));
     setMinimumSize(size());
@@ -195,44 +202,11 @@ void DrawScreen::resizeEvent(QResizeEvent* event) {
 
 void DrawScreen::AdjustLines() {
     CantorixModule& m = m_module;
-    m.LineSpacing = 147;
-    m.RowHeight = m.LineSpacing / 2;
-    m.StaffOffset = 40;
+    m.LineSpacing = StaffGeometry::LineSpacing;
+    m.RowHeight = StaffGeometry::RowHeight;
+    m.StaffOffset = StaffGeometry::StaffOffset;
     show();
-    for (int i = 1; i <= 70; ++i)
-        Picture1->Line1[i].visible = false;
-    double y = m.StaffOffset;
-    for (int i = 0; i <= 49; ++i) {
-        LineObject& l = Picture1->Line1[i];
-        l.p1 = QPointF(0, y);
-        l.p2 = QPointF(::Picture1::WidthTwips, y);
-        const bool separator = i == 1 || i == 13 || i == 25 || i == 37 || i == 49;
-        const bool staffLine =
-            (i >= 5 && i <= 9) || (i >= 17 && i <= 21) || (i >= 29 && i <= 33) || (i >= 41 && i <= 45);
-        if (separator) {
-            l.colour = kBlue;
-            l.visible = true;
-        } else if (staffLine) {
-            l.colour = Qt::black;
-            l.visible = true;
-        }
-        y += m.LineSpacing;
-    }
-    // The double line at the left of the staves.
-    Picture1->Line2[0] = {QPointF(480, 0), QPointF(480, 7440), Qt::black, true};
-    Picture1->Line3[0] = {QPointF(520, 0), QPointF(520, 7440), Qt::black, true};
-
-    const double top = 1 * m.LineSpacing + 60;
-    const double bottom = ::Picture1::HeightTwips - 2 * m.LineSpacing + 20;
-    double x = 704;
-    for (int i = 1; i <= 37; ++i) {
-        LineObject& l = Picture1->Line6[i];
-        l.p1 = QPointF(x, top);
-        l.p2 = QPointF(x, bottom);
-        l.colour = kGreen;
-        x += 300;
-    }
-    Picture1->Line6[37].colour = kBlue;
+    Picture1->layOut();
     Picture1->repaintLines();
 
     for (int& clef : m.StaffClef)

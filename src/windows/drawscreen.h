@@ -21,6 +21,8 @@ class PageEdits;
 class QAction;
 class PagePicture;
 class PlayerBar;
+class PrintButton;
+class ExportMidiButton;
 class StaffEditing;
 struct CantorixModule;
 
@@ -149,6 +151,8 @@ public:
     QAction* redoAction = nullptr;
     // Play, Theme, Stop, Hear notes, the player settings and the label of what is sounding.
     PlayerBar* playerBar = nullptr;
+    PrintButton* Print = nullptr;
+    ExportMidiButton* ExportMidi = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,6 +1,7 @@
 #include "windows/picture1.h"
 
 #include "picture/musicfont.h"
+#include "picture/surfacepainter.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -85,34 +86,6 @@ void Picture1::onSurfaceCleared() {
     update();
 }
 
-void Picture1::paintLine(QPainter& painter, const LineObject& line) const {
-    if (!line.visible) return;
-    painter.setPen(QPen(line.colour, 0));
-    painter.drawLine(pixelsOf(line.p1), pixelsOf(line.p2));
-}
-
-void Picture1::paintOp(QPainter& painter, const Surface::Op& op) const {
-    switch (op.kind) {
-    case Surface::Op::Kind::Point:
-        // The point only moves the text position; marked, it would leave specks beside symbols.
-        break;
-    case Surface::Op::Kind::Text:
-        painter.setPen(op.colour);
-        MusicFont::drawText(painter, pixelsOf(op.from), op.text, op.fontSize, m_scale);
-        break;
-    case Surface::Op::Kind::Line:
-        painter.setPen(QPen(op.colour, 0));
-        painter.drawLine(pixelsOf(op.from), pixelsOf(op.to));
-        break;
-    case Surface::Op::Kind::Rect:
-        painter.setPen(QPen(op.colour, 0));
-        painter.setBrush(Qt::black);
-        painter.drawRect(QRectF(pixelsOf(op.from), pixelsOf(op.to)).normalized());
-        painter.setBrush(Qt::NoBrush);
-        break;
-    }
-}
-
 bool Picture1::updateCache() {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
@@ -125,15 +98,14 @@ bool Picture1::updateCache() {
         m_cache.setDevicePixelRatio(ratio);
         m_cache.fill(Qt::transparent);
         QPainter painter(&m_cache);
+        const SurfacePainter surfacePainter(m_scale);
         qsizetype painted = 0;
-        for (const Surface::Op& op : loose)
-            paintOp(painter, op);
+        surfacePainter.paintOps(painter, loose);
         painted += loose.size();
         // The areas of the items are measured again, as the scale may be new.
         m_itemAreas.clear();
         for (const auto& [item, ops] : items) {
-            for (const Surface::Op& op : ops)
-                paintOp(painter, op);
+            surfacePainter.paintOps(painter, ops);
             painted += ops.size();
             m_itemAreas[item] = areaOf(ops);
         }
@@ -151,10 +123,11 @@ bool Picture1::updateCache() {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(m_dirty.boundingRect(), Qt::transparent);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const SurfacePainter surfacePainter(m_scale);
     qsizetype painted = 0;
     for (const Surface::Op& op : loose) {
         if (!m_dirty.intersects(pixelArea(op))) continue;
-        paintOp(painter, op);
+        surfacePainter.paintOp(painter, op);
         ++painted;
     }
     for (const auto& [item, ops] : items) {
@@ -162,7 +135,7 @@ bool Picture1::updateCache() {
         if (area != m_itemAreas.end() && !m_dirty.intersects(area->second)) continue;
         for (const Surface::Op& op : ops) {
             if (!m_dirty.intersects(pixelArea(op))) continue;
-            paintOp(painter, op);
+            surfacePainter.paintOp(painter, op);
             ++painted;
         }
     }
@@ -217,12 +190,7 @@ void Picture1::paintEvent(QPaintEvent* event) {
         painter.fillRect(QRectF(bar.left(), bar.top(), edge, bar.height()), PlayingColour);
         painter.fillRect(QRectF(bar.right() - edge, bar.top(), edge, bar.height()), PlayingColour);
     }
-    for (const LineObject& l : Line1)
-        paintLine(painter, l);
-    paintLine(painter, Line2[0]);
-    paintLine(painter, Line3[0]);
-    for (std::size_t i = 1; i < Line6.size(); ++i)
-        paintLine(painter, Line6[i]);
+    paintLines(painter, SurfacePainter(m_scale));
     if (!m_cursorOutline.isEmpty()) {
         painter.setPen(QPen(CursorColour, std::max(2.0, m_scale * 2)));
         painter.setBrush(Qt::NoBrush);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/pagelines.h"
 #include "picture/surface.h"
 
 #include <QColor>
@@ -12,14 +13,6 @@
 #include <map>
 #include <utility>
 
-// A line object over the picture: end points in twips, colour, visibility.
-struct LineObject {
-    QPointF p1;
-    QPointF p2;
-    QColor colour = Qt::black;
-    bool visible = false;
-};
-
 // The staff editor's drawing surface: paints the surface's record scaled to its size, then the visible
 // line objects over it, as line objects lie over a picture. Mouse positions are reported in twips of
 // the surface as real numbers, at any size.
@@ -27,7 +20,7 @@ struct LineObject {
 // The record is kept painted in a picture of its own; when operations come or go only the area they
 // cover is painted again (and only that area of the widget is updated), so an edit repaints its cells,
 // not the page.
-class Picture1 : public QWidget {
+class Picture1 : public QWidget, public PageLines {
     Q_OBJECT
 public:
     static constexpr double WidthTwips = 11655;
@@ -37,11 +30,6 @@ public:
 
     Surface& surface() { return m_surface; }
     const Surface& surface() const { return m_surface; }
-
-    std::array<LineObject, 71> Line1{};
-    std::array<LineObject, 1> Line2{};
-    std::array<LineObject, 1> Line3{};
-    std::array<LineObject, 38> Line6{}; // 1..37 used
 
     // 1.0 is 15 twips to a pixel. The owner sizes the widget to the surface at this scale.
     void setScale(double scale);
@@ -101,8 +89,6 @@ protected:
     void focusOutEvent(QFocusEvent*) override {}
 
 private:
-    void paintLine(class QPainter& painter, const LineObject& line) const;
-    void paintOp(class QPainter& painter, const Surface::Op& op) const;
     void onSurfaceChanged(quint32 item, const QList<Surface::Op>& removed, const QList<Surface::Op>& added);
     QRect areaOf(const QList<Surface::Op>& ops) const;
     QRect markArea(const QRectF& twips) const;

@@ -85,6 +85,17 @@ private slots:
              "{theme}/DecodeDENSE01.TXT",
              {"DecodeDENSE01.TXT", "DecodeDENSE02.TXT"}},
             {Kind::FileTooLarge, Kind::DiskFull});
+        add("import-midi",
+            {{"import-midi", "{theme}/tune.mid", "{theme}/TUNE"}, Folder::Theme, "{theme}/TUNE01.TXT", {}},
+            {Kind::FileTooLarge, Kind::DiskFull});
+        // One page, quickly: the sound must fit the small disk once it is free again.
+        add("render",
+            {{"render", "{theme}/DENSE01.TXT", "{theme}/DENSE.WAV", "--to", "1", "--tempo", "6000"},
+             Folder::Theme,
+             "{theme}/DENSE.WAV",
+             {"DENSE.WAV"}},
+            {Kind::FileTooLarge, Kind::DiskFull});
+        add("export-pdf", {{"export-pdf", "{theme}/DENSE01.TXT", "{theme}/DENSE.pdf", "--all"}, Folder::Theme, "{theme}/DENSE.pdf", {"DENSE.pdf"}}, {Kind::FileTooLarge, Kind::DiskFull});
     }
     void failedWriteChangesNothing() {
         QFETCH(Kind, kind);
@@ -104,6 +115,7 @@ private slots:
                                 theme->filePath(QLatin1String(name))));
         QVERIFY(QFile::copy(QStringLiteral(CANTORIX_TEST_DATA "/compiled/DENSE.CNC"),
                             theme->filePath("DENSE.CNC")));
+        QVERIFY(QFile::copy(QStringLiteral(CANTORIX_TEST_DATA "/midi/tune.mid"), theme->filePath("tune.mid")));
         const QString faulty = c.faulty == Folder::Work ? work->path() : theme->path();
         for (const QString& name : c.previous) {
             QFile out(QDir(faulty).filePath(name));

@@ -13,17 +13,17 @@
 #include <array>
 #include <tuple>
 
-struct TimedNote {
+struct HeardNote {
     qint64 onset = 0;
     int length = 0;
     int key = 0;
-    bool operator==(const TimedNote&) const = default;
-    bool operator<(const TimedNote& o) const {
+    bool operator==(const HeardNote&) const = default;
+    bool operator<(const HeardNote& o) const {
         return std::tie(onset, key, length) < std::tie(o.onset, o.key, o.length);
     }
 };
 
-inline QList<TimedNote> timelineOf(const QStringList& cncLines, int restLength = 16) {
+inline QList<HeardNote> timelineOf(const QStringList& cncLines, int restLength = 16) {
     // Lengths in crotchets by duration code, times 16.
     static constexpr std::array<int, 16> kLength{
         0,           16 / 8,     16 / 4,     16 / 2,     2 * 16, 16,     4 * 16,  8 * 16,
@@ -44,7 +44,7 @@ inline QList<TimedNote> timelineOf(const QStringList& cncLines, int restLength =
         events.append({b1, b3 >> 4});
         if (!(b2 == 0 && (b3 & 15) == 0)) events.append({b2, b3 & 15});
     }
-    QList<TimedNote> notes;
+    QList<HeardNote> notes;
     qint64 start = 0;
     int shortest = -1;
     for (const Event& e : events) {

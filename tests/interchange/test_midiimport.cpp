@@ -337,7 +337,7 @@ private slots:
         QVERIFY(compiled.compiled);
         QCOMPARE(compiled.pagesCompiled, int(theme.pages.size()));
 
-        QList<TimedNote> meant;
+        QList<HeardNote> meant;
         for (const MidiImport::PlacedNote& n : theme.notes)
             meant.append({n.onset, n.length, n.key});
         std::sort(meant.begin(), meant.end());

@@ -15,6 +15,9 @@
 
 #include <memory>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 class PulseServer {
 public:
     static constexpr const char* SinkName = "cantorixnull";
@@ -95,6 +98,8 @@ private:
         env.remove(QStringLiteral("PULSE_SERVER"));
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         m_process->setProcessEnvironment(env);
+        // A test that crashes takes its server along.
+        m_process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         // As root (under CI) the server runs only with --system=false; no configuration files, no
         // real-time scheduling, no exit when idle.
         m_process->start(

@@ -6,6 +6,7 @@
 #include "windows/cantorixtoolbox.h"
 #include "windows/wirewindows.h"
 #include "windows/drawscreen.h"
+#include "windows/exportmidibutton.h"
 
 #include "score/cantorixmodule.h"
 #include "score/pagefile.h"
@@ -233,6 +234,9 @@ QStringList decodeClaims(const World& w) {
 void clickCom1(World& w) {
     QTest::mouseClick(w.toolbox->Port[0], Qt::LeftButton);
 }
+void chooseChip32K(World& w) {
+    QTest::mouseClick(w.toolbox->Chip[1], Qt::LeftButton);
+}
 void chooseDense02(World& w) {
     w.chooser->onFile1DblClick(QStringLiteral("DENSE02.TXT"));
 }
@@ -316,6 +320,9 @@ private slots:
                         decodeClaims});
         add("Com1 option, settings",
             {Folder::Work, {}, openToolbox, clickCom1, inWork("CantorixSettings.txt"), noClaims});
+        add("chip choice, ports file",
+            {Folder::Work, {"CantorixPorts.txt"}, openToolbox, chooseChip32K, inWork("CantorixPorts.txt"), noClaims});
+        add("Export MIDI", {Folder::Theme, {"DENSE.mid"}, {}, [](World& w) { w.f.screen->ExportMidi->askFile = [&w](const QString&) { return w.inTheme("DENSE.mid"); }; QTest::mouseClick(w.f.screen->ExportMidi, Qt::LeftButton); }, inTheme("DENSE.mid"), [](const World& w) { QStringList c = pageKept(w); for (const auto& s : w.f.dialogs.shown) if (s.text.contains(" written: ")) c << s.text; return c; }});
         add("chooser EXIT, history",
             {Folder::Work, {}, showChooser, chooseDense02, named("CantorixHistory.txt"), noClaims});
         for (Kind kind : kEveryKind) {

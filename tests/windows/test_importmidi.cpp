@@ -1,0 +1,295 @@
+// Import MIDI in the chooser: the file question answered by the test, the dialog driven through its
+// own controls, the theme written as the command line's import writes it.
+#include "interchange/interchangefixtures.h"
+#include "windows/cantorixdir.h"
+#include "windows/midiimportdialog.h"
+
+#include "score/cantorixmodule.h"
+#include "support/recordingfailurereporter.h"
+#include "support/scripteddialogs.h"
+
+#include "testmain.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// A melody, a bass line and drums, each in a track of its own.
+const QString kBand = QStringLiteral(
+    "{'tracks': [{'name': 'Melody', 'notes': [(0, 480, 72, 1), (480, 480, 74, 1), (960, 960, 76, 1)]},"
+    "{'name': 'Bass', 'notes': [(0, 1920, 48, 2)]},"
+    "{'name': 'Drums', 'notes': [(0, 240, 36, 10), (480, 240, 38, 10)]}]}");
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList itemsOf(const QListWidget* list, bool checkedOnly = false) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        if (!checkedOnly || list->item(i)->checkState() == Qt::Checked) items << list->item(i)->text();
+    return items;
+}
+
+// What the user does in the dialog: a name typed over the suggested one, lines of the lists
+// clicked on or off, and Import or Cancel.
+struct Answer {
+    QString name;             // empty: the suggestion kept
+    QList<int> tracksClicked; // rows of the lists whose check box is clicked
+    QList<int> channelsClicked;
+    bool import = true;
+};
+
+void clickRow(QListWidget* list, int row) {
+    QListWidgetItem* item = list->item(row);
+    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+struct World {
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    CantorixModule module;
+    RecordingFailureReporter failures{module};
+    std::unique_ptr<CantorixDir> chooser;
+    QString midiAsked; // the file the question returns
+    QStringList foldersAsked;
+    QList<Answer> answers;
+    // What the dialog showed each time it came up.
+    struct Seen {
+        QString file, name;
+        QStringList tracks, channels, checkedChannels;
+        bool okWithoutName = true;
+    };
+    QList<Seen> seen;
+
+    World() {
+        module.dialogs = &dialogs;
+        module.failures = &failures;
+        module.setStartValues();
+        module.StartFolder = dir.path();
+        QDir(dir.path()).mkdir(QStringLiteral("theme"));
+        chooser = std::make_unique<CantorixDir>(module);
+        chooser->pointDriveList(dir.path());
+        chooser->pointFolderList(theme());
+        chooser->askMidiFile = [this](const QString& folder) {
+            foldersAsked << folder;
+            return midiAsked;
+        };
+        chooser->runImportDialog = [this](MidiImportDialog& d) {
+            Seen s{d.FileLabel->text(), d.ThemeName->text(), itemsOf(d.Tracks), itemsOf(d.Channels),
+                   itemsOf(d.Channels, true)};
+            QPushButton* ok = d.Buttons->button(QDialogButtonBox::Ok);
+            const QString suggested = d.ThemeName->text();
+            d.ThemeName->clear();
+            s.okWithoutName = ok->isEnabled();
+            QTest::keyClicks(d.ThemeName, suggested);
+            seen << s;
+            if (answers.isEmpty()) return false;
+            const Answer a = answers.takeFirst();
+            if (!a.name.isEmpty()) {
+                d.ThemeName->clear();
+                QTest::keyClicks(d.ThemeName, a.name);
+            }
+            for (int row : a.tracksClicked)
+                clickRow(d.Tracks, row);
+            for (int row : a.channelsClicked)
+                clickRow(d.Channels, row);
+            QTest::mouseClick(a.import ? ok : d.Buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+            return d.result() == QDialog::Accepted;
+        };
+    }
+    QString theme() const { return dir.filePath(QStringLiteral("theme")); }
+    QString inTheme(const QString& name) const { return QDir(theme()).filePath(name); }
+    QStringList listed() const { return itemsOf(chooser->File1); }
+    void click() { QTest::mouseClick(chooser->ImportMidi, Qt::LeftButton); }
+};
+
+// The command line's import of the same file into a folder of its own: its pages' bytes by name, and
+// what it printed with the window's line breaks.
+QMap<QString, QByteArray> cliImport(const QString& midi, const QStringList& options, const QString& name,
+                                    QString* printed = nullptr) {
+    QTemporaryDir out;
+    QProcess p;
+    p.start(QStringLiteral(CANTORIX_BIN_DIR "/cantorix-cli"),
+            QStringList{QStringLiteral("import-midi"), midi, out.filePath(name)} + options);
+    p.waitForFinished(60000);
+    if (printed)
+        *printed = QString::fromLocal8Bit(p.readAllStandardOutput())
+                       .trimmed()
+                       .replace(u'\n', QStringLiteral("\r\n"));
+    QMap<QString, QByteArray> pages;
+    for (const QString& f : QDir(out.path()).entryList(QDir::Files))
+        pages[f] = bytesOf(out.filePath(f));
+    return pages;
+}
+
+QMap<QString, QByteArray> pagesIn(const QString& folder, const QStringList& names) {
+    QMap<QString, QByteArray> pages;
+    for (const QString& n : names)
+        pages[n] = bytesOf(QDir(folder).filePath(n));
+    return pages;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Answer)
+
+class TestImportMidi : public QObject {
+    Q_OBJECT
+private slots:
+    // The dialog's lists, and the theme written for each choice: page for page what the command line
+    // writes with the same choice, and the report shown.
+    void importsTheChosenNotes_data() {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<QStringList>("cliOptions");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("report");
+        QTest::newRow("as offered") << Answer{} << QStringList{} << "BAND01.TXT"
+                                    << "notes read: 6\r\nnotes written: 4\r\nnotes moved in time: 0\r\nnotes "
+                                       "transposed into range: 0\r\nlengths changed to keep the timing: "
+                                       "0\r\nnotes dropped: 2\r\n  2 on channel 10 (drums)\r\npages written: "
+                                       "1\r\npages: BAND01.TXT";
+        QTest::newRow("a name typed, the bass left out, the drums taken")
+            << Answer{QStringLiteral("Tune"), {1}, {2}}
+            << QStringList{"--tracks", "1,3", "--channels", "1,2,10"} << "Tune01.TXT"
+            << "notes read: 6\r\nnotes written: 5\r\nnotes moved in time: 0\r\nnotes transposed into range: "
+               "0\r\nlengths changed to keep the timing: 2\r\nnotes dropped: 1\r\n  1 in a track not "
+               "chosen\r\npages written: 1\r\npages: Tune01.TXT";
+        QTest::newRow("channel 1 alone")
+            << Answer{QStringLiteral("ONE.TXT"), {}, {1}} << QStringList{"--channels", "1"} << "ONE01.TXT"
+            << "notes read: 6\r\nnotes written: 3\r\nnotes moved in time: "
+               "0\r\nnotes transposed into range: 0\r\nlengths changed to keep "
+               "the timing: 0\r\nnotes dropped: 3\r\n  3 on a channel not "
+               "chosen\r\npages written: 1\r\npages: ONE01.TXT";
+    }
+    void importsTheChosenNotes() {
+        QFETCH(Answer, answer);
+        QFETCH(QStringList, cliOptions);
+        QFETCH(QString, page);
+        QFETCH(QString, report);
+        World w;
+        w.midiAsked = w.dir.filePath(QStringLiteral("band.mid"));
+        QVERIFY(InterchangeFixtures::makeMidi(w.midiAsked, kBand));
+        w.answers << answer;
+        w.click();
+
+        QCOMPARE(w.foldersAsked, QStringList{w.theme()});
+        QCOMPARE(w.seen.size(), 1);
+        QCOMPARE(w.seen[0].file, QStringLiteral("band.mid: 6 notes in 3 tracks"));
+        QCOMPARE(w.seen[0].name, QStringLiteral("BAND"));
+        QCOMPARE(w.seen[0].tracks, (QStringList{"Track 1, Melody: 3 notes (channel 1: 3)",
+                                                "Track 2, Bass: 1 note (channel 2: 1)",
+                                                "Track 3, Drums: 2 notes (channel 10: 2)"}));
+        QCOMPARE(w.seen[0].channels,
+                 (QStringList{"Channel 1: 3 notes", "Channel 2: 1 note", "Channel 10 (drums): 2 notes"}));
+        QCOMPARE(w.seen[0].checkedChannels, (QStringList{"Channel 1: 3 notes", "Channel 2: 1 note"}));
+        QVERIFY(!w.seen[0].okWithoutName);
+
+        QCOMPARE(w.failures.numbers, QList<int>{});
+        QCOMPARE(w.dialogs.shown.size(), 1);
+        QCOMPARE(w.dialogs.shown[0].text, report);
+        QCOMPARE(w.dialogs.shown[0].icon, Dialogs::Icon::Information);
+        QVERIFY(w.listed().contains(page));
+        QString printed;
+        QCOMPARE(pagesIn(w.theme(), {page}),
+                 cliImport(w.midiAsked, cliOptions, page.left(page.size() - 6), &printed));
+        QCOMPARE(printed, report);
+    }
+
+    // A theme with pages is replaced only when the user agrees; otherwise the dialog comes back.
+    void existingTheme() {
+        World w;
+        w.midiAsked = w.dir.filePath(QStringLiteral("band.mid"));
+        QVERIFY(InterchangeFixtures::makeMidi(w.midiAsked, kBand));
+        for (const char* name : {"band01.txt", "BAND02.TXT"}) {
+            QFile f(w.inTheme(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old page\r\n");
+        }
+        w.dialogs.answers = {Dialogs::Answer::No};
+        w.answers << Answer{} << Answer{QString(), {}, {}, false};
+        w.click();
+        QCOMPARE(w.seen.size(), 2);
+        QCOMPARE(w.dialogs.shown.size(), 1);
+        QCOMPARE(w.dialogs.shown[0].text,
+                 QStringLiteral("The theme BAND has pages already (band01.txt, BAND02.TXT). Replace it?"));
+        QCOMPARE(w.dialogs.shown[0].buttons, Dialogs::Buttons::YesNo);
+        QCOMPARE(bytesOf(w.inTheme(QStringLiteral("band01.txt"))), QByteArray("old page\r\n"));
+        QCOMPARE(bytesOf(w.inTheme(QStringLiteral("BAND02.TXT"))), QByteArray("old page\r\n"));
+
+        w.dialogs.shown.clear();
+        w.dialogs.answers = {Dialogs::Answer::Yes};
+        w.answers << Answer{};
+        w.click();
+        QCOMPARE(w.dialogs.shown.size(), 2);
+        QVERIFY(w.dialogs.shown[1].text.endsWith(QStringLiteral("pages: BAND01.TXT")));
+        // The new theme has one page: the old second page goes with the old theme.
+        QCOMPARE(QDir(w.theme()).entryList(QDir::Files), QStringList{"band01.txt"});
+        QCOMPARE(pagesIn(w.theme(), {"band01.txt"}).first(),
+                 cliImport(w.midiAsked, {}, QStringLiteral("BAND")).value(QStringLiteral("BAND01.TXT")));
+        QCOMPARE(w.listed(), QStringList{"band01.txt"});
+    }
+
+    // Names that cannot be a theme's are refused, and the dialog comes back.
+    void refusedNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a tuning theme") << "TUNING2"
+                                        << "A theme whose name begins with TUNING holds every note for the "
+                                           "tuning time; choose another name";
+        QTest::newRow("a folder") << "sub/TUNE"
+                                  << "A theme name names no folder: sub/TUNE";
+    }
+    void refusedNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        World w;
+        w.midiAsked = w.dir.filePath(QStringLiteral("band.mid"));
+        QVERIFY(InterchangeFixtures::makeMidi(w.midiAsked, kBand));
+        w.answers << Answer{name};
+        w.click();
+        QCOMPARE(w.seen.size(), 2);
+        QCOMPARE(w.dialogs.shown.size(), 1);
+        QCOMPARE(w.dialogs.shown[0].text, message);
+        QCOMPARE(QDir(w.theme()).entryList(QDir::Files), QStringList{});
+    }
+
+    // A file that is no MIDI file is reported with its fault and nothing is asked or written.
+    void badFile() {
+        World w;
+        w.midiAsked = w.dir.filePath(QStringLiteral("notes.mid"));
+        QFile f(w.midiAsked);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("RIFF....");
+        f.close();
+        w.click();
+        QCOMPARE(w.seen.size(), 0);
+        QCOMPARE(w.failures.numbers, QList<int>{321});
+        QCOMPARE(w.failures.shown[0].Label7, w.midiAsked);
+        QCOMPARE(QDir(w.theme()).entryList(QDir::Files), QStringList{});
+    }
+
+    void noFileChosen() {
+        World w;
+        w.click();
+        QCOMPARE(w.foldersAsked.size(), 1);
+        QCOMPARE(w.seen.size(), 0);
+        QCOMPARE(w.dialogs.shown.size(), 0);
+        QCOMPARE(w.failures.numbers, QList<int>{});
+    }
+};
+
+CANTORIX_TEST(TestImportMidi)
+#include "test_importmidi.moc"
