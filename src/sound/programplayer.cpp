@@ -4,7 +4,6 @@
 #include "shell/failurereporter.h"
 #include "shell/shellstate.h"
 
-
 ProgramPlayer::ProgramPlayer(ShellState& state, QString settingsPath, QObject* parent)
     : QObject(parent), m_state(state), m_file(state, std::move(settingsPath)) {
     connect(&m_live, &LivePlayer::stepChanged, this, [this](int step, const SourcePosition& at) {

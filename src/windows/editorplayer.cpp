@@ -26,7 +26,8 @@ namespace {
 QString themeKey(const QString& pagePath) {
     try {
         const QString folder = QDir(FileAccess::folderOf(pagePath)).absolutePath();
-        return QDir::cleanPath(folder + u'/' + CompileDriver::themeName(FileAccess::nameOf(pagePath))).toUpper();
+        return QDir::cleanPath(folder + u'/' + CompileDriver::themeName(FileAccess::nameOf(pagePath)))
+            .toUpper();
     } catch (const Failure&) {
         return QString();
     }

@@ -44,8 +44,9 @@ PlayerBar::PlayerBar(DrawScreen& window) : QObject(&window) {
     HearNotes->setFocusPolicy(Qt::NoFocus);
     HearNotes->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
     HearNotes->setChecked(true);
-    PlayerSetup = makeButton(&window, QStringLiteral("PlayerSetup"), QStringLiteral("Player"), "rgb(0, 255, 255)",
-                             QStringLiteral("Tempo, rest length, tuning time and voice limit of the player"));
+    PlayerSetup =
+        makeButton(&window, QStringLiteral("PlayerSetup"), QStringLiteral("Player"), "rgb(0, 255, 255)",
+                   QStringLiteral("Tempo, rest length, tuning time and voice limit of the player"));
     Playing = new QLabel(&window);
     Playing->setObjectName(QStringLiteral("Playing"));
     Playing->setFont(smallFont());

@@ -44,7 +44,8 @@ PlayerSettingsDialog::PlayerSettingsDialog(ProgramPlayer& player, QWidget* paren
     form->addRow(HearNotes);
 
     NotWritten = new QLabel(
-        QStringLiteral("Not written to CantorixPlayer.txt: these values are used until Cantorix ends."), this);
+        QStringLiteral("Not written to CantorixPlayer.txt: these values are used until Cantorix ends."),
+        this);
     NotWritten->setObjectName(QStringLiteral("NotWritten"));
     NotWritten->setWordWrap(true);
     NotWritten->setStyleSheet(QStringLiteral("QLabel { color: rgb(200, 0, 0); }"));

@@ -42,8 +42,8 @@ void ThemePlayButtons::stop() {
 
 void ThemePlayButtons::showTime() {
     if (!m_time || !isPlaying()) return;
-    m_time->setText(QStringLiteral("%1 / %2")
-                        .arg(clockText(m_player.output().position()), clockText(m_total)));
+    m_time->setText(
+        QStringLiteral("%1 / %2").arg(clockText(m_player.output().position()), clockText(m_total)));
 }
 
 void ThemePlayButtons::onStarted(const QObject* owner) {
