@@ -11,6 +11,7 @@
 #include "windows/wirewindows.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
     if (!Startup::run(module, hooks)) return 1;
     // Read once the editor is up, so that a damaged file is told over it.
     player.settings();
+    // For the start-up benchmark: the program ends as soon as its event loop runs.
+    if (qEnvironmentVariableIsSet("CANTORIX_QUIT_WHEN_UP"))
+        QTimer::singleShot(0, &app, &QCoreApplication::quit);
     const int status = app.exec();
     if (!player.soundSystemStarted()) return status;
     // Qt's sound engine tears itself down when the process ends, while its own thread may still be
