@@ -1,15 +1,17 @@
-// cantorix-snapshot PAGEFILE OUT.png [SCALE] [--pic] [--playing PAIR:COLUMN]: loads a page file into
-// the staff editor offscreen, through the page reader as the chooser would, and writes a picture of the
+// cantorix-snapshot PAGEFILE OUT.png [SCALE] [--pic | --chooser] [--playing PAIR:COLUMN]: loads a page file
+// into the staff editor offscreen, through the page reader as the chooser would, and writes a picture of the
 // whole window. SCALE enlarges the window by that factor first. With --pic the picture is of the PIC
 // interface window instead, opened from the editor with the page's theme compiled, so that its meter
-// shows. With --playing the editor is shown as it plays that column of that staff pair (0 or 1): its
-// bar, its label and Stop, as the editor's player shows them, without a sound.
+// shows; with --chooser of the file chooser with the page clicked in its folder. With --playing the editor is
+// shown as it plays that column of that staff pair (0 or 1): its bar, its label and Stop, as the editor's
+// player shows them, without a sound.
 #include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
 #include "sound/themesource.h"
+#include "windows/cantorixdir.h"
 #include "windows/cantorixtoolbox.h"
 #include "windows/drawscreen.h"
 #include "windows/editorplayer.h"
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStringList args = app.arguments();
     const bool pic = args.removeAll(QStringLiteral("--pic")) > 0;
+    const bool chooser = args.removeAll(QStringLiteral("--chooser")) > 0;
     SourcePosition playing;
     if (const int at = args.indexOf(QStringLiteral("--playing")); at >= 0 && at + 1 < args.size()) {
         const QStringList parts = args[at + 1].split(u':');
@@ -69,8 +72,8 @@ int main(int argc, char** argv) {
     }
     const double enlarge = args.size() == 4 ? args[3].toDouble() : 1.0;
     if ((args.size() != 3 && args.size() != 4) || enlarge < 1) {
-        std::fprintf(stderr,
-                     "usage: cantorix-snapshot PAGEFILE OUT.png [SCALE] [--pic] [--playing PAIR:COLUMN]\n");
+        std::fprintf(stderr, "usage: cantorix-snapshot PAGEFILE OUT.png [SCALE] [--pic | --chooser] "
+                             "[--playing PAIR:COLUMN]\n");
         return 2;
     }
 
@@ -106,6 +109,15 @@ int main(int argc, char** argv) {
         toolbox->openFromEditor(screen.LoadedFile->text());
         toolbox->onCompPICClicked();
         shown = toolbox.get();
+    }
+    std::unique_ptr<CantorixDir> dir;
+    if (chooser) {
+        dir = std::make_unique<CantorixDir>(module);
+        const QString folder = FileAccess::folderOf(args[1]);
+        dir->pointDriveList(folder);
+        dir->pointFolderList(folder);
+        dir->onFile1Click(FileAccess::nameOf(args[1]));
+        shown = dir.get();
     }
     if (enlarge > 1) shown->resize(shown->size() * enlarge);
     app.processEvents();

@@ -180,7 +180,7 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
     PlayPage = makeButton(this, QStringLiteral("Play"), kCyan);
     PlayPage->setObjectName(QStringLiteral("PlayPage"));
     PlayPage->setToolTip(QStringLiteral("Hear the theme of the page clicked, without opening it"));
-    place(PlayPage, 2760, 2040, 495, 375);
+    place(PlayPage, 2715, 3045, 585, 285);
 
     Text1 = new QLineEdit(QStringLiteral("Selected File - Nil"), this);
     Text1->setReadOnly(true);
@@ -638,8 +638,9 @@ void CantorixDir::setPlayer(ProgramPlayer* player) {
                 return std::nullopt;
             }
             ScratchModule scratch(m_module);
-            auto records = ThemeSource::isCompiledFile(path) ? ThemeSource::readCompiledFile(scratch.module(), path)
-                                                             : ThemeSource::forPage(scratch.module(), path);
+            auto records = ThemeSource::isCompiledFile(path)
+                               ? ThemeSource::readCompiledFile(scratch.module(), path)
+                               : ThemeSource::forPage(scratch.module(), path);
             if (!records) return std::nullopt;
             return ThemePlayButtons::Theme{std::move(*records),
                                            QStringLiteral("Playing ") + FileAccess::nameOf(path)};
