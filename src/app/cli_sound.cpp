@@ -137,15 +137,6 @@ std::unique_ptr<SoundRun> load(const QString& command, const QCommandLineParser&
     return run;
 }
 
-// "1:05.3"
-QString clockText(double seconds) {
-    const auto tenths = static_cast<qint64>(std::floor(std::max(0.0, seconds) * 10));
-    return QStringLiteral("%1:%2.%3")
-        .arg(tenths / 600)
-        .arg((tenths / 10) % 60, 2, 10, QLatin1Char('0'))
-        .arg(tenths % 10);
-}
-
 int runRender(const QCommandLineParser& parser, const QStringList& args) {
     auto run = load(QStringLiteral("render"), parser, args[0]);
     if (run->status) return run->status;

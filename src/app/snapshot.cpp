@@ -1,18 +1,27 @@
-// cantorix-snapshot PAGEFILE OUT.png [SCALE] [--pic]: loads a page file into the staff editor
-// offscreen, through the page reader as the chooser would, and writes a picture of the whole window.
-// SCALE enlarges the window by that factor first. With --pic the picture is of the PIC interface
-// window instead, opened from the editor with the page's theme compiled, so that its meter shows.
-#include "windows/cantorixtoolbox.h"
-#include "windows/drawscreen.h"
+// cantorix-snapshot PAGEFILE OUT.png [SCALE] [--pic | --chooser] [--playing PAIR:COLUMN]: loads a page file
+// into the staff editor offscreen, through the page reader as the chooser would, and writes a picture of the
+// whole window. SCALE enlarges the window by that factor first. With --pic the picture is of the PIC
+// interface window instead, opened from the editor with the page's theme compiled, so that its meter
+// shows; with --chooser of the file chooser with the page clicked in its folder. With --playing the editor is
+// shown as it plays that column of that staff pair (0 or 1): its bar, its label and Stop, as the editor's
+// player shows them, without a sound.
 #include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
+#include "sound/themesource.h"
+#include "windows/cantorixdir.h"
+#include "windows/cantorixtoolbox.h"
+#include "windows/drawscreen.h"
+#include "windows/editorplayer.h"
+#include "windows/picture1.h"
+#include "windows/playerbar.h"
 
 #include <QApplication>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -32,9 +41,12 @@ public:
     Answer message(const QString&, Icon, Buttons buttons) override {
         switch (buttons) {
         case Buttons::YesNo:
-        case Buttons::YesNoCancel: return Answer::Yes;
-        case Buttons::RetryCancel: return Answer::Retry;
-        case Buttons::Ok: break;
+        case Buttons::YesNoCancel:
+            return Answer::Yes;
+        case Buttons::RetryCancel:
+            return Answer::Retry;
+        case Buttons::Ok:
+            break;
         }
         return Answer::Ok;
     }
@@ -49,9 +61,19 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStringList args = app.arguments();
     const bool pic = args.removeAll(QStringLiteral("--pic")) > 0;
+    const bool chooser = args.removeAll(QStringLiteral("--chooser")) > 0;
+    SourcePosition playing;
+    if (const int at = args.indexOf(QStringLiteral("--playing")); at >= 0 && at + 1 < args.size()) {
+        const QStringList parts = args[at + 1].split(u':');
+        playing.page = 1;
+        playing.staffPair = parts.value(0).toInt();
+        playing.column = parts.value(1).toInt();
+        args.remove(at, 2);
+    }
     const double enlarge = args.size() == 4 ? args[3].toDouble() : 1.0;
     if ((args.size() != 3 && args.size() != 4) || enlarge < 1) {
-        std::fprintf(stderr, "usage: cantorix-snapshot PAGEFILE OUT.png [SCALE] [--pic]\n");
+        std::fprintf(stderr, "usage: cantorix-snapshot PAGEFILE OUT.png [SCALE] [--pic | --chooser] "
+                             "[--playing PAIR:COLUMN]\n");
         return 2;
     }
 
@@ -74,6 +96,12 @@ int main(int argc, char** argv) {
         failures.showFailure(failure);
         return 1;
     }
+    if (playing.known()) {
+        playing.page = std::max(1, ThemeSource::shownPageNumber(args[1]));
+        screen.Picture1->setPlayingBar(EditorPlayer::barOver(playing.staffPair, playing.column));
+        screen.playerBar->showPlaying(true);
+        screen.playerBar->showSounding(EditorPlayer::soundingText(playing, true));
+    }
     QWidget* shown = &screen;
     std::unique_ptr<CantorixToolbox> toolbox;
     if (pic) {
@@ -81,6 +109,15 @@ int main(int argc, char** argv) {
         toolbox->openFromEditor(screen.LoadedFile->text());
         toolbox->onCompPICClicked();
         shown = toolbox.get();
+    }
+    std::unique_ptr<CantorixDir> dir;
+    if (chooser) {
+        dir = std::make_unique<CantorixDir>(module);
+        const QString folder = FileAccess::folderOf(args[1]);
+        dir->pointDriveList(folder);
+        dir->pointFolderList(folder);
+        dir->onFile1Click(FileAccess::nameOf(args[1]));
+        shown = dir.get();
     }
     if (enlarge > 1) shown->resize(shown->size() * enlarge);
     app.processEvents();

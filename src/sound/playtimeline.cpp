@@ -1,6 +1,7 @@
 #include "sound/playtimeline.h"
 
 #include <algorithm>
+#include <cmath>
 
 int PlayTimeline::stepAt(double seconds) const {
     if (seconds < 0 || seconds >= duration) return -1;
@@ -22,4 +23,12 @@ QList<int> PlayTimeline::notesAt(double seconds) const {
     for (int i = 0; i < notes.size() && notes[i].onset <= seconds; ++i)
         if (seconds < notes[i].end()) sounding.append(i);
     return sounding;
+}
+
+QString clockText(double seconds) {
+    const auto tenths = static_cast<qint64>(std::floor(std::max(0.0, seconds) * 10));
+    return QStringLiteral("%1:%2.%3")
+        .arg(tenths / 600)
+        .arg((tenths / 10) % 60, 2, 10, QLatin1Char('0'))
+        .arg(tenths % 10);
 }

@@ -3,6 +3,7 @@
 #include "score/sourceposition.h"
 
 #include <QList>
+#include <QString>
 
 // One note as it sounds.
 struct TimedNote {
@@ -36,3 +37,6 @@ struct PlayTimeline {
     // The notes sounding at this time.
     QList<int> notesAt(double seconds) const;
 };
+
+// A time as the play controls show it: minutes, seconds and tenths ("1:05.3").
+QString clockText(double seconds);

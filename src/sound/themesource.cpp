@@ -3,6 +3,7 @@
 #include "compiler/compiledriver.h"
 #include "compiler/recordformat.h"
 #include "score/cantorixmodule.h"
+#include "score/pagenavigation.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
@@ -61,6 +62,27 @@ std::optional<QList<CompiledRecord>> compileTheme(CantorixModule& module, const 
         return std::nullopt;
     }
     CompileDriver::CompiledTheme theme = CompileDriver::compileThemeInMemory(module, from, to);
+    if (!theme.compiled) return std::nullopt;
+    return std::move(theme.records);
+}
+
+int shownPageNumber(const QString& pagePath) {
+    const double number = PageNavigation::pageNumber(FileAccess::nameOf(pagePath));
+    return number >= 0 && number <= 99 ? static_cast<int>(number) : 0;
+}
+
+std::optional<QList<CompiledRecord>> compileShownPage(CantorixModule& module, const QString& pagePath,
+                                                      const QString& text, bool wholeTheme) {
+    selectPage(module, pagePath);
+    const int page = shownPageNumber(pagePath);
+    int last = page;
+    if (wholeTheme) {
+        const auto quantity = CompileDriver::GetFileQty(module);
+        if (!quantity) return std::nullopt;
+        last = std::max(last, quantity->count);
+    }
+    CompileDriver::CompiledTheme theme = CompileDriver::compileThemeInMemory(
+        module, QString::number(wholeTheme ? 1 : page), QString::number(last), {{page, text}});
     if (!theme.compiled) return std::nullopt;
     return std::move(theme.records);
 }

@@ -25,6 +25,14 @@ std::optional<QList<CompiledRecord>> readCompiledFile(CantorixModule& module, co
 std::optional<QList<CompiledRecord>> compileTheme(CantorixModule& module, const QString& pagePath,
                                                   const QString& fromText = {}, const QString& toText = {});
 
+// The page shown in the staff editor as it stands: its text as the editor holds it (unsaved edits
+// included) compiled in place of the page file at pagePath; with wholeTheme, together with the theme's
+// other pages from 01 on as they are saved. Its events carry the page's number in its theme.
+std::optional<QList<CompiledRecord>> compileShownPage(CantorixModule& module, const QString& pagePath,
+                                                      const QString& text, bool wholeTheme);
+// That number: the page digits of the file's name (0 when it has none).
+int shownPageNumber(const QString& pagePath);
+
 // What the file chooser plays for a page: the theme's .CNC file when it is newer than every page of
 // the theme, else the pages compiled in memory.
 std::optional<QList<CompiledRecord>> forPage(CantorixModule& module, const QString& pagePath);

@@ -7,6 +7,7 @@
 #include "score/cantorixmodule.h"
 #include "score/newthemefile.h"
 #include "score/pageedits.h"
+#include "score/pagenavigation.h"
 #include "score/textviewer.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
@@ -14,9 +15,12 @@
 #include "shell/fileaccess.h"
 #include "shell/folderhistory.h"
 #include "shell/numbers.h"
+#include "sound/scratchmodule.h"
+#include "sound/themesource.h"
 #include "windows/captionbutton.h"
 #include "windows/midiimportdialog.h"
 #include "windows/shapebox.h"
+#include "windows/themeplaybuttons.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -172,6 +176,11 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
     Quit->setToolTip(QStringLiteral("Return to main screen"));
     place(Quit, 2760, 2520, 495, 495);
     connect(Quit, &QPushButton::clicked, this, &CantorixDir::onQuitClicked);
+
+    PlayPage = makeButton(this, QStringLiteral("Play"), kCyan);
+    PlayPage->setObjectName(QStringLiteral("PlayPage"));
+    PlayPage->setToolTip(QStringLiteral("Hear the theme of the page clicked, without opening it"));
+    place(PlayPage, 2715, 3045, 585, 285);
 
     Text1 = new QLineEdit(QStringLiteral("Selected File - Nil"), this);
     Text1->setReadOnly(true);
@@ -606,4 +615,35 @@ bool CantorixDir::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// --- hearing a theme -----------------------------------------------------------------------------
+
+void CantorixDir::setPlayer(ProgramPlayer* player) {
+    delete m_play;
+    m_play = nullptr;
+    if (!player) return;
+    // The compiled file when it is newer than every page of the theme, else the pages compiled in
+    // memory; the chooser's selection stays as it is.
+    m_play = new ThemePlayButtons(
+        *player, PlayPage, nullptr, nullptr,
+        [this]() -> std::optional<ThemePlayButtons::Theme> {
+            const QString path = m_module.ClickedPath;
+            if (PageNavigation::noFileSelected(path)) {
+                if (m_module.dialogs) {
+                    m_module.dialogs->beep();
+                    m_module.dialogs->message(QStringLiteral("Click on a page of the theme to hear first"),
+                                              Dialogs::Icon::Information, Dialogs::Buttons::Ok);
+                }
+                return std::nullopt;
+            }
+            ScratchModule scratch(m_module);
+            auto records = ThemeSource::isCompiledFile(path)
+                               ? ThemeSource::readCompiledFile(scratch.module(), path)
+                               : ThemeSource::forPage(scratch.module(), path);
+            if (!records) return std::nullopt;
+            return ThemePlayButtons::Theme{std::move(*records),
+                                           QStringLiteral("Playing ") + FileAccess::nameOf(path)};
+        },
+        this);
 }

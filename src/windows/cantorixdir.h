@@ -11,10 +11,12 @@
 #include "windows/filelist.h"
 #include "windows/folderlist.h"
 
+class ProgramPlayer;
 #include <functional>
 
 class MidiImportDialog;
 class ShapeBox;
+class ThemePlayButtons;
 
 struct CantorixModule;
 class PageEdits;
@@ -31,6 +33,9 @@ public:
 
     // The editor's page history, asked before a chosen page is loaded over notes that are in no file.
     void setEdits(PageEdits* edits) { m_edits = edits; }
+    // The program's player, on which Play hears the selected page's theme; without one Play does
+    // nothing.
+    void setPlayer(ProgramPlayer* player);
 
     // Refresh of the lists and texts; a failure is shown in the message window.
     void dirshow();
@@ -114,6 +119,8 @@ public:
     QPushButton* CreateNew = nullptr;
     QLineEdit* Text3 = nullptr;
     QLabel* Label16 = nullptr;
+    // Hears the theme of the page selected here without opening it; Stop while it plays.
+    QPushButton* PlayPage = nullptr;
     QPushButton* ImportMidi = nullptr;
 
 protected:
@@ -136,4 +143,5 @@ private:
     CantorixModule& m_module;
     PageEdits* m_edits = nullptr;
     bool m_placedOnScreen = false;
+    ThemePlayButtons* m_play = nullptr;
 };

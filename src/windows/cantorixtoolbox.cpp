@@ -14,9 +14,13 @@
 #include "shell/numbers.h"
 #include "shell/settings.h"
 #include "shell/twips.h"
+#include "sound/scratchmodule.h"
+#include "sound/themesource.h"
 #include "windows/captionbutton.h"
+#include "windows/playersettingsdialog.h"
 #include "windows/exportmidibutton.h"
 #include "windows/shapebox.h"
+#include "windows/themeplaybuttons.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -159,6 +163,7 @@ CantorixToolbox::CantorixToolbox(CantorixModule& module, QWidget* parent)
         KVOSerial1->setChosenDevice(port, m_ports.chosen[port - 1]);
     buildCapacityPanel();
     buildPortsPanel();
+    buildPlayPanel();
     wireUpload();
     ExportMidi = new ExportMidiButton(m_module, this);
     ExportMidi->pageRange = [this] { return std::make_pair(Text1[0]->text(), Text1[1]->text()); };
@@ -604,4 +609,46 @@ void CantorixToolbox::onStopSendClicked() {
         return;
     }
     ClosePort();
+}
+
+// --- hearing the compiled file -----------------------------------------------------------------------
+
+void CantorixToolbox::buildPlayPanel() {
+    const int x = 8160;
+    PlayTheme = makeButton(this, QStringLiteral("Play"), kGreen, QRect(x, 3360, 735, 375),
+                           QStringLiteral("Plays the compiled file as the unit plays it"));
+    StopTheme = makeButton(this, QStringLiteral("Stop"), kYellow, QRect(x + 840, 3360, 735, 375),
+                           QStringLiteral("Stops playing"));
+    PlayerSetup = makeButton(this, QStringLiteral("Player..."), kCyan, QRect(x + 1680, 3360, 1080, 375),
+                             QStringLiteral("Tempo, rest length, tuning time and voice limit of the player"));
+    PlayedTime = makeLabel(this, QString(), QColor(), false, QRect(x, 3765, FullWidthTwips - 120 - x, 240));
+    PlayedTime->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    PlayedTime->setToolTip(QStringLiteral("The time played and the whole theme's"));
+}
+
+void CantorixToolbox::setPlayer(ProgramPlayer* player) {
+    delete m_play;
+    m_play = nullptr;
+    if (!player) return;
+    // The file that Send Data sends, as it stands.
+    m_play = new ThemePlayButtons(
+        *player, PlayTheme, StopTheme, PlayedTime,
+        [this]() -> std::optional<ThemePlayButtons::Theme> {
+            ScratchModule scratch(m_module);
+            QString cnc;
+            try {
+                cnc = CompileDriver::viewCncPath(m_module.selectedPath());
+            } catch (const Failure& failure) {
+                reportFailure(m_module, failure);
+                return std::nullopt;
+            }
+            auto records = ThemeSource::readCompiledFile(scratch.module(), cnc);
+            if (!records) return std::nullopt;
+            return ThemePlayButtons::Theme{std::move(*records), QStringLiteral("Playing ") + cnc};
+        },
+        this);
+    delete m_playerDialog;
+    m_playerDialog = new PlayerSettingsDialog(*player, this);
+    disconnect(PlayerSetup, nullptr, this, nullptr);
+    connect(PlayerSetup, &QPushButton::clicked, m_playerDialog, &PlayerSettingsDialog::showSettings);
 }

@@ -25,6 +25,9 @@
 
 struct CantorixModule;
 class DecodeHooks;
+class PlayerSettingsDialog;
+class ProgramPlayer;
+class ThemePlayButtons;
 class ExportMidiButton;
 class Upload;
 
@@ -47,6 +50,8 @@ public:
 
     // What the decoder asks of the staff editor, whose page it replaces.
     void setDecodeHooks(DecodeHooks* hooks) { m_decodeHooks = hooks; }
+    // The program's player, which Play plays the compiled file on; without one Play does nothing.
+    void setPlayer(ProgramPlayer* player);
 
     // Selects Port(index) as a click does (a selection by program counts as a click).
     void selectPort(int index);
@@ -126,6 +131,12 @@ public:
     QPushButton* RefreshPorts = nullptr;
     std::array<QPushButton*, 2> UseForCom{};
     std::array<QLabel*, 2> ComDevice{};
+    // The compiled file heard as the unit plays it: Play, Stop, the time played and the total, and
+    // the player settings.
+    QPushButton* PlayTheme = nullptr;
+    QPushButton* StopTheme = nullptr;
+    QLabel* PlayedTime = nullptr;
+    QPushButton* PlayerSetup = nullptr;
 
 protected:
     // Closing by the close box does what Exit does.
@@ -138,6 +149,7 @@ private:
     bool compile();
     void buildPortsPanel();
     void buildCapacityPanel();
+    void buildPlayPanel();
     void wireUpload();
     void setUploadRunning(bool running);
     void savePorts();
@@ -163,4 +175,6 @@ private:
     QList<PageShare> m_shares;
     int m_barValue = 0;
     QElapsedTimer m_barClock;
+    ThemePlayButtons* m_play = nullptr;
+    PlayerSettingsDialog* m_playerDialog = nullptr;
 };

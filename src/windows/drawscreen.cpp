@@ -15,6 +15,7 @@
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
 #include "windows/captionbutton.h"
+#include "windows/playerbar.h"
 #include "windows/exportmidibutton.h"
 #include "windows/printbutton.h"
 #include "windows/staffediting.h"
@@ -149,6 +150,7 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
     connect(PICinterface, &QPushButton::clicked, this, &DrawScreen::onPICinterfaceClicked);
 
     editing = new StaffEditing(m_module, *this);
+    playerBar = new PlayerBar(*this);
     buildNavigation();
     buildKeys();
     Print = new PrintButton(m_module, this);

@@ -20,6 +20,7 @@ class KeyboardView;
 class PageEdits;
 class QAction;
 class PagePicture;
+class PlayerBar;
 class PrintButton;
 class ExportMidiButton;
 class StaffEditing;
@@ -119,6 +120,10 @@ signals:
     void closed();
     // A note went onto the page, by the mouse or by a key (for whoever sounds it).
     void notePlaced(int row, int column);
+    // Space and Shift+Space: the page is to play, from the first column or from the cursor's; Escape:
+    // playing is to stop.
+    void playWanted(bool fromCursor);
+    void stopWanted();
 
 public:
     ::Picture1* Picture1 = nullptr;
@@ -144,6 +149,8 @@ public:
     QPushButton* RedoEdit = nullptr;
     QAction* undoAction = nullptr;
     QAction* redoAction = nullptr;
+    // Play, Theme, Stop, Hear notes, the player settings and the label of what is sounding.
+    PlayerBar* playerBar = nullptr;
     PrintButton* Print = nullptr;
     ExportMidiButton* ExportMidi = nullptr;
 

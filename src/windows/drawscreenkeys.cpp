@@ -1,6 +1,6 @@
 // The staff editor's keys, all in one table: the cell cursor, the note values and accidentals, the
-// letters, whole columns, the clipboard, transposing, and undo and redo with their two buttons. Space
-// and Escape are left free for playing and stopping.
+// letters, whole columns, the clipboard, transposing, undo and redo with their two buttons, and
+// playing the page and stopping it.
 #include "windows/drawscreen.h"
 
 #include "picture/pagepicture.h"
@@ -152,6 +152,9 @@ void DrawScreen::buildKeys() {
          [&k] { k.transposeOctave(-1); }},
         {QStringLiteral("undo"), {key(ctrl | Qt::Key_Z)}, [this] { undo(); }},
         {QStringLiteral("redo"), {key(ctrl | shift | Qt::Key_Z), key(ctrl | Qt::Key_Y)}, [this] { redo(); }},
+        {QStringLiteral("play the page"), {key(Qt::Key_Space)}, [this] { emit playWanted(false); }},
+        {QStringLiteral("play from the cursor"), {key(shift | Qt::Key_Space)}, [this] { emit playWanted(true); }},
+        {QStringLiteral("stop playing"), {key(Qt::Key_Escape)}, [this] { emit stopWanted(); }},
     };
     static const char* const kValues[] = {"demisemiquaver", "semiquaver", "quaver", "crotchet",
                                           "minim",          "semibreve",  "breve"};

@@ -168,6 +168,12 @@ void Picture1::setSelectionShade(const QList<QRectF>& twips) {
     update(area);
 }
 
+void Picture1::setPlayingBar(const QRectF& twips) {
+    if (twips == m_playingBar) return;
+    update(markArea(m_playingBar) | markArea(twips));
+    m_playingBar = twips;
+}
+
 void Picture1::paintEvent(QPaintEvent* event) {
     if (updateCache()) m_lastPaint.shown = event->rect();
     m_pending -= event->region();
@@ -175,6 +181,15 @@ void Picture1::paintEvent(QPaintEvent* event) {
     painter.drawPixmap(0, 0, m_cache);
     for (const QRectF& r : std::as_const(m_shade))
         painter.fillRect(QRectF(pixelsOf(r.topLeft()), pixelsOf(r.bottomRight())), ShadeColour);
+    if (!m_playingBar.isEmpty()) {
+        const QRectF bar(pixelsOf(m_playingBar.topLeft()), pixelsOf(m_playingBar.bottomRight()));
+        QColor fill = PlayingColour;
+        fill.setAlpha(60);
+        painter.fillRect(bar, fill);
+        const double edge = std::max(2.0, m_scale * 2);
+        painter.fillRect(QRectF(bar.left(), bar.top(), edge, bar.height()), PlayingColour);
+        painter.fillRect(QRectF(bar.right() - edge, bar.top(), edge, bar.height()), PlayingColour);
+    }
     paintLines(painter, SurfacePainter(m_scale));
     if (!m_cursorOutline.isEmpty()) {
         painter.setPen(QPen(CursorColour, std::max(2.0, m_scale * 2)));

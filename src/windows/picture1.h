@@ -51,6 +51,10 @@ public:
     void setSelectionShade(const QList<QRectF>& twips);
     QRectF cursorOutline() const { return m_cursorOutline; }
     const QList<QRectF>& selectionShade() const { return m_shade; }
+    // The column sounding while the page plays: a bar over its staff pair, edged in the full colour.
+    static inline const QColor PlayingColour{255, 110, 0};
+    void setPlayingBar(const QRectF& twips);
+    QRectF playingBar() const { return m_playingBar; }
 
     // The area of the widget, in pixels, that an operation's painting can touch.
     QRect pixelArea(const Surface::Op& op) const;
@@ -106,4 +110,5 @@ private:
     std::map<quint32, QRect> m_itemAreas;                            // of the surface's items, in pixels
     QRectF m_cursorOutline;
     QList<QRectF> m_shade;
+    QRectF m_playingBar;
 };

@@ -3,8 +3,9 @@
 #include "windows/cantorixdir.h"
 #include "windows/cantorixtoolbox.h"
 #include "windows/drawscreen.h"
+#include "windows/editorplayer.h"
 
-void wireWindows(DrawScreen& editor, CantorixDir* chooser, CantorixToolbox* toolbox) {
+void wireWindows(DrawScreen& editor, CantorixDir* chooser, CantorixToolbox* toolbox, ProgramPlayer* player) {
     if (chooser) {
         QObject::connect(&editor, &DrawScreen::chooserWanted, chooser, &CantorixDir::showForEditor);
         QObject::connect(&editor, &DrawScreen::chooserUnwanted, chooser, &QWidget::hide);
@@ -21,5 +22,10 @@ void wireWindows(DrawScreen& editor, CantorixDir* chooser, CantorixToolbox* tool
             editor.RedrawNotes();
         });
         toolbox->setDecodeHooks(&editor.decodeHooks());
+    }
+    if (player) {
+        new EditorPlayer(editor, *player);
+        if (chooser) chooser->setPlayer(player);
+        if (toolbox) toolbox->setPlayer(player);
     }
 }

@@ -31,6 +31,9 @@ for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 [[ -s "$work/display" ]] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
 export DISPLAY=":$(head -n 1 "$work/display")"
 
+# Notes placed are heard: no sound server here, so they sound nowhere (and none is started for them).
+export PULSE_SERVER="unix:$work/no-sound-server"
+
 mkdir -p "$work/run"
 cp "$examples/CantorixNotes.TXT" "$examples/CantorixNotesDIR.TXT" "$work/run/"
 

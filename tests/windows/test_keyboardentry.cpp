@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <map>
 #include <set>
 
 namespace {
@@ -381,18 +382,24 @@ private slots:
                  QString("1 note could not move: it would leave the staff or meet another symbol."));
     }
 
-    // Every key is one action's, once; Space and Escape are left for playing and stopping.
+    // Every key is one action's, once; Space and Escape play and stop, and nothing else.
     void keyTable() {
         KeyFixture f;
         std::set<QString> seen;
+        std::map<QString, QString> playing;
         for (QAction* action : f.screen->keyActions()) {
             QVERIFY(!action->shortcuts().isEmpty());
             for (const QKeySequence& k : action->shortcuts()) {
                 QVERIFY2(seen.insert(k.toString()).second, qPrintable(k.toString()));
-                QVERIFY(k[0].key() != Qt::Key_Space && k[0].key() != Qt::Key_Escape);
+                if (k[0].key() == Qt::Key_Space || k[0].key() == Qt::Key_Escape)
+                    playing[k.toString()] = action->text();
             }
         }
-        QCOMPARE(seen.size(), std::size_t(60));
+        QCOMPARE(seen.size(), std::size_t(63));
+        const std::map<QString, QString> expected{{"Space", "play the page"},
+                                                  {"Shift+Space", "play from the cursor"},
+                                                  {"Esc", "stop playing"}};
+        QCOMPARE(playing, expected);
     }
 
     // Pages typed on a selected page and saved: the file, byte for byte.

@@ -1,0 +1,172 @@
+#include "windows/editorplayer.h"
+
+#include "compiler/compiledriver.h"
+#include "score/cantorixmodule.h"
+#include "score/editcursor.h"
+#include "score/keyboardediting.h"
+#include "score/pagefile.h"
+#include "score/pagenavigation.h"
+#include "score/staffgeometry.h"
+#include "shell/failure.h"
+#include "shell/fileaccess.h"
+#include "sound/playermodel.h"
+#include "sound/programplayer.h"
+#include "sound/scratchmodule.h"
+#include "sound/themesource.h"
+#include "windows/drawscreen.h"
+#include "windows/playerbar.h"
+#include "windows/playersettingsdialog.h"
+
+#include <QDir>
+
+namespace {
+
+// "FOLDER/THEME" of a page file, in capitals, as names are matched; empty for a name that names no
+// theme.
+QString themeKey(const QString& pagePath) {
+    try {
+        const QString folder = QDir(FileAccess::folderOf(pagePath)).absolutePath();
+        return QDir::cleanPath(folder + u'/' + CompileDriver::themeName(FileAccess::nameOf(pagePath)))
+            .toUpper();
+    } catch (const Failure&) {
+        return QString();
+    }
+}
+
+QString pageText(const CantorixModule& module) {
+    return FileAccess::fromFileBytes(PageFile::format(module.PageGrid, module.StaffClef));
+}
+
+} // namespace
+
+EditorPlayer::EditorPlayer(DrawScreen& editor, ProgramPlayer& player)
+    : QObject(&editor), m_editor(editor), m_player(player) {
+    PlayerBar& bar = *editor.playerBar;
+    connect(bar.PlayPage, &QPushButton::clicked, this, [this] { playPage(false); });
+    connect(bar.PlayTheme, &QPushButton::clicked, this, &EditorPlayer::playTheme);
+    connect(bar.StopPlay, &QPushButton::clicked, this, &EditorPlayer::stop);
+    connect(bar.PlayerSetup, &QPushButton::clicked, this, &EditorPlayer::showSettings);
+    connect(bar.HearNotes, &QCheckBox::toggled, this, &EditorPlayer::onHearNotesToggled);
+    connect(&editor, &DrawScreen::playWanted, this, &EditorPlayer::playPage);
+    connect(&editor, &DrawScreen::stopWanted, this, &EditorPlayer::stop);
+    connect(&editor, &DrawScreen::notePlaced, this, &EditorPlayer::hear);
+    connect(&player, &ProgramPlayer::started, this, &EditorPlayer::onStarted);
+    connect(&player, &ProgramPlayer::stepChanged, this, &EditorPlayer::onStep);
+    connect(&player, &ProgramPlayer::ended, this, &EditorPlayer::onEnded);
+    connect(&player, &ProgramPlayer::settingsChanged, this, &EditorPlayer::onSettings);
+}
+
+QRectF EditorPlayer::barOver(int staffPair, int column) {
+    using namespace StaffGeometry;
+    const double top = rowY(EditCursor::firstNoteRow(2 * staffPair) - 1) + StaffOffset;
+    const double bottom = rowY(EditCursor::lastNoteRow(2 * staffPair + 1) + 1) + StaffOffset;
+    return QRectF(QPointF(ColumnWidth * column, top), QPointF(ColumnWidth * (column + 1), bottom));
+}
+
+QString EditorPlayer::soundingText(const SourcePosition& at, bool onScreen) {
+    const QString text = QStringLiteral("Page %1, column %2").arg(at.page).arg(at.column);
+    return onScreen ? text : text + QStringLiteral(" (not the page shown)");
+}
+
+void EditorPlayer::playPage(bool fromCursor) {
+    play(false, fromCursor);
+}
+
+void EditorPlayer::playTheme() {
+    play(true, false);
+}
+
+bool EditorPlayer::play(bool wholeTheme, bool fromCursor) {
+    CantorixModule& module = m_editor.module();
+    if (m_editor.noPageSelected()) return false;
+    const QString path = m_editor.pageFilePath();
+    ScratchModule scratch(module);
+    const auto records = ThemeSource::compileShownPage(scratch.module(), path, pageText(module), wholeTheme);
+    if (!records) return false;
+    const PlayTimeline timeline = PlayerModel::timeline(*records, m_player.settings());
+    double from = 0;
+    if (fromCursor) {
+        const EditCursor& cursor = m_editor.keys().cursor();
+        from = timeline.startOf(ThemeSource::shownPageNumber(path), cursor.staff() / 2, cursor.column());
+    }
+    m_playedTheme = themeKey(path);
+    const QString name = FileAccess::nameOf(path);
+    const QString what = QStringLiteral("Playing ") + (wholeTheme ? name.left(name.size() - 6) : name);
+    if (m_player.play(this, timeline, from, what)) return true;
+    if (timeline.notes.isEmpty() || from >= timeline.duration)
+        m_editor.playerBar->showSounding(QStringLiteral("Nothing to play"));
+    return false;
+}
+
+void EditorPlayer::stop() {
+    m_player.stop();
+}
+
+void EditorPlayer::hear(int row, int column) {
+    const PlayerSettings& settings = m_player.settings();
+    if (!settings.hearNotes) return;
+    // A play goes on while the page is edited; a note heard would end it.
+    if (m_player.isPlaying() && m_player.owner() != &m_hearing) return;
+    CantorixModule& module = m_editor.module();
+    if (PageNavigation::noFileSelected(module.selectedPath())) return;
+    const QString path = m_editor.pageFilePath();
+    // A page that does not compile sounds nothing; the message window is for Play.
+    ScratchModule scratch(module, ScratchModule::Failures::Quiet);
+    const auto records = ThemeSource::compileShownPage(scratch.module(), path, pageText(module), false);
+    if (!records) return;
+    SourcePosition where;
+    where.page = ThemeSource::shownPageNumber(path);
+    where.staffPair = StaffGeometry::staffOfBlock(row) / 2;
+    where.column = column;
+    m_player.play(&m_hearing, PlayerModel::columnTimeline(*records, where, settings), 0,
+                  QStringLiteral("Playing ") + module.selectedName(), ProgramPlayer::Failures::Quiet);
+}
+
+void EditorPlayer::showSettings() {
+    if (!m_dialog) m_dialog = new PlayerSettingsDialog(m_player, &m_editor);
+    m_dialog->showSettings();
+}
+
+bool EditorPlayer::isShown(int page) const {
+    CantorixModule& module = m_editor.module();
+    if (PageNavigation::noFileSelected(module.selectedPath())) return false;
+    const QString path = m_editor.pageFilePath();
+    return !m_playedTheme.isEmpty() && themeKey(path) == m_playedTheme &&
+           ThemeSource::shownPageNumber(path) == page;
+}
+
+void EditorPlayer::onStarted(const QObject* owner) {
+    if (owner != this) return;
+    m_editor.playerBar->showPlaying(true);
+    m_editor.playerBar->showSounding(QString());
+}
+
+void EditorPlayer::onStep(const QObject* owner, int, const SourcePosition& at) {
+    if (owner != this) return;
+    if (!at.known()) {
+        m_editor.Picture1->setPlayingBar(QRectF());
+        return;
+    }
+    const bool shown = isShown(at.page);
+    m_editor.Picture1->setPlayingBar(shown ? barOver(at.staffPair, at.column) : QRectF());
+    m_editor.playerBar->showSounding(soundingText(at, shown));
+}
+
+void EditorPlayer::onEnded(const QObject* owner, ProgramPlayer::End) {
+    if (owner != this) return;
+    m_editor.Picture1->setPlayingBar(QRectF());
+    m_editor.playerBar->showPlaying(false);
+    m_editor.playerBar->showSounding(QString());
+}
+
+void EditorPlayer::onSettings(const PlayerSettings& settings) {
+    QCheckBox* box = m_editor.playerBar->HearNotes;
+    const QSignalBlocker quiet(box);
+    box->setChecked(settings.hearNotes);
+}
+
+void EditorPlayer::onHearNotesToggled(bool on) {
+    PlayerSettings s = m_player.settings();
+    s.hearNotes = on;
+    m_player.changeSettings(s);
+}
