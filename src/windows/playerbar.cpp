@@ -37,7 +37,7 @@ PlayerBar::PlayerBar(DrawScreen& window) : QObject(&window) {
                                           "the others as saved"));
     StopPlay = makeButton(&window, QStringLiteral("StopPlay"), QStringLiteral("Stop"), "rgb(255, 255, 0)",
                           QStringLiteral("Stops playing (Escape)"));
-    HearNotes = new QCheckBox(QStringLiteral("Hear"), &window);
+    HearNotes = new QCheckBox(QStringLiteral("Hear notes"), &window);
     HearNotes->setObjectName(QStringLiteral("HearNotes"));
     HearNotes->setToolTip(QStringLiteral("Hear notes: each note sounds as it is placed"));
     HearNotes->setFont(smallFont());
@@ -57,7 +57,7 @@ PlayerBar::PlayerBar(DrawScreen& window) : QObject(&window) {
     window.placeControl(PlayPage, QRect(750, 990, 390, 210));
     window.placeControl(PlayTheme, QRect(1170, 990, 570, 210));
     window.placeControl(StopPlay, QRect(1770, 990, 390, 210));
-    window.placeControl(HearNotes, QRect(2205, 990, 660, 210));
+    window.placeControl(HearNotes, QRect(8940, 990, 1350, 210));
     window.placeControl(PlayerSetup, QRect(8295, 975, 570, 225));
     window.placeControl(Playing, QRect(780, 8445, 9000, 150));
     showPlaying(false);
