@@ -7,6 +7,7 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
+#include <QCoreApplication>
 #include <QMediaDevices>
 #include <QThread>
 
@@ -163,6 +164,9 @@ void LivePlayer::release() {
             disconnect(m_device.get(), nullptr, this, nullptr);
             m_device.release()->setParent(sink);
         }
+        // The application takes whatever is still retired when it ends. (Only the output's own
+        // platform object must not get the player as its parent, and that is fixed when it is made.)
+        sink->setParent(QCoreApplication::instance());
         QTimer::singleShot(kRetireMs, sink, &QObject::deleteLater);
     }
     m_device.reset();
