@@ -7,17 +7,17 @@
 namespace {
 
 constexpr int kBlock = 1024;
-// The band-limited step spans 32 samples around its edge; each edge touches 33 samples of the
-// difference buffer, from 15 before the sample under the edge to 17 after.
-constexpr int kHalfWidth = 16;
+// The band-limited step spans 30 samples around its edge; each edge touches 31 samples of the
+// difference buffer, from 14 before the sample under the edge to 16 after.
+constexpr int kHalfWidth = 15;
 constexpr int kTaps = 2 * kHalfWidth + 1;
-// Rows are padded with zeros to a length the compiler adds in whole vector registers.
-constexpr int kStride = 36;
+// Rows are padded with zeros to a length the compiler adds in whole vector registers: four of AVX.
+constexpr int kStride = 32;
 constexpr int kBefore = kHalfWidth - 1;
 // Edge times are rounded to 1/512 of a sample: the timing error stays below -70 dB at the highest notes.
 constexpr int kPhases = 512;
-// Cut-off as a fraction of the sample rate: 21.6 kHz; harmonics above it fold back attenuated.
-constexpr double kCutoff = 0.45;
+// Cut-off as a fraction of the sample rate: 21.1 kHz; harmonics above it fold back attenuated.
+constexpr double kCutoff = 0.44;
 constexpr double kKaiserBeta = 8.6;
 // A band-limited square overshoots its levels: by up to 4/pi where only the fundamental is left below the
 // cut-off. The gain allows for it.
@@ -43,7 +43,7 @@ struct StepTable {
     std::vector<float> rows;
 
     StepTable() : rows((kPhases + 1) * kStride, 0.0f) {
-        // The windowed sinc, integrated from -16 samples on a grid of kPhases points a sample.
+        // The windowed sinc, integrated from -15 samples on a grid of kPhases points a sample.
         const int points = 2 * kHalfWidth * kPhases;
         std::vector<double> step(points + 1, 0.0);
         auto kernel = [](double t) {

@@ -148,7 +148,8 @@ private slots:
         QVERIFY(level(x, 0.01, 0.49) > 0.2 * 32767);
         QCOMPARE(level(x, 0.5 + Synthesiser::ReleaseSeconds + 0.001, 1.0 - 0.001), 0);
         QVERIFY(level(x, 1.0, 1.5) > 0.2 * 32767);
-        QCOMPARE(static_cast<double>(x.size()) / kRate, 1.5 + Synthesiser::ReleaseSeconds + 17 / kRate);
+        // The sound ends with the last release, and the band-limited step's tail of 16 samples after it.
+        QCOMPARE(static_cast<double>(x.size()) / kRate, 1.5 + Synthesiser::ReleaseSeconds + 16 / kRate);
     }
 
     // The edges are band-limited: what lies off the harmonics is far below a plain square's aliasing.
@@ -169,6 +170,7 @@ private slots:
         QVERIFY2(json, qPrintable(error));
         const double rendered = json->value(QStringLiteral("rendered")).toDouble();
         const double plain = json->value(QStringLiteral("plain")).toDouble();
+        qDebug("%s: %.1f dB against %.1f dB", QTest::currentDataTag(), rendered, plain);
         QVERIFY2(rendered < -50 && rendered < plain - 40,
                  qPrintable(QStringLiteral("%1 dB against %2 dB").arg(rendered).arg(plain)));
     }
