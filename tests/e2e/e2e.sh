@@ -10,26 +10,9 @@ bin="$1"          # folder of the built executables
 examples="$2"     # examples/ with the help texts
 artefacts="$3"    # where the screenshots go
 
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
-done
-
-work="$(mktemp -d)"
-mkdir -p "$artefacts"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display itself and writes its number once it is ready.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+source "$(dirname "$0")/session.sh"
+require_tools Xvfb xdotool
+start_xvfb
 
 # Notes placed are heard: no sound server here, so they sound nowhere (and none is started for them).
 export PULSE_SERVER="unix:$work/no-sound-server"

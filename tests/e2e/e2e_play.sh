@@ -8,25 +8,9 @@ bin="$1"          # folder of the built executables
 examples="$2"     # examples/ with the help texts
 artefacts="$3"    # where the screenshots go
 
-for tool in Xvfb xdotool pulseaudio pactl parec import convert; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
-done
-
-work="$(mktemp -d)"
-mkdir -p "$artefacts"
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
+source "$(dirname "$0")/session.sh"
+require_tools Xvfb xdotool pulseaudio pactl parec import convert
+start_xvfb
 
 # The sound card: a null sink on a server of our own, as the sound tests start it.
 mkdir -p "$work/pulse/pulse"

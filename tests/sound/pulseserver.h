@@ -210,3 +210,22 @@ private:
     QByteArray m_samples;
     QList<Arrival> m_arrivals;
 };
+
+// A server and a recording of its monitor for a whole test class, the recording running throughout so
+// that the null sink keeps the low latency of a sound card. In-process players find it through
+// PULSE_SERVER, which start() sets.
+struct SoundRig {
+    PulseServer server;
+    MonitorRecorder monitor;
+
+    // Both running; false (the server's log says why) when either failed.
+    bool start() {
+        if (!server.start() || !monitor.start(server, nullptr)) return false;
+        qputenv("PULSE_SERVER", server.address().toLocal8Bit());
+        return true;
+    }
+    void stop() {
+        monitor.stop();
+        server.stop();
+    }
+};

@@ -65,9 +65,8 @@ bool waitFor(const std::function<bool()>& done, int ms) {
 class TestLivePlayer : public QObject {
     Q_OBJECT
 
-    PulseServer m_server;
-    // Recorded throughout, so that the null sink runs at its low latency as a sound card does.
-    MonitorRecorder m_monitor;
+    SoundRig m_sound;
+    PulseServer& m_server = m_sound.server;
 
     QStringList sinkInputs() {
         return m_server
@@ -78,14 +77,10 @@ class TestLivePlayer : public QObject {
 private slots:
     void initTestCase() {
         if (!PulseServer::installed()) QSKIP("pulseaudio is not installed");
-        QVERIFY2(m_server.start(), qPrintable(m_server.log()));
-        QVERIFY(m_monitor.start(m_server, nullptr));
-        // The player's process finds the server here; nothing has opened the sound system yet.
-        qputenv("PULSE_SERVER", m_server.address().toLocal8Bit());
+        QVERIFY2(m_sound.start(), qPrintable(m_server.log()));
     }
     void cleanupTestCase() {
-        m_monitor.stop();
-        m_server.stop();
+        m_sound.stop();
     }
 
     // A player made is no open device: the sound system sees the program only once it plays.

@@ -63,9 +63,8 @@ struct StepLog {
 class TestPlaying : public QObject {
     Q_OBJECT
 
-    PulseServer m_server;
-    // Recorded throughout, so that the null sink runs at its low latency as a sound card does.
-    MonitorRecorder m_monitor;
+    SoundRig m_sound;
+    PulseServer& m_server = m_sound.server;
 
     // What the sink played while `play` ran and the player sounded, analysed.
     std::optional<Analysis> recorded(PlayWindows& w, const std::function<void()>& play, int ms) {
@@ -87,13 +86,10 @@ class TestPlaying : public QObject {
 private slots:
     void initTestCase() {
         if (!PulseServer::installed()) QSKIP("pulseaudio is not installed");
-        QVERIFY2(m_server.start(), qPrintable(m_server.log()));
-        QVERIFY(m_monitor.start(m_server, nullptr));
-        qputenv("PULSE_SERVER", m_server.address().toLocal8Bit());
+        QVERIFY2(m_sound.start(), qPrintable(m_server.log()));
     }
     void cleanupTestCase() {
-        m_monitor.stop();
-        m_server.stop();
+        m_sound.stop();
     }
 
     // Space, Shift+Space and Play start the page where they should; Escape and Stop end it, and the
