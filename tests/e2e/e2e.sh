@@ -31,36 +31,6 @@ device="$(head -n 1 "$work/sim.out")"
 app=$!
 pids+=($app)
 
-# Waits for a visible window whose title is exactly the given text and prints its id.
-window() {
-  local id
-  for _ in $(seq 300); do
-    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)"
-    [[ -n "$id" ]] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  echo "no window '$1'" >&2
-  return 1
-}
-# Clicks at a position in twips (15 twips to a pixel) inside a window.
-click() {
-  local id="$1" x="$2" y="$3"
-  xdotool mousemove --window "$id" $(((x + 7) / 15)) $(((y + 7) / 15)) click 1
-  sleep 0.3
-}
-answer() { # presses Return in the next message box and waits until it has gone
-  local id
-  id="$(window Cantorix)"
-  sleep 0.3
-  xdotool windowfocus --sync "$id" 2>/dev/null || true
-  xdotool key Return
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^Cantorix$' 2>/dev/null | grep -qx "$id" || return 0
-    sleep 0.1
-  done
-  echo "message box $id did not close" >&2
-  return 1
-}
 # Waits up to 30 s for a command to succeed.
 until_true() {
   for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done

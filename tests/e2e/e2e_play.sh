@@ -35,32 +35,6 @@ printf 'tempo = 100\r\n' >"$work/run/CantorixPlayer.txt"
 (cd "$work/run" && QT_QPA_PLATFORM=xcb exec "$bin/cantorix") >"$work/app.log" 2>&1 &
 pids+=($!)
 
-window() {
-  local id
-  for _ in $(seq 300); do
-    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 || true)"
-    [[ -n "$id" ]] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  echo "no window '$1'" >&2
-  return 1
-}
-click() { # at a position in twips (15 twips to a pixel) inside a window
-  xdotool mousemove --window "$1" $((($2 + 7) / 15)) $((($3 + 7) / 15)) click 1
-  sleep 0.3
-}
-answer() { # Return in the next message box
-  local id
-  id="$(window Cantorix)"
-  sleep 0.3
-  xdotool windowfocus --sync "$id" 2>/dev/null || true
-  xdotool key Return
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name '^Cantorix$' 2>/dev/null | grep -qx "$id" || return 0
-    sleep 0.1
-  done
-  return 1
-}
 # x of the left edge of the playing bar (its full colour) in a screenshot; empty when there is none.
 bar_x() {
   convert "$1" -fill black +opaque '#FF6E00' -format '%@' info: 2>/dev/null | sed -n 's/^[0-9]*x[0-9]*+\([0-9]*\)+[0-9]*$/\1/p'
