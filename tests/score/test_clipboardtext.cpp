@@ -3,34 +3,14 @@
 #include "score/gridedit.h"
 #include "score/pagegrid.h"
 
+#include "support/gridcells.h"
 #include "testmain.h"
 
 #include <QTest>
 
+using namespace GridCells;
+
 namespace {
-
-struct Cell {
-    int row;
-    int column;
-    int code;
-};
-using Cells = QList<Cell>;
-
-PageGrid pageOf(const Cells& cells) {
-    PageGrid g;
-    g.writeRowLabels();
-    for (const Cell& c : cells)
-        g.set(c.row, c.column, c.code);
-    return g;
-}
-
-QString filled(const PageGrid& g) {
-    QStringList out;
-    for (int c = 1; c < PageGrid::Columns; ++c)
-        for (int r = 0; r < PageGrid::Rows; ++r)
-            if (g.code(r, c) != 0) out << QStringLiteral("(%1,%2)=%3").arg(r).arg(c).arg(g.code(r, c));
-    return out.join(u' ');
-}
 
 // A bar of staff 0: a chord, a flat, a rest, a bar line, a note above the staff's top line and one
 // in row 26 (labelled B+1), a rest left above the staff in row 1; and a note in staff 1 beside it.
@@ -44,8 +24,6 @@ void applyPaste(PageGrid& g, const ClipboardText::Clip& clip, int staff, int col
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Cells)
 
 class TestClipboardText : public QObject {
     Q_OBJECT

@@ -3,34 +3,14 @@
 #include "score/gridedit.h"
 #include "score/pagegrid.h"
 
+#include "support/gridcells.h"
 #include "testmain.h"
 
 #include <QTest>
 
+using namespace GridCells;
+
 namespace {
-
-struct Cell {
-    int row;
-    int column;
-    int code;
-};
-using Cells = QList<Cell>;
-
-PageGrid pageOf(const Cells& cells) {
-    PageGrid g;
-    g.writeRowLabels();
-    for (const Cell& c : cells)
-        g.set(c.row, c.column, c.code);
-    return g;
-}
-
-QString filled(const PageGrid& g) {
-    QStringList out;
-    for (int c = 1; c < PageGrid::Columns; ++c)
-        for (int r = 0; r < PageGrid::Rows; ++r)
-            if (g.code(r, c) != 0) out << QStringLiteral("(%1,%2)=%3").arg(r).arg(c).arg(g.code(r, c));
-    return out.join(u' ');
-}
 
 PageGrid applied(PageGrid g, const QList<GridEdit::Change>& changes) {
     GridEdit(g, GridEdit::Kind::Cells, changes, QString()).redo();
@@ -44,8 +24,6 @@ const Cells kPage = {{34, 1, 29}, {13, 5, 5},  {39, 5, 4},  {62, 5, 6},  {86, 5,
                      {27, 6, 3},  {50, 6, 27}, {13, 37, 5}, {40, 37, 5}, {30, 37, 23}, {40, 38, 5}};
 
 } // namespace
-
-Q_DECLARE_METATYPE(Cells)
 
 class TestColumnEdits : public QObject {
     Q_OBJECT

@@ -5,19 +5,15 @@
 #include "score/symbolcodes.h"
 #include "score/transpose.h"
 
+#include "support/gridcells.h"
 #include "testmain.h"
 
 #include <QTest>
 
+using namespace GridCells;
+
 namespace {
 
-struct Cell {
-    int row;
-    int column;
-    int code;
-    friend bool operator==(const Cell&, const Cell&) = default;
-};
-using Cells = QList<Cell>;
 // A key sign (28 sharp, 29 flat) on every row of a letter in staff 0's block, as the mouse places it.
 struct Key {
     char letter;
@@ -44,13 +40,6 @@ Cells musicCells(const PageGrid& g) {
     return cells;
 }
 
-QString shown(const Cells& cells) {
-    QStringList out;
-    for (const Cell& c : cells)
-        out << QStringLiteral("(%1,%2)=%3").arg(c.row).arg(c.column).arg(c.code);
-    return out.join(u' ');
-}
-
 int keyOf(const PageGrid& g, int row, int column) {
     const int code = g.code(row, column);
     const auto family = SymbolCodes::family(code);
@@ -67,7 +56,6 @@ int keyOf(const PageGrid& g, int row, int column) {
 
 } // namespace
 
-Q_DECLARE_METATYPE(Cells)
 Q_DECLARE_METATYPE(Keys)
 
 class TestTranspose : public QObject {

@@ -6,6 +6,7 @@
 #include "score/pageedits.h"
 #include "score/pagefile.h"
 
+#include "support/gridcells.h"
 #include "testmain.h"
 
 #include <QClipboard>
@@ -19,34 +20,10 @@
 #include <map>
 #include <set>
 
-namespace {
+using namespace GridCells;
 
-struct Cell {
-    int row;
-    int column;
-    int code;
-    friend bool operator==(const Cell&, const Cell&) = default;
-};
-using Cells = QList<Cell>;
+namespace {} // namespace
 
-Cells filledCells(const PageGrid& grid) {
-    Cells cells;
-    for (int c = 1; c < PageGrid::Columns; ++c)
-        for (int r = 0; r < PageGrid::Rows; ++r)
-            if (grid.code(r, c) != 0) cells.append({r, c, grid.code(r, c)});
-    return cells;
-}
-
-QString shown(const Cells& cells) {
-    QStringList out;
-    for (const Cell& c : cells)
-        out << QStringLiteral("(%1,%2)=%3").arg(c.row).arg(c.column).arg(c.code);
-    return out.join(u' ');
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(Cells)
 using Names = QSet<QString>;
 
 class TestKeyboardEntry : public QObject {
@@ -396,9 +373,8 @@ private slots:
             }
         }
         QCOMPARE(seen.size(), std::size_t(63));
-        const std::map<QString, QString> expected{{"Space", "play the page"},
-                                                  {"Shift+Space", "play from the cursor"},
-                                                  {"Esc", "stop playing"}};
+        const std::map<QString, QString> expected{
+            {"Space", "play the page"}, {"Shift+Space", "play from the cursor"}, {"Esc", "stop playing"}};
         QCOMPARE(playing, expected);
     }
 
