@@ -2,6 +2,8 @@
 // and, for comparison, reading the same page files without compiling them. The ratio counter of
 // BM_CompileAgainstReading is the compile's time over the reading's.
 
+#include "benchfixtures.h"
+
 #include "compiler/compiledriver.h"
 #include "score/cantorixmodule.h"
 #include "score/pagefile.h"
@@ -25,30 +27,6 @@
 namespace {
 
 constexpr int kPages = 99;
-
-class CountingReporter : public FailureReporter {
-public:
-    void showFailure(const Failure&) override { ++count; }
-    int count = 0;
-};
-
-// Each column holds a three-note chord on every staff: plain, sharp and dotted values in turn.
-PageGrid densePage(int pageNumber) {
-    PageGrid grid;
-    grid.writeRowLabels();
-    static const int kStaffTop[4] = {3, 27, 51, 75};
-    for (int column = 2; column <= 37; ++column) {
-        for (int staff = 0; staff < 4; ++staff) {
-            for (int n = 0; n < 3; ++n) {
-                const int row = kStaffTop[staff] + (column * 3 + n * 5 + pageNumber) % 22;
-                const int base = 1 + (column + n + staff) % 14;
-                const int code = n == 1 ? base + 64 : base;
-                grid.set(row, column, code);
-            }
-        }
-    }
-    return grid;
-}
 
 struct Theme {
     QTemporaryDir dir;

@@ -3,6 +3,8 @@
 // from the sound system's after a minute of playing. The live ones play into a private PulseAudio
 // server's null sink (tests/sound/pulseserver.h) and are skipped without pulseaudio.
 
+#include "benchfixtures.h"
+
 #include "sound/pulseserver.h"
 
 #include "compiler/compiledriver.h"
@@ -30,27 +32,6 @@
 namespace {
 
 constexpr int kPages = 99;
-
-class CountingReporter : public FailureReporter {
-public:
-    void showFailure(const Failure&) override { ++count; }
-    int count = 0;
-};
-
-// Each column holds a three-note chord on every staff: plain, sharp and dotted values in turn.
-PageGrid densePage(int pageNumber) {
-    PageGrid grid;
-    grid.writeRowLabels();
-    static const int kStaffTop[4] = {3, 27, 51, 75};
-    for (int column = 2; column <= 37; ++column)
-        for (int staff = 0; staff < 4; ++staff)
-            for (int n = 0; n < 3; ++n) {
-                const int row = kStaffTop[staff] + (column * 3 + n * 5 + pageNumber) % 22;
-                const int base = 1 + (column + n + staff) % 14;
-                grid.set(row, column, n == 1 ? base + 64 : base);
-            }
-    return grid;
-}
 
 // The dense theme's records, compiled in memory once.
 const QList<CompiledRecord>& denseRecords() {
@@ -237,9 +218,9 @@ void BM_ClockDriftAfterAMinute(benchmark::State& state) {
             e.recordedAhead = -1e9;
             const auto& arrivals = r.recorder.arrivals();
             for (qsizetype i = arrivalsBefore; i < arrivals.size(); ++i)
-                e.recordedAhead = std::max(e.recordedAhead, static_cast<double>(arrivals[i].frames) /
-                                                                    Synthesiser::SampleRate -
-                                                                arrivals[i].wallNs / 1e9);
+                e.recordedAhead = std::max(e.recordedAhead,
+                                           static_cast<double>(arrivals[i].frames) / Synthesiser::SampleRate -
+                                               arrivals[i].wallNs / 1e9);
             return e;
         };
         const End start = measure(1.0);

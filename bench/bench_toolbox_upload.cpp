@@ -10,6 +10,8 @@
 // The paced runs take as long as the line does (17 s for 8K, 68 s for 32K):
 //   bench_toolbox_upload --benchmark_filter=Unpaced
 //   bench_toolbox_upload --benchmark_filter='Paced/8192'
+#include "benchfixtures.h"
+
 #include "barelink.h"
 #include "link/upload.h"
 #include "score/cantorixmodule.h"
@@ -35,12 +37,6 @@ namespace {
 
 // 10 bits a byte at 9600 baud, once for the byte and once for its reply.
 constexpr double LineSecondsPerByte = 2 * 10.0 / 9600;
-
-class CountingReporter : public FailureReporter {
-public:
-    void showFailure(const Failure&) override { ++count; }
-    int count = 0;
-};
 
 // A compiled file of n data bytes in record lines of three, then the count line.
 void writeTheme(const QString& path, int n) {

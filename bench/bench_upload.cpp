@@ -5,6 +5,8 @@
 //                     (player-sim --latency): 16 ms, an FTDI chip as it comes (over two minutes), and
 //                     1 ms, the timer lowered
 // Run one with --benchmark_filter=Unpaced, Paced8K or Latency8K/1.
+#include "benchfixtures.h"
+
 #include "link/qtseriallink.h"
 #include "link/upload.h"
 #include "score/cantorixmodule.h"
@@ -25,12 +27,6 @@ namespace {
 
 // 10 bits a byte at 9600 baud, once for the byte and once for its reply.
 constexpr double LineSecondsPerByte = 2 * 10.0 / 9600;
-
-class CountingReporter : public FailureReporter {
-public:
-    void showFailure(const Failure&) override { ++count; }
-    int count = 0;
-};
 
 // A compiled file of n data bytes: record lines of three, the last one shorter when n is no multiple
 // of three, then the count line.
