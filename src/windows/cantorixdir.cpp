@@ -19,6 +19,7 @@
 #include "sound/themesource.h"
 #include "windows/captionbutton.h"
 #include "windows/midiimportdialog.h"
+#include "windows/narrowfont.h"
 #include "windows/shapebox.h"
 #include "windows/themeplaybuttons.h"
 
@@ -81,13 +82,7 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_module(module) {
     setWindowTitle(QStringLiteral("Cantorix Drive, Folder and Directory File Selection"));
-    // The window's texts were laid out for a narrow sans serif; a condensed face keeps them inside
-    // their controls where that one is missing.
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow")});
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(narrowFont(8.25));
     setFixedSize(WidthTwips / 15, HeightTwips / 15);
 
     // The rounded boxes lie under the controls they frame.

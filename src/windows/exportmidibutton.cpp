@@ -11,6 +11,7 @@
 #include "shell/fileaccess.h"
 #include "sound/playermodel.h"
 #include "sound/playersettingsfile.h"
+#include "windows/narrowfont.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -20,13 +21,8 @@ ExportMidiButton::ExportMidiButton(CantorixModule& module, QWidget* parent)
     setObjectName(QStringLiteral("ExportMidi"));
     setToolTip(QStringLiteral("Writes the theme as the player plays it as a MIDI file"));
     setStyleSheet(QStringLiteral("QPushButton { background-color: #00ffff; color: black; }"));
-    // A small narrow face, or a condensed one where it is missing: the caption fits one line of the
-    // narrow strip the button has beside the labels that show there.
-    QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                   QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow")});
-    f.setPointSizeF(7.5);
-    setFont(f);
+    // Small: the caption fits one line of the narrow strip the button has beside the labels there.
+    setFont(narrowFont(7.5));
     askFile = [this](const QString& suggested) {
         return QFileDialog::getSaveFileName(window(), QStringLiteral("Export MIDI"), suggested,
                                             QStringLiteral("MIDI files (*.mid)"));

@@ -6,6 +6,7 @@
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
+#include "windows/narrowfont.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -15,13 +16,8 @@ PrintButton::PrintButton(CantorixModule& module, QWidget* parent)
     setObjectName(QStringLiteral("Print"));
     setToolTip(QStringLiteral("Prints the page on screen or its whole theme, one page a sheet"));
     setStyleSheet(QStringLiteral("QPushButton { background-color: #00ffff; color: black; }"));
-    // A small narrow face, or a condensed one where it is missing: the caption fits one line of the
-    // narrow strip the button has beside the labels that show there.
-    QFont f;
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                   QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Liberation Sans Narrow")});
-    f.setPointSizeF(7.5);
-    setFont(f);
+    // Small: the caption fits one line of the narrow strip the button has beside the labels there.
+    setFont(narrowFont(7.5));
     askPrinter = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, window());
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
