@@ -59,10 +59,7 @@ class TestFaultsCliWrites : public QObject {
     }
 
     static void add(const char* name, const CliCase& c, const QList<Kind>& kinds) {
-        for (Kind kind : kinds)
-            QTest::newRow(
-                qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), WriteFaults::kindName(kind))))
-                << kind << c;
+        WriteFaults::addRows(name, c, kinds);
     }
 
 private slots:
@@ -95,7 +92,12 @@ private slots:
              "{theme}/DENSE.WAV",
              {"DENSE.WAV"}},
             {Kind::FileTooLarge, Kind::DiskFull});
-        add("export-pdf", {{"export-pdf", "{theme}/DENSE01.TXT", "{theme}/DENSE.pdf", "--all"}, Folder::Theme, "{theme}/DENSE.pdf", {"DENSE.pdf"}}, {Kind::FileTooLarge, Kind::DiskFull});
+        add("export-pdf",
+            {{"export-pdf", "{theme}/DENSE01.TXT", "{theme}/DENSE.pdf", "--all"},
+             Folder::Theme,
+             "{theme}/DENSE.pdf",
+             {"DENSE.pdf"}},
+            {Kind::FileTooLarge, Kind::DiskFull});
     }
     void failedWriteChangesNothing() {
         QFETCH(Kind, kind);
@@ -115,7 +117,8 @@ private slots:
                                 theme->filePath(QLatin1String(name))));
         QVERIFY(QFile::copy(QStringLiteral(CANTORIX_TEST_DATA "/compiled/DENSE.CNC"),
                             theme->filePath("DENSE.CNC")));
-        QVERIFY(QFile::copy(QStringLiteral(CANTORIX_TEST_DATA "/midi/tune.mid"), theme->filePath("tune.mid")));
+        QVERIFY(
+            QFile::copy(QStringLiteral(CANTORIX_TEST_DATA "/midi/tune.mid"), theme->filePath("tune.mid")));
         const QString faulty = c.faulty == Folder::Work ? work->path() : theme->path();
         for (const QString& name : c.previous) {
             QFile out(QDir(faulty).filePath(name));

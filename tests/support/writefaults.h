@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -24,6 +25,13 @@ namespace WriteFaults {
 enum class Kind { FileTooLarge, DiskFull, ReadOnly };
 
 QString kindName(Kind kind);
+
+// One data row for each way of failing, named "NAME, KIND", holding the kind and the case.
+template <typename Case> void addRows(const char* name, const Case& c, const QList<Kind>& kinds) {
+    for (Kind kind : kinds)
+        QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), kindName(kind))))
+            << kind << c;
+}
 // What the message window shows for each: the failure's number and its description.
 int failureNumber(Kind kind);
 QString description(Kind kind);

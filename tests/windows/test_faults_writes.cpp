@@ -4,9 +4,9 @@
 #include "editorfixture.h"
 #include "windows/cantorixdir.h"
 #include "windows/cantorixtoolbox.h"
-#include "windows/wirewindows.h"
 #include "windows/drawscreen.h"
 #include "windows/exportmidibutton.h"
+#include "windows/wirewindows.h"
 
 #include "score/cantorixmodule.h"
 #include "score/pagefile.h"
@@ -266,10 +266,7 @@ class TestFaultsWrites : public QObject {
 
     // One row for each way the case's write can be made to fail.
     static void add(const char* name, const WriteCase& c, const QList<Kind>& kinds = kEveryKind) {
-        for (Kind kind : kinds)
-            QTest::newRow(
-                qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(name), WriteFaults::kindName(kind))))
-                << kind << c;
+        WriteFaults::addRows(name, c, kinds);
     }
 
 private slots:
@@ -320,9 +317,28 @@ private slots:
                         decodeClaims});
         add("Com1 option, settings",
             {Folder::Work, {}, openToolbox, clickCom1, inWork("CantorixSettings.txt"), noClaims});
-        add("chip choice, ports file",
-            {Folder::Work, {"CantorixPorts.txt"}, openToolbox, chooseChip32K, inWork("CantorixPorts.txt"), noClaims});
-        add("Export MIDI", {Folder::Theme, {"DENSE.mid"}, {}, [](World& w) { w.f.screen->ExportMidi->askFile = [&w](const QString&) { return w.inTheme("DENSE.mid"); }; QTest::mouseClick(w.f.screen->ExportMidi, Qt::LeftButton); }, inTheme("DENSE.mid"), [](const World& w) { QStringList c = pageKept(w); for (const auto& s : w.f.dialogs.shown) if (s.text.contains(" written: ")) c << s.text; return c; }});
+        add("chip choice, ports file", {Folder::Work,
+                                        {"CantorixPorts.txt"},
+                                        openToolbox,
+                                        chooseChip32K,
+                                        inWork("CantorixPorts.txt"),
+                                        noClaims});
+        add("Export MIDI", {Folder::Theme,
+                            {"DENSE.mid"},
+                            {},
+                            [](World& w) {
+                                w.f.screen->ExportMidi->askFile = [&w](const QString&) {
+                                    return w.inTheme("DENSE.mid");
+                                };
+                                QTest::mouseClick(w.f.screen->ExportMidi, Qt::LeftButton);
+                            },
+                            inTheme("DENSE.mid"),
+                            [](const World& w) {
+                                QStringList c = pageKept(w);
+                                for (const auto& s : w.f.dialogs.shown)
+                                    if (s.text.contains(" written: ")) c << s.text;
+                                return c;
+                            }});
         add("chooser EXIT, history",
             {Folder::Work, {}, showChooser, chooseDense02, named("CantorixHistory.txt"), noClaims});
         for (Kind kind : kEveryKind) {
