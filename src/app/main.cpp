@@ -2,9 +2,7 @@
 #include "score/pitchdisplay.h"
 #include "shell/startup.h"
 #include "sound/programplayer.h"
-#include "windows/cantorixdir.h"
 #include "windows/cantorixmain.h"
-#include "windows/cantorixtoolbox.h"
 #include "windows/drawscreen.h"
 #include "windows/qtdialogs.h"
 #include "windows/uifailurereporter.h"
@@ -31,9 +29,8 @@ int main(int argc, char** argv) {
 
     CantorixMain start;
     DrawScreen editor(module);
-    CantorixDir chooser(module); // created hidden; DIR shows it
-    CantorixToolbox toolbox(module);
-    wireWindows(editor, &chooser, &toolbox, &player);
+    // The chooser and the PIC interface window are made when first wanted.
+    WindowsOnDemand windows(module, editor, &player);
     // Closing the staff editor ends the program, whatever other windows are still up; a close that
     // the editor refuses (its save failed) leaves it running.
     QObject::connect(&editor, &DrawScreen::closed, &app, &QCoreApplication::quit);
@@ -42,14 +39,9 @@ int main(int argc, char** argv) {
     hooks.startValues = [&] { module.setStartValues(); };
     hooks.showStartWindow = [&] { start.showStartWindow(); };
     hooks.hideStartWindow = [&] { start.hideStartWindow(); };
-    hooks.selectPort = [&](int index) { toolbox.Port.at(index)->setChecked(true); };
     hooks.adjustLines = [&] { editor.AdjustLines(); };
     hooks.calcFreq = [&] { CalcFreq(module); };
-    hooks.pointDriveList = [&](const QString& folder) { chooser.pointDriveList(folder); };
-    hooks.pointFolderList = [&](const QString& folder) { chooser.pointFolderList(folder); };
-    hooks.addHistoryItem = [&](const QString& text) { chooser.addHistoryItem(text); };
-    hooks.removeHistoryItem = [&](const QString& text) { chooser.removeHistoryItem(text); };
-    hooks.setHistoryText = [&](const QString& text) { chooser.setHistoryText(text); };
+    windows.addStartupHooks(hooks);
 
     if (!Startup::run(module, hooks)) return 1;
     // Read once the editor is up, so that a damaged file is told over it.

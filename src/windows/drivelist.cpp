@@ -5,10 +5,20 @@
 
 #include <QDir>
 
-DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
+namespace {
+
+QStringList driveNames() {
+    QStringList names;
     for (const QFileInfo& d : QDir::drives())
-        addItem(QDir::toNativeSeparators(d.absoluteFilePath()));
-    if (count() == 0) addItem(QDir::toNativeSeparators(QDir::rootPath()));
+        names.append(QDir::toNativeSeparators(d.absoluteFilePath()));
+    if (names.isEmpty()) names.append(QDir::toNativeSeparators(QDir::rootPath()));
+    return names;
+}
+
+} // namespace
+
+DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
+    addItems(driveNames());
     m_drive = FolderHistory::driveOf(QDir::currentPath());
     const int at = findText(m_drive, Qt::MatchFixedString);
     setCurrentIndex(at >= 0 ? at : 0);
@@ -27,4 +37,11 @@ bool DriveList::setDrive(const QString& path) {
     m_drive = d;
     setCurrentIndex(at);
     return true;
+}
+
+void DriveList::checkDrive(const QString& path) {
+    const QString d = FolderHistory::driveOf(path);
+    // A new list starts at the drive of the current folder, which it takes as it is.
+    if (d.isEmpty() || d.compare(FolderHistory::driveOf(QDir::currentPath()), Qt::CaseInsensitive) == 0) return;
+    if (!driveNames().contains(d, Qt::CaseInsensitive)) throw Failure::of(Failure::DeviceUnavailable);
 }

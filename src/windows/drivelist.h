@@ -12,6 +12,9 @@ public:
     // Points the list at the drive of a path; true when the drive changed. A drive that is not in
     // the list fails with 68 (device unavailable).
     bool setDrive(const QString& path);
+    // What setDrive(path) checks, without a list: fails with 68 when the path's drive is not one of
+    // the drives the list would show.
+    static void checkDrive(const QString& path);
 
 signals:
     // The user chose another drive in the list.

@@ -17,13 +17,19 @@ FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
 
 bool FolderList::setPath(const QString& folder) {
     if (folder.isEmpty()) return false;
-    const QString resolved =
-        QDir::toNativeSeparators(QDir::cleanPath(QDir::fromNativeSeparators(FileAccess::resolve(folder))));
-    if (!FileAccess::isDirectory(resolved)) throw Failure::of(Failure::PathNotFound);
+    const QString resolved = resolvedFolder(folder);
     if (resolved == m_path) return false;
     m_path = resolved;
     reload();
     return true;
+}
+
+QString FolderList::resolvedFolder(const QString& folder) {
+    if (folder.isEmpty()) return QString();
+    const QString resolved =
+        QDir::toNativeSeparators(QDir::cleanPath(QDir::fromNativeSeparators(FileAccess::resolve(folder))));
+    if (!FileAccess::isDirectory(resolved)) throw Failure::of(Failure::PathNotFound);
+    return resolved;
 }
 
 void FolderList::reload() {

@@ -13,6 +13,8 @@ public:
     // Opens a folder (resolved ignoring case). Empty leaves the list where it is; a folder that does
     // not exist fails with 76 and leaves it too. True when the folder changed.
     bool setPath(const QString& folder);
+    // The folder setPath(folder) opens, resolved; fails with 76 as it does. Empty for empty.
+    static QString resolvedFolder(const QString& folder);
     // Reads the current folder again.
     void reload();
 

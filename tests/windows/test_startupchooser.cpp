@@ -1,11 +1,15 @@
-// Start-up's steps on the real chooser: its lists at the working folder and its history box.
+// Start-up's steps on the real chooser: its lists at the working folder and its history box, with
+// the chooser made before start-up and with it made on demand as the program makes it.
 #include "score/cantorixmodule.h"
 #include "score/pagefile.h"
 #include "shell/dialogs.h"
 #include "shell/fileaccess.h"
 #include "shell/startup.h"
 #include "support/scripteddialogs.h"
+#include "shell/failure.h"
+#include "support/recordingfailurereporter.h"
 #include "windows/cantorixdir.h"
+#include "windows/cantorixtoolbox.h"
 #include "windows/drawscreen.h"
 #include "windows/wirewindows.h"
 
@@ -24,25 +28,44 @@ class TestStartupChooser : public QObject {
     std::unique_ptr<QTemporaryDir> m_work;
     ScriptedDialogs m_dialogs;
     std::unique_ptr<CantorixModule> m;
+    std::unique_ptr<RecordingFailureReporter> m_failures;
     std::unique_ptr<CantorixDir> m_chooser;
     std::unique_ptr<DrawScreen> m_editor;
+    std::unique_ptr<WindowsOnDemand> m_windows;
 
-    bool start() {
-        m_chooser = std::make_unique<CantorixDir>(*m);
+    static bool onDemand() {
+        QFETCH_GLOBAL(bool, madeOnDemand);
+        return madeOnDemand;
+    }
+
+    StartupHooks hooks() {
         m_editor = std::make_unique<DrawScreen>(*m);
-        wireWindows(*m_editor, m_chooser.get(), nullptr);
         StartupHooks hooks;
         hooks.startValues = [this] { m->setStartValues(); };
         hooks.adjustLines = [this] { m_editor->AdjustLines(); };
+        if (onDemand()) {
+            m_windows = std::make_unique<WindowsOnDemand>(*m, *m_editor, nullptr);
+            m_windows->addStartupHooks(hooks);
+            return hooks;
+        }
+        m_chooser = std::make_unique<CantorixDir>(*m);
+        wireWindows(*m_editor, m_chooser.get(), nullptr);
         hooks.pointDriveList = [this](const QString& f) { m_chooser->pointDriveList(f); };
         hooks.pointFolderList = [this](const QString& f) { m_chooser->pointFolderList(f); };
         hooks.addHistoryItem = [this](const QString& t) { m_chooser->addHistoryItem(t); };
         hooks.removeHistoryItem = [this](const QString& t) { m_chooser->removeHistoryItem(t); };
         hooks.setHistoryText = [this](const QString& t) { m_chooser->setHistoryText(t); };
-        return Startup::run(*m, hooks);
+        return hooks;
     }
+    bool start() { return Startup::run(*m, hooks()); }
+    CantorixDir& chooser() { return m_windows ? m_windows->chooser() : *m_chooser; }
 
 private slots:
+    void initTestCase_data() {
+        QTest::addColumn<bool>("madeOnDemand");
+        QTest::newRow("made first") << false;
+        QTest::newRow("made on demand") << true;
+    }
     void init() {
         m_oldCurrent = QDir::currentPath();
         m_work = std::make_unique<QTemporaryDir>();
@@ -51,8 +74,11 @@ private slots:
         m_dialogs = ScriptedDialogs{};
         m = std::make_unique<CantorixModule>();
         m->dialogs = &m_dialogs;
+        m_failures = std::make_unique<RecordingFailureReporter>(*m);
+        m->failures = m_failures.get();
     }
     void cleanup() {
+        m_windows.reset();
         m_editor.reset();
         m_chooser.reset();
         QDir::setCurrent(m_oldCurrent);
@@ -61,10 +87,10 @@ private slots:
 
     void firstRunLeavesTheHistoryBoxEmpty() {
         QVERIFY(start());
-        QCOMPARE(m_chooser->Dir1->path(), FileAccess::workingFolder());
-        QCOMPARE(m_chooser->File1->path(), FileAccess::workingFolder());
-        QVERIFY(m_chooser->historyItems().isEmpty());
-        QVERIFY(m_chooser->Combo1->currentText().isEmpty());
+        QCOMPARE(chooser().Dir1->path(), FileAccess::workingFolder());
+        QCOMPARE(chooser().File1->path(), FileAccess::workingFolder());
+        QVERIFY(chooser().historyItems().isEmpty());
+        QVERIFY(chooser().Combo1->currentText().isEmpty());
         QCOMPARE(m->HistoryCount, 0.0);
         QCOMPARE(FileAccess::readLines("CantorixHistory.txt"), QStringList{FileAccess::workingFolder()});
     }
@@ -73,10 +99,11 @@ private slots:
     void newUserWritesATheme() {
         QVERIFY(start());
         const QString work = FileAccess::workingFolder();
+        if (m_windows) QVERIFY(!m_windows->madeChooser()); // nothing until DIR
         QTest::mouseClick(m_editor->DirRoute, Qt::LeftButton);
-        QVERIFY(m_chooser->isVisible());
-        m_chooser->Text3->setText("Minuet");
-        QTest::keyClick(m_chooser->Text3, Qt::Key_Return);
+        QVERIFY(chooser().isVisible());
+        chooser().Text3->setText("Minuet");
+        QTest::keyClick(chooser().Text3, Qt::Key_Return);
         QCOMPARE(m_editor->LoadedFile->text(), QStringLiteral("Minuet01.txt"));
 
         m->PageGrid.set(10, 2, 5); // a crotchet, as a mouse press would place it
@@ -108,9 +135,9 @@ private slots:
         FileAccess::writeText("CantorixClear.txt", "x\r\n");
         FileAccess::writeLines("CantorixHistory.txt", {"/B", "/A", "/A", "/C", "/A"});
         QVERIFY(start());
-        QCOMPARE(m_chooser->historyItems(), (QStringList{"/A", "/A", "/B", "/C"}));
-        QCOMPARE(m_chooser->Combo1->currentText(), QStringLiteral("/A"));
-        QCOMPARE(m_chooser->Dir1->path(), FileAccess::workingFolder());
+        QCOMPARE(chooser().historyItems(), (QStringList{"/A", "/A", "/B", "/C"}));
+        QCOMPARE(chooser().Combo1->currentText(), QStringLiteral("/A"));
+        QCOMPARE(chooser().Dir1->path(), FileAccess::workingFolder());
         QVERIFY(m_dialogs.shown.isEmpty());
     }
 
@@ -122,8 +149,63 @@ private slots:
         FileAccess::writeLines("CantorixHistory.txt", lines);
         QVERIFY(start());
         QCOMPARE(m->HistoryCount, 100.0);
-        QCOMPARE(m_chooser->historyItems(), lines.mid(2));
-        QCOMPARE(m_chooser->Combo1->currentText(), QStringLiteral("/F102"));
+        QCOMPARE(chooser().historyItems(), lines.mid(2));
+        QCOMPARE(chooser().Combo1->currentText(), QStringLiteral("/F102"));
+    }
+
+    // The program shows the editor alone; DIR, the next page and PIC Link make their windows.
+    void startupMakesOnlyTheEditor() {
+        if (!onDemand()) QSKIP("the chooser is made before start-up here");
+        QVERIFY(start());
+        QVERIFY(!m_windows->madeChooser());
+        QVERIFY(!m_windows->madeToolbox());
+
+        PageGrid g;
+        g.set(10, 2, 5);
+        PageFile::write("Fugue01.txt", g, {1, 2, 1, 2});
+        m->SelIndex = 1;
+        m->selectedPath() = FileAccess::resolve("Fugue01.txt");
+        m->selectedName() = QStringLiteral("Fugue01.txt");
+        m_editor->LoadPage();
+        m_dialogs.answers = {Dialogs::Answer::Yes};
+        QTest::mouseClick(m_editor->ForwardPage, Qt::LeftButton); // there is no second page: make it
+        QVERIFY(m_windows->madeChooser());
+        QVERIFY(!m_windows->madeChooser()->isVisible());
+        QCOMPARE(m_editor->LoadedFile->text(), QStringLiteral("Fugue02.txt"));
+        QVERIFY(QFileInfo::exists("Fugue02.txt"));
+
+        QTest::mouseClick(m_editor->PICinterface, Qt::LeftButton);
+        CantorixToolbox* toolbox = m_windows->madeToolbox();
+        QVERIFY(toolbox);
+        QVERIFY(toolbox->isVisible());
+        QCOMPARE(toolbox->LoadedFile->text(), QStringLiteral("Fugue"));
+        QVERIFY(toolbox->Port[1]->isChecked()); // the port of the settings, COM2
+        QCOMPARE(&m_windows->toolbox(), toolbox);
+        QVERIFY(m_failures->numbers.isEmpty());
+    }
+
+    // A folder that is not there stops start-up whether or not the chooser is made yet.
+    void missingStartFolderIsFatal() {
+        StartupHooks h = hooks();
+        try {
+            h.pointFolderList(QDir(m_work->path()).filePath("gone"));
+            QFAIL("a missing folder was taken");
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.number(), int(Failure::PathNotFound));
+        }
+        if (m_windows) QVERIFY(!m_windows->madeChooser());
+    }
+
+    // A folder there at start-up and gone by the time DIR is pressed is told, and the chooser opens.
+    void startFolderRemovedBeforeDir() {
+        if (!onDemand()) QSKIP("the chooser is made before start-up here");
+        QVERIFY(QDir(m_work->path()).mkdir("songs"));
+        StartupHooks h = hooks();
+        h.pointFolderList(QDir(m_work->path()).filePath("songs"));
+        QVERIFY(QDir(m_work->path()).rmdir("songs"));
+        QTest::mouseClick(m_editor->DirRoute, Qt::LeftButton);
+        QVERIFY(chooser().isVisible());
+        QCOMPARE(m_failures->numbers, QList<int>{int(Failure::PathNotFound)});
     }
 };
 
