@@ -4,11 +4,6 @@
 #include "sound/renderdevice.h"
 #include "sound/synthesiser.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QCoreApplication>
-#include <QMediaDevices>
 #include <QThread>
 
 namespace {
@@ -19,15 +14,15 @@ constexpr qint64 kDrainLimitMs = 2000;
 // thread may still answer a request of the closed stream, and the answer must find them.
 constexpr int kRetireMs = 2000;
 
-QString errorText(QAudio::Error error) {
+QString errorText(AudioStream::Error error) {
     switch (error) {
-    case QAudio::OpenError:
+    case AudioStream::Error::Open:
         return QStringLiteral("The audio output could not be opened");
-    case QAudio::IOError:
+    case AudioStream::Error::IO:
         return QStringLiteral("The audio output stopped taking sound");
-    case QAudio::UnderrunError:
+    case AudioStream::Error::Underrun:
         return QStringLiteral("The audio output ran out of sound");
-    case QAudio::FatalError:
+    case AudioStream::Error::Fatal:
         return QStringLiteral("The audio output is gone");
     default:
         return QStringLiteral("The audio output failed");
@@ -46,24 +41,24 @@ LivePlayer::~LivePlayer() {
 }
 
 bool LivePlayer::play(const PlayTimeline& timeline, double from) {
-    if (m_sink) {
+    if (m_stream) {
         release();
         emit stopped();
     }
-    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-    if (output.isNull()) {
-        fail(Failure::DeviceUnavailable,
-             QStringLiteral("No audio output: there is no sound device to play on"));
+    QString why;
+    AudioSystem* audio = AudioModule::system(&why);
+    if (!audio) {
+        fail(Failure::DeviceUnavailable, why);
         return false;
     }
-    QAudioFormat format;
-    format.setSampleRate(Synthesiser::SampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!output.isFormatSupported(format)) {
+    AudioSystem::OpenProblem problem = AudioSystem::OpenProblem::None;
+    QString device;
+    AudioStream* stream = audio->open(Synthesiser::SampleRate, BufferMilliseconds, &problem, &device);
+    if (!stream) {
         fail(Failure::DeviceUnavailable,
-             QStringLiteral("The audio output %1 cannot play 48 kHz 16-bit mono sound")
-                 .arg(output.description()));
+             problem == AudioSystem::OpenProblem::FormatUnsupported
+                 ? QStringLiteral("The audio output %1 cannot play 48 kHz 16-bit mono sound").arg(device)
+                 : QStringLiteral("No audio output: there is no sound device to play on"));
         return false;
     }
 
@@ -77,18 +72,18 @@ bool LivePlayer::play(const PlayTimeline& timeline, double from) {
     // Unbuffered: QIODevice would otherwise read 16 KB ahead of the output on its own.
     m_device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 
-    // Without a parent: the output hands its parent to the platform's own output object too, which a
-    // player deleted before a retired output would take along, and the output would delete it again.
-    m_sink = new QAudioSink(output, format);
-    m_sink->setBufferSize(format.bytesForDuration(BufferMilliseconds * 1000));
-    connect(m_sink, &QAudioSink::stateChanged, this, &LivePlayer::onStateChanged);
+    m_stream = stream;
+    // The stream calls back on the thread it was opened on, the player's.
+    stream->setStateHandler([this](AudioStream::State state, AudioStream::Error error) {
+        onStateChanged(state, error);
+    });
     m_starting = true;
-    m_sink->start(m_device.get());
+    stream->start(m_device.get());
     m_starting = false;
-    if (!m_sink) return false; // it failed while starting
-    if (m_sink->state() == QAudio::StoppedState) {
-        fail(Failure::DeviceUnavailable,
-             errorText(m_sink->error() == QAudio::NoError ? QAudio::OpenError : m_sink->error()));
+    if (!m_stream) return false; // it failed while starting
+    if (m_stream->state() == AudioStream::State::Stopped) {
+        const AudioStream::Error error = m_stream->error();
+        fail(Failure::DeviceUnavailable, errorText(error == AudioStream::Error::None ? AudioStream::Error::Open : error));
         return false;
     }
     m_poll.start();
@@ -97,17 +92,17 @@ bool LivePlayer::play(const PlayTimeline& timeline, double from) {
 }
 
 void LivePlayer::stop() {
-    if (!m_sink) return;
+    if (!m_stream) return;
     release();
     emit stopped();
 }
 
 double LivePlayer::position() const {
-    return m_sink ? m_clock.position(processedUSecs()) : 0;
+    return m_stream ? m_clock.position(processedUSecs()) : 0;
 }
 
 int LivePlayer::currentStep() const {
-    return m_sink ? m_clock.step(processedUSecs()) : -1;
+    return m_stream ? m_clock.step(processedUSecs()) : -1;
 }
 
 SourcePosition LivePlayer::sounding() const {
@@ -116,27 +111,26 @@ SourcePosition LivePlayer::sounding() const {
 }
 
 qint64 LivePlayer::processedUSecs() const {
-    return m_sink ? m_sink->processedUSecs() : 0;
+    return m_stream ? m_stream->processedUSecs() : 0;
 }
 
 std::int64_t LivePlayer::framesDelivered() const {
     return m_device ? m_device->framesDelivered() : 0;
 }
 
-void LivePlayer::onStateChanged(QAudio::State state) {
-    if (!m_sink) return;
-    const QAudio::Error error = m_sink->error();
-    if (state == QAudio::StoppedState && error != QAudio::NoError) {
+void LivePlayer::onStateChanged(AudioStream::State state, AudioStream::Error error) {
+    if (!m_stream) return;
+    if (state == AudioStream::State::Stopped && error != AudioStream::Error::None) {
         fail(m_starting ? Failure::DeviceUnavailable : Failure::DeviceIO, errorText(error));
         return;
     }
     // An underrun leaves the output waiting for more; the renderer always has it, so only the end of
     // the sound counts as idle.
-    if (state == QAudio::IdleState && m_device->soundDone() && !m_idleSince.isValid()) m_idleSince.start();
+    if (state == AudioStream::State::Idle && m_device->soundDone() && !m_idleSince.isValid()) m_idleSince.start();
 }
 
 void LivePlayer::poll() {
-    if (!m_sink) return;
+    if (!m_stream) return;
     const int step = currentStep();
     if (step != m_step) {
         m_step = step;
@@ -153,21 +147,17 @@ void LivePlayer::poll() {
 
 void LivePlayer::release() {
     m_poll.stop();
-    if (m_sink) {
-        QAudioSink* sink = m_sink;
-        m_sink = nullptr;
-        sink->disconnect(this);
-        sink->stop();
-        // This may run inside one of the sink's own signals, and the sound system may still call the
-        // closed stream back: the output and its source go on living apart from the player, a while.
+    if (m_stream) {
+        AudioStream* stream = m_stream;
+        m_stream = nullptr;
+        // This may run inside the stream's own call back, and the sound system may still call the
+        // closed stream: the stream and its source go on living apart from the player, a while.
+        QIODevice* source = nullptr;
         if (m_device) {
             disconnect(m_device.get(), nullptr, this, nullptr);
-            m_device.release()->setParent(sink);
+            source = m_device.release();
         }
-        // The application takes whatever is still retired when it ends. (Only the output's own
-        // platform object must not get the player as its parent, and that is fixed when it is made.)
-        sink->setParent(QCoreApplication::instance());
-        QTimer::singleShot(kRetireMs, sink, &QObject::deleteLater);
+        stream->retire(source, kRetireMs);
     }
     m_device.reset();
 }

@@ -1,21 +1,21 @@
 #pragma once
 
+#include "sound/audiooutput.h"
 #include "sound/playbackclock.h"
 #include "sound/playtimeline.h"
 
-#include <QAudio>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
 #include <memory>
 
-class QAudioSink;
 class RenderDevice;
 
-// Plays timed notes on the default audio output. The device is opened at the first play, never before.
-// The output pulls the samples (QAudioSink in pull mode) from a renderer that works only as far ahead as
-// the output's small buffer, and the position sounding is read from the device's own clock.
+// Plays timed notes on the default audio output. The sound module and the device are loaded and
+// opened at the first play, never before. The output pulls the samples from a renderer that works
+// only as far ahead as the output's small buffer, and the position sounding is read from the device's
+// own clock.
 class LivePlayer : public QObject {
     Q_OBJECT
 public:
@@ -34,7 +34,7 @@ public:
     // when there is no audio output or it cannot be opened; failed() has said why.
     bool play(const PlayTimeline& timeline, double from = 0);
     void stop();
-    bool isPlaying() const { return m_sink != nullptr; }
+    bool isPlaying() const { return m_stream != nullptr; }
 
     const PlayTimeline& timeline() const { return m_timeline; }
     // The moment of the timeline sounding now, from the device's clock; 0 when not playing.
@@ -66,7 +66,7 @@ signals:
     void firstSamplesDelivered();
 
 private:
-    void onStateChanged(QAudio::State state);
+    void onStateChanged(AudioStream::State state, AudioStream::Error error);
     void poll();
     void release();
     void fail(int number, const QString& description);
@@ -74,7 +74,7 @@ private:
     PlayTimeline m_timeline;
     PlaybackClock m_clock;
     std::unique_ptr<RenderDevice> m_device;
-    QAudioSink* m_sink = nullptr;
+    AudioStream* m_stream = nullptr;
     QTimer m_poll;
     QElapsedTimer m_idleSince;
     int m_step = -1;

@@ -16,6 +16,9 @@ expected=(
   usr/share/icons/hicolor/48x48/apps/cantorix.png
   usr/share/cantorix/CantorixNotes.TXT usr/share/cantorix/CantorixNotesDIR.TXT usr/share/cantorix/SAMPLE01.TXT
 )
+# The sound module, in the library folder the build was configured with.
+libdir="$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")"
+expected+=("usr/${libdir:-lib}/cantorix/libcantorix-audio.so")
 for f in "${expected[@]}"; do [[ -e "$out/$f" ]] || fail "missing $f"; done
 for f in cantorix cantorix-cli cantorix-snapshot cantorix-desktop player-sim; do
   [[ -x "$out/usr/bin/$f" ]] || fail "$f is not executable"
@@ -29,6 +32,10 @@ grep -q '^Exec=cantorix-desktop$' "$out/usr/share/applications/cantorix.desktop"
 "$out/usr/bin/cantorix-cli" --version | grep -q '^cantorix-cli ' || fail "installed cantorix-cli does not run"
 (cd "$out" && cp usr/share/cantorix/SAMPLE01.TXT . && "$out/usr/bin/cantorix-cli" compile SAMPLE01.TXT >/dev/null) ||
   fail "installed cantorix-cli does not compile the sample"
+# The installed player finds its sound module: with no sound server to reach it fails for want of a
+# device, not of the module.
+played="$(cd "$out" && PULSE_SERVER=unix:/nonexistent "$out/usr/bin/cantorix-cli" play SAMPLE01.TXT 2>&1 || true)"
+grep -q 'No audio output' <<<"$played" || fail "installed cantorix-cli does not reach the sound module: $played"
 QT_QPA_PLATFORM=offscreen "$out/usr/bin/cantorix-snapshot" "$out/usr/share/cantorix/SAMPLE01.TXT" "$out/page.png" ||
   fail "installed cantorix-snapshot does not draw the sample"
 
@@ -51,4 +58,5 @@ for f in "${expected[@]}"; do
   grep -q " \./$f\$" <<<"$listing" || fail "the package lacks $f"
 done
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6' || fail "the package names no Qt library it needs"
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6multimedia' || fail "the package does not name the sound module's library"
 echo "install: $(basename "$deb") holds ${#expected[@]} files"
