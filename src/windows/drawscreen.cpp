@@ -167,26 +167,31 @@ void DrawScreen::placeControl(QWidget* control, const QRect& twips) {
     for (Placed& p : m_placed) {
         if (p.control == control) {
             p.twips = twips;
-            applyScale();
+            applyScale(p);
             return;
         }
     }
     m_placed.append({control, twips, control->font().pointSizeF()});
-    applyScale();
+    applyScale(m_placed.last());
 }
 
 void DrawScreen::applyScale() {
-    for (const Placed& p : m_placed) {
-        const QRectF r(toPixels(p.twips.x()), toPixels(p.twips.y()), toPixels(p.twips.width()),
-                       toPixels(p.twips.height()));
-        p.control->setGeometry(r.toRect());
-        if (p.pointSize > 0 && p.control != Picture1) {
-            QFont f = p.control->font();
-            f.setPointSizeF(p.pointSize * m_scale);
-            p.control->setFont(f);
-        }
-    }
+    for (const Placed& p : m_placed)
+        applyScale(p);
     if (Picture1) Picture1->setScale(m_scale);
+}
+
+void DrawScreen::applyScale(const Placed& p) {
+    const QRectF r(toPixels(p.twips.x()), toPixels(p.twips.y()), toPixels(p.twips.width()),
+                   toPixels(p.twips.height()));
+    p.control->setGeometry(r.toRect());
+    if (p.control == Picture1) {
+        Picture1->setScale(m_scale);
+    } else if (p.pointSize > 0 && p.control->font().pointSizeF() != p.pointSize * m_scale) {
+        QFont f = p.control->font();
+        f.setPointSizeF(p.pointSize * m_scale);
+        p.control->setFont(f);
+    }
 }
 
 void DrawScreen::resizeEvent(QResizeEvent* event) {

@@ -165,6 +165,7 @@ private:
         double pointSize;
     };
     void applyScale();
+    void applyScale(const Placed& placed);
     // The page-moving buttons, made by the constructor.
     void buildNavigation();
     // Keyboard editing, the key table and the undo and redo controls.
