@@ -1,7 +1,6 @@
 #include "picture/musicfont.h"
 
 #include <QFile>
-#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -72,7 +71,6 @@ double shiftOf(const Glyph& g, bool first, double pointSize) {
 
 struct FontCache {
     bool loaded = false;
-    QString family;
     QRawFont raw;
     std::map<char32_t, std::pair<QPainterPath, double>> paths; // outline and advance, in units
 };
@@ -115,25 +113,8 @@ bool MusicFont::ensureLoaded() {
     initMusicFontResource();
     QFile file(QStringLiteral(":/fonts/bravura.otf"));
     if (!file.open(QIODevice::ReadOnly)) return false;
-    const QByteArray data = file.readAll();
-    c.raw = QRawFont(data, kUnitsPerEm, QFont::PreferNoHinting);
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        const int id = QFontDatabase::addApplicationFontFromData(data);
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        if (!families.isEmpty()) c.family = families.first();
-    }
+    c.raw = QRawFont(file.readAll(), kUnitsPerEm, QFont::PreferNoHinting);
     return c.raw.isValid();
-}
-
-QString MusicFont::family() {
-    ensureLoaded();
-    return cache().family;
-}
-
-QFont MusicFont::font(double pointSize) {
-    QFont f(family());
-    f.setPointSizeF(pointSize);
-    return f;
 }
 
 char32_t MusicFont::codePoint(QChar c) {

@@ -23,10 +23,8 @@ public:
     static constexpr double NoteBaselineTwips = 560;
 
     // Makes the embedded font available; safe to call more than once. False if it cannot be loaded.
+    // Its glyphs are drawn from their outlines: the font is not made one of the application's fonts.
     static bool ensureLoaded();
-    // The family of the embedded font, for windows that want a QFont of it.
-    static QString family();
-    static QFont font(double pointSize);
 
     // The SMuFL code point of a glyph character, 0 for a character with no music meaning.
     static char32_t codePoint(QChar c);
