@@ -1,11 +1,11 @@
 #include "picture/musicfont.h"
 
-#include <QFile>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QResource>
 
 #include <map>
 
@@ -111,9 +111,14 @@ bool MusicFont::ensureLoaded() {
     if (c.loaded) return c.raw.isValid();
     c.loaded = true;
     initMusicFontResource();
-    QFile file(QStringLiteral(":/fonts/bravura.otf"));
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    c.raw = QRawFont(file.readAll(), kUnitsPerEm, QFont::PreferNoHinting);
+    // Stored uncompressed in the program: the font is read in place, not copied out.
+    const QResource resource(QStringLiteral(":/fonts/bravura.otf"));
+    if (!resource.isValid()) return false;
+    const QByteArray data =
+        resource.compressionAlgorithm() == QResource::NoCompression
+            ? QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size())
+            : resource.uncompressedData();
+    c.raw = QRawFont(data, kUnitsPerEm, QFont::PreferNoHinting);
     return c.raw.isValid();
 }
 
