@@ -3,6 +3,14 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+void setButtonFace(QPushButton* button, const QColor& face) {
+    QPalette p = button->palette();
+    p.setColor(QPalette::Button, face);
+    p.setColor(QPalette::Window, face); // the style draws the outline from it
+    p.setColor(QPalette::ButtonText, Qt::black);
+    button->setPalette(p);
+}
+
 void CaptionButton::paintEvent(QPaintEvent*) {
     QStylePainter p(this);
     QStyleOptionButton option;

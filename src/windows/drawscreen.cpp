@@ -15,6 +15,7 @@
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
 #include "windows/captionbutton.h"
+#include "windows/shapebox.h"
 #include "windows/playerbar.h"
 #include "windows/exportmidibutton.h"
 #include "windows/printbutton.h"
@@ -51,8 +52,7 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QColor& colour, bo
 
 QPushButton* makeButton(QWidget* parent, const QString& text, const QColor& colour) {
     auto* b = new CaptionButton(text, parent);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: black; }").arg(colour.name()));
+    setButtonFace(b, colour);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSizeF(8.25);
     b->setFont(f);
@@ -96,9 +96,9 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
     // The brackets lie under the picture, which covers part of them.
     const int bracketY[2] = {1560, 5040};
     for (int i = 0; i < 2; ++i) {
-        Shape1[i] = new QFrame(this);
+        Shape1[i] = new ShapeBox(ShapeBox::Kind::RoundedRectangle, Qt::black, 3, this);
+        Shape1[i]->setRadius(6);
         Shape1[i]->setObjectName(QStringLiteral("Shape1_%1").arg(i));
-        Shape1[i]->setStyleSheet(QStringLiteral("QFrame { border: 3px solid black; border-radius: 6px; }"));
         placeControl(Shape1[i], QRect(120, bracketY[i], 255, 3255));
     }
 

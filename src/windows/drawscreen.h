@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windows/shapebox.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QList>
@@ -127,7 +129,7 @@ signals:
 
 public:
     ::Picture1* Picture1 = nullptr;
-    std::array<QFrame*, 2> Shape1{};
+    std::array<ShapeBox*, 2> Shape1{};
     ClickLabel* DoGrid = nullptr;
     QPushButton* SaveIt = nullptr;
     QPushButton* LoadIt = nullptr;

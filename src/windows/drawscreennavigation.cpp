@@ -21,9 +21,7 @@ namespace {
 
 QPushButton* makeNavigationButton(QWidget* parent, const QString& caption, const QColor& face) {
     auto* b = new CaptionButton(caption, parent);
-    if (face.isValid())
-        b->setStyleSheet(
-            QStringLiteral("QPushButton { background-color: %1; color: black; }").arg(face.name()));
+    if (face.isValid()) setButtonFace(b, face);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSizeF(8.25);
     b->setFont(f);

@@ -1,5 +1,7 @@
 #include "windows/exportmidibutton.h"
 
+#include "windows/captionbutton.h"
+
 #include "compiler/compiledriver.h"
 #include "interchange/midiexport.h"
 #include "score/cantorixmodule.h"
@@ -20,7 +22,7 @@ ExportMidiButton::ExportMidiButton(CantorixModule& module, QWidget* parent)
     : CaptionButton(QStringLiteral("Export MIDI"), parent), m_module(module) {
     setObjectName(QStringLiteral("ExportMidi"));
     setToolTip(QStringLiteral("Writes the theme as the player plays it as a MIDI file"));
-    setStyleSheet(QStringLiteral("QPushButton { background-color: #00ffff; color: black; }"));
+    setButtonFace(this, QColor(0x00, 0xff, 0xff));
     // Small: the caption fits one line of the narrow strip the button has beside the labels there.
     setFont(narrowFont(7.5));
     askFile = [this](const QString& suggested) {

@@ -2,6 +2,9 @@
 
 #include "windows/drawscreen.h"
 
+#include <QPainter>
+#include <QProxyStyle>
+
 namespace {
 
 // The strip under the palette is low: a small face, and no focus, so that the keys stay with the
@@ -12,15 +15,40 @@ QFont smallFont() {
     return f;
 }
 
-QPushButton* makeButton(QWidget* window, const QString& name, const QString& text, const char* face,
+// A flat button for the low strip: the face colour in a thin grey border, greyed when disabled.
+class FlatButton : public QPushButton {
+public:
+    FlatButton(const QString& text, const QColor& face, QWidget* parent) : QPushButton(text, parent), m_face(face) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const bool enabled = isEnabled();
+        p.fillRect(rect(), enabled ? m_face : QColor(0xe0, 0xe0, 0xe0));
+        p.setPen(QColor(0x70, 0x70, 0x70));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.setPen(enabled ? Qt::black : QColor(0x90, 0x90, 0x90));
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    QColor m_face;
+};
+
+// The check box's label close to its box, the strip being narrow.
+class CloseLabelStyle : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_CheckBoxLabelSpacing) return 3;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QPushButton* makeButton(QWidget* window, const QString& name, const QString& text, const QColor& face,
                         const QString& tip) {
-    auto* b = new QPushButton(text, window);
+    auto* b = new FlatButton(text, face, window);
     b->setObjectName(name);
     b->setToolTip(tip);
-    b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black; border: 1px solid "
-                                    "#707070; padding: 0px; }"
-                                    "QPushButton:disabled { background-color: #e0e0e0; color: #909090; }")
-                         .arg(QLatin1String(face)));
     b->setFont(smallFont());
     b->setFocusPolicy(Qt::NoFocus);
     return b;
@@ -29,23 +57,25 @@ QPushButton* makeButton(QWidget* window, const QString& name, const QString& tex
 } // namespace
 
 PlayerBar::PlayerBar(DrawScreen& window) : QObject(&window) {
-    PlayPage = makeButton(&window, QStringLiteral("PlayPage"), QStringLiteral("Play"), "rgb(0, 255, 0)",
+    PlayPage = makeButton(&window, QStringLiteral("PlayPage"), QStringLiteral("Play"), QColor(0, 255, 0),
                           QStringLiteral("Plays the page as it stands (Space); from the cursor's column: "
                                          "Shift+Space"));
-    PlayTheme = makeButton(&window, QStringLiteral("PlayTheme"), QStringLiteral("Theme"), "rgb(0, 255, 0)",
+    PlayTheme = makeButton(&window, QStringLiteral("PlayTheme"), QStringLiteral("Theme"), QColor(0, 255, 0),
                            QStringLiteral("Plays every page of the theme in order: this one as it stands, "
                                           "the others as saved"));
-    StopPlay = makeButton(&window, QStringLiteral("StopPlay"), QStringLiteral("Stop"), "rgb(255, 255, 0)",
+    StopPlay = makeButton(&window, QStringLiteral("StopPlay"), QStringLiteral("Stop"), QColor(255, 255, 0),
                           QStringLiteral("Stops playing (Escape)"));
     HearNotes = new QCheckBox(QStringLiteral("Hear notes"), &window);
     HearNotes->setObjectName(QStringLiteral("HearNotes"));
     HearNotes->setToolTip(QStringLiteral("Hear notes: each note sounds as it is placed"));
     HearNotes->setFont(smallFont());
     HearNotes->setFocusPolicy(Qt::NoFocus);
-    HearNotes->setStyleSheet(QStringLiteral("QCheckBox { spacing: 2px; }"));
+    auto* style = new CloseLabelStyle;
+    style->setParent(HearNotes);
+    HearNotes->setStyle(style);
     HearNotes->setChecked(true);
     PlayerSetup =
-        makeButton(&window, QStringLiteral("PlayerSetup"), QStringLiteral("Player"), "rgb(0, 255, 255)",
+        makeButton(&window, QStringLiteral("PlayerSetup"), QStringLiteral("Player"), QColor(0, 255, 255),
                    QStringLiteral("Tempo, rest length, tuning time and voice limit of the player"));
     Playing = new QLabel(&window);
     Playing->setObjectName(QStringLiteral("Playing"));

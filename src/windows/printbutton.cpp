@@ -1,5 +1,7 @@
 #include "windows/printbutton.h"
 
+#include "windows/captionbutton.h"
+
 #include "interchange/pagesheets.h"
 #include "score/cantorixmodule.h"
 #include "score/pagenavigation.h"
@@ -15,7 +17,7 @@ PrintButton::PrintButton(CantorixModule& module, QWidget* parent)
     : CaptionButton(QStringLiteral("Print"), parent), m_module(module) {
     setObjectName(QStringLiteral("Print"));
     setToolTip(QStringLiteral("Prints the page on screen or its whole theme, one page a sheet"));
-    setStyleSheet(QStringLiteral("QPushButton { background-color: #00ffff; color: black; }"));
+    setButtonFace(this, QColor(0x00, 0xff, 0xff));
     // Small: the caption fits one line of the narrow strip the button has beside the labels there.
     setFont(narrowFont(7.5));
     askPrinter = [this](QPrinter& printer) {

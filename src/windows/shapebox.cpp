@@ -20,7 +20,9 @@ void ShapeBox::paintEvent(QPaintEvent*) {
     const qreal inset = m_borderWidth / 2.0;
     const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
     if (m_kind == Kind::RoundedRectangle) {
-        const qreal radius = std::min(box.width(), box.height()) / 8;
+        // The radius is the outline's outer edge; the pen runs half its width inside.
+        const qreal radius = m_radius >= 0 ? std::max<qreal>(0, m_radius - inset)
+                                           : std::min(box.width(), box.height()) / 8;
         painter.drawRoundedRect(box, radius, radius);
     } else {
         painter.drawRect(box);

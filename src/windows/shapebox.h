@@ -15,6 +15,8 @@ public:
     Kind kind() const { return m_kind; }
     QColor borderColor() const { return m_borderColor; }
     int borderWidth() const { return m_borderWidth; }
+    // The corners' radius of a rounded box, in pixels; unset, an eighth of its shorter side.
+    void setRadius(qreal radius) { m_radius = radius; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -23,4 +25,5 @@ private:
     Kind m_kind;
     QColor m_borderColor;
     int m_borderWidth;
+    qreal m_radius = -1;
 };

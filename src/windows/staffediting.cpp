@@ -1,5 +1,7 @@
 #include "windows/staffediting.h"
 
+#include "windows/captionbutton.h"
+
 #include "picture/pagepicture.h"
 #include "score/cantorixmodule.h"
 #include "score/keyboardediting.h"
@@ -36,8 +38,7 @@ StaffEditing::StaffEditing(CantorixModule& module, DrawScreen& window)
     RefreshIt = new QPushButton(QStringLiteral("Redo"), &window);
     RefreshIt->setObjectName(QStringLiteral("RefreshIt"));
     RefreshIt->setToolTip(QStringLiteral("Redraw screen data"));
-    RefreshIt->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: rgb(255, 255, 0); color: black; }"));
+    setButtonFace(RefreshIt, QColor(255, 255, 0));
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSizeF(8.25);
     RefreshIt->setFont(f);

@@ -1,5 +1,6 @@
 #include "windows/symbolpalette.h"
 
+#include "windows/captionbutton.h"
 #include "windows/drawscreen.h"
 #include "picture/musicfont.h"
 #include "score/symbolcodes.h"
@@ -175,8 +176,7 @@ SymbolPalette::SymbolPalette(CantorixModule& module, DrawScreen& window)
     ShowFonts->setObjectName(QStringLiteral("ShowFonts"));
     ShowFonts->setToolTip(
         QStringLiteral("For interest, all the font characters from which the symbols have been selected"));
-    ShowFonts->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: rgb(0, 255, 255); color: black; }"));
+    setButtonFace(ShowFonts, QColor(0, 255, 255));
     QFont buttonFont(QStringLiteral("MS Sans Serif"));
     buttonFont.setPointSizeF(8.25);
     ShowFonts->setFont(buttonFont);

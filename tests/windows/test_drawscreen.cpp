@@ -1,4 +1,8 @@
 #include "windows/drawscreen.h"
+#include "windows/exportmidibutton.h"
+#include "windows/playerbar.h"
+#include "windows/printbutton.h"
+#include "windows/staffediting.h"
 
 #include "picture/surface.h"
 #include "score/pagefile.h"
@@ -12,6 +16,7 @@
 #include "testmain.h"
 
 #include <QDir>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +79,30 @@ private slots:
         QVERIFY(!w.Label2->isVisible() && !w.Label7->isVisible());
         QVERIFY(w.LoadedFile->isVisible());
         QCOMPARE(w.Picture1->cursor().shape(), Qt::CrossCursor);
+    }
+
+    // The coloured buttons show their colour as drawn; the player bar's Stop is grey until playing.
+    void buttonFacesAsDrawn() {
+        Editor e;
+        DrawScreen& w = *e.screen;
+        w.show();
+        const auto faceOf = [](QWidget* control) {
+            const QImage image = control->grab().toImage();
+            return image.pixelColor(4, image.height() / 2);
+        };
+        const struct {
+            QWidget* button;
+            int hue;
+        } faces[] = {{w.DirRoute, 120}, {w.ViewFile, 180}, {w.editing->RefreshIt, 60}, {w.ClearIt, 0},
+                     {w.Print, 180}, {w.ExportMidi, 180}, {w.playerBar->PlayPage, 120}};
+        for (const auto& f : faces) {
+            const QColor c = faceOf(f.button);
+            QVERIFY2(c.hsvSaturation() > 60 && std::abs(c.hsvHue() - f.hue) <= 8,
+                     qPrintable(f.button->objectName() + QLatin1Char(' ') + c.name()));
+        }
+        QCOMPARE(faceOf(w.playerBar->StopPlay), QColor(0xe0, 0xe0, 0xe0));
+        w.playerBar->showPlaying(true);
+        QCOMPARE(faceOf(w.playerBar->StopPlay), QColor(255, 255, 0));
     }
 
     void startUpLayout() {
