@@ -11,6 +11,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Wall time of one run in milliseconds; negative when it failed.
@@ -53,6 +56,7 @@ void BM_StartupAgainstBareWindow(benchmark::State& state) {
         return;
     }
     double programMs = 0, bareMs = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
         const double p = runOnce(program, run.path(), env);
         const double b = runOnce(bare, run.path(), env);
@@ -62,14 +66,19 @@ void BM_StartupAgainstBareWindow(benchmark::State& state) {
         }
         programMs += p;
         bareMs += b;
+        ratios.push_back(p / b);
         state.SetIterationTime((p + b) / 1000);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["program_ms"] = programMs / n;
     state.counters["bare_window_ms"] = bareMs / n;
     state.counters["ratio"] = programMs / bareMs;
+    // The pairs run back to back; their middle ratio is the least moved by a machine that speeds up
+    // or slows down between runs.
+    std::sort(ratios.begin(), ratios.end());
+    if (!ratios.empty()) state.counters["ratio_median"] = ratios[ratios.size() / 2];
 }
-BENCHMARK(BM_StartupAgainstBareWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupAgainstBareWindow)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
