@@ -45,7 +45,7 @@ public:
         // a parent deleted before a retired sink would take along, and the sink would delete it again.
         : m_sink(new QAudioSink(device, format)) {
         m_sink->setBufferSize(format.bytesForDuration(qint64(bufferMilliseconds) * 1000));
-        QObject::connect(m_sink, &QAudioSink::stateChanged, m_sink, [this](QAudio::State s) {
+        m_stateLink = QObject::connect(m_sink, &QAudioSink::stateChanged, m_sink, [this](QAudio::State s) {
             // A copy: the handler may retire the stream, which lets go of it.
             const StateHandler handler = m_handler;
             if (handler) handler(stateOf(s), errorOf(m_sink->error()));
@@ -61,7 +61,7 @@ public:
     void retire(QIODevice* source, int afterMilliseconds) override {
         m_handler = nullptr;
         QAudioSink* sink = m_sink;
-        sink->disconnect();
+        QObject::disconnect(m_stateLink);
         sink->stop();
         if (source) source->setParent(sink);
         // The application takes whatever is still retired when it ends.
@@ -74,6 +74,7 @@ private:
     ~SinkStream() = default;
 
     QAudioSink* m_sink;
+    QMetaObject::Connection m_stateLink;
     StateHandler m_handler;
 };
 
