@@ -14,7 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-int main(int argc, char** argv) {
+namespace {
+
+// The program from its start to the end of its event loop, its windows and the application torn down
+// as they go out of scope (the clipboard, for one, is handed on then). soundStarted tells whether a
+// play started the sound system.
+int runProgram(int argc, char** argv, bool& soundStarted) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cantorix"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -50,12 +55,21 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsSet("CANTORIX_QUIT_WHEN_UP"))
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
     const int status = app.exec();
-    if (!player.soundSystemStarted()) return status;
-    // Qt's sound engine tears itself down when the process ends, while its own thread may still be
-    // taking the sound server's last messages; now and then the sound library aborts there (as in
-    // cantorix-cli play). Once a play has started it, the program stops its stream and ends without
-    // that teardown: every file it writes is whole once written.
+    soundStarted = player.soundSystemStarted();
     player.stop();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool soundStarted = false;
+    const int status = runProgram(argc, argv, soundStarted);
+    if (!soundStarted) return status;
+    // Qt's sound engine is a static of its library, torn down after main while its own thread may
+    // still be taking the sound server's last messages; now and then the sound library aborts there
+    // (as in cantorix-cli play). Once a play has started it, the program ends without the statics'
+    // teardown: the windows and the application are gone by now, and every file is whole once written.
     std::fflush(stdout);
     std::fflush(stderr);
     std::_Exit(status);
