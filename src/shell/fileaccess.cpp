@@ -86,6 +86,9 @@ QString matchInFolder(const QString& folder, const QString& name) {
 QString resolve(const QString& path) {
     if (path.isEmpty()) return path;
     const QString native = QDir::fromNativeSeparators(path);
+    // A path that is there as written resolves to itself, each part matching exactly: one look
+    // instead of one for each folder on the way.
+    if (!native.contains(QLatin1String("//")) && QFileInfo::exists(native)) return QDir::toNativeSeparators(native);
     QStringList parts = native.split(u'/');
     QString built;
     int start = 0;
