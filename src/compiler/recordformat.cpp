@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 void CompileOutput::writeLine(const QString& line) {
@@ -183,24 +184,24 @@ bool isRecordLine(const QString& line) {
 QByteArray mergedLines(const QByteArray& storeTmp, int& byteCount) {
     QByteArray cnc;
     cnc.reserve(storeTmp.size());
-    const char* data = storeTmp.constData();
-    const qsizetype size = storeTmp.size();
-    qsizetype pos = 0;
-    while (pos < size) {
-        if (data[pos] == '*') {
-            const qsizetype end = storeTmp.indexOf('\n', pos);
-            pos = end < 0 ? size : end + 1;
-            continue;
+    const char* const data = storeTmp.constData();
+    const char* const end = data + storeTmp.size();
+    // One pass over the lines; the record lines between comment lines are copied as one run.
+    const char* run = data;
+    int lines = 0;
+    for (const char* line = data; line < end;) {
+        const auto* newline = static_cast<const char*>(std::memchr(line, '\n', end - line));
+        const char* next = newline ? newline + 1 : end;
+        if (*line == '*') {
+            cnc.append(run, line - run);
+            run = next;
+        } else {
+            ++lines;
         }
-        // The record lines up to the next comment line are copied as one run.
-        const qsizetype next = storeTmp.indexOf("\n*", pos);
-        const qsizetype end = next < 0 ? size : next + 1;
-        qsizetype lines = std::count(data + pos, data + end, '\n');
-        if (data[end - 1] != '\n') ++lines;
-        cnc.append(data + pos, end - pos);
-        byteCount += 3 * lines;
-        pos = end;
+        line = next;
     }
+    cnc.append(run, end - run);
+    byteCount += 3 * lines;
     return cnc;
 }
 
