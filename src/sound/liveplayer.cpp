@@ -4,8 +4,6 @@
 #include "sound/renderdevice.h"
 #include "sound/synthesiser.h"
 
-#include <QThread>
-
 namespace {
 
 // Once the renderer is done, the device still plays what it holds; this long at most.

@@ -2,7 +2,6 @@
 
 #include "windows/shapebox.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
