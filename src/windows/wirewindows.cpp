@@ -63,30 +63,18 @@ WindowsOnDemand::WindowsOnDemand(CantorixModule& module, DrawScreen& editor, Pro
 WindowsOnDemand::~WindowsOnDemand() = default;
 
 void WindowsOnDemand::addStartupHooks(StartupHooks& hooks) {
-    hooks.selectPort = [this](int index) {
-        // A PIC window made later selects the port of the settings as it opens.
-        if (m_toolbox) m_toolbox->Port.at(index)->setChecked(true);
-    };
+    // Start-up runs before either window is made. Its steps for the chooser check what the chooser
+    // would check and keep where its lists are to point; the history box is filled from the folder
+    // history when the chooser is made, and the PIC window selects the settings' port as it opens.
     hooks.pointDriveList = [this](const QString& folder) {
-        if (m_chooser) return m_chooser->pointDriveList(folder);
         DriveList::checkDrive(folder);
         m_startDrive = folder;
     };
     hooks.pointFolderList = [this](const QString& folder) {
-        if (m_chooser) return m_chooser->pointFolderList(folder);
         FolderList::resolvedFolder(folder);
         if (!folder.isEmpty()) m_startFolder = folder;
     };
-    hooks.addHistoryItem = [this](const QString& text) {
-        if (m_chooser) m_chooser->addHistoryItem(text);
-    };
-    hooks.removeHistoryItem = [this](const QString& text) {
-        if (m_chooser) m_chooser->removeHistoryItem(text);
-    };
-    hooks.setHistoryText = [this](const QString& text) {
-        if (m_chooser) return m_chooser->setHistoryText(text);
-        m_historyText = text;
-    };
+    hooks.setHistoryText = [this](const QString& text) { m_historyText = text; };
 }
 
 CantorixDir& WindowsOnDemand::chooser() {

@@ -34,7 +34,7 @@ public:
     WindowsOnDemand(const WindowsOnDemand&) = delete;
     WindowsOnDemand& operator=(const WindowsOnDemand&) = delete;
 
-    // Fills in the chooser's and the PIC window's start-up steps.
+    // Fills in the chooser's start-up steps; start-up runs before either window is made.
     void addStartupHooks(StartupHooks& hooks);
 
     // The window, made and wired at the first call.
