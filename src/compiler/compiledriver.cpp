@@ -215,6 +215,7 @@ struct Run {
     std::optional<Failure> failure; // a failure of the page loop, not yet reported
     bool pageFailed = false;
     int pagesCompiled = 0;
+    QString firstPage; // the name of the first page asked for
 };
 
 // The steps of a compile up to the end of the page loop, writing nothing. A failure before the loop
@@ -244,6 +245,7 @@ Run readPages(CantorixModule& module, const QString& fromText, const QString& to
         return run;
     }
     module.PageFileName = theme + module.PageNumberText + QStringLiteral(".TXT");
+    run.firstPage = module.PageFileName;
     module.ErrorContext = kStoreTmp;
     run.stage = Run::Stage::InLoop;
     module.CompiledByteCount = 0;
@@ -323,6 +325,15 @@ CompileResult CompileTheme(CantorixModule& module, const QString& fromText, cons
         return result;
     };
     if (run.stage == Run::Stage::BeforeStore) return done();
+    // A compile that found none of the pages asked for would write a .CNC file holding no note over
+    // the theme's good one: the old file stays, and the first page asked for is named.
+    if (!run.failure && !run.pageFailed && run.pagesCompiled == 0) {
+        module.ErrorContext = inThemeFolder(module, run.firstPage);
+        reportFailure(module,
+                      Failure::of(Failure::FileNotFound)
+                          .explained(QStringLiteral("No page was compiled; the .CNC file is as it was")));
+        return done();
+    }
     // StoreTMP.TXT is written once, when the page loop ends or stops, holding what a file created
     // before the loop and written line by line would hold then.
     if (run.failure) {

@@ -53,7 +53,8 @@ using Progress = std::function<void(int value, int maximum)>;
 
 // Compiles the pages fromText .. toText (the leading numbers of the two range texts) of the selected
 // theme: StoreTMP.TXT in the working folder, the .CNC file in the theme folder. A missing page ends
-// the range; any other failure is reported and leaves the .CNC file as it was.
+// the range; a range of which no page exists is a failure (53, naming its first page), as is any
+// other, reported and leaving the .CNC file as it was.
 CompileResult CompileTheme(CantorixModule& module, const QString& fromText, const QString& toText,
                            const Progress& progress = {});
 

@@ -1,5 +1,7 @@
 #include "compiler/decoder.h"
 
+#include <algorithm>
+
 #include "compiler/compiledriver.h"
 #include "picture/staffdrawing.h"
 #include "score/cantorixmodule.h"
@@ -11,6 +13,7 @@
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
+#include "shell/fileset.h"
 #include "shell/numbers.h"
 
 void DecodeHooks::DrawGclef(CantorixModule& module) {
@@ -18,9 +21,7 @@ void DecodeHooks::DrawGclef(CantorixModule& module) {
     StaffDrawing::DrawGclef(m_surface, module);
 }
 
-void DecodeHooks::savePage(CantorixModule& module) {
-    PageFile::write(CompileDriver::inThemeFolder(module, module.selectedName()), module.PageGrid,
-                    module.StaffClef);
+void DecodeHooks::pageSaved(CantorixModule& module) {
     module.ChangesUnsaved = 0;
 }
 
@@ -31,6 +32,8 @@ namespace {
 constexpr int kFirstColumn = StaffGeometry::FirstMusicColumn;
 constexpr int kLastColumn = StaffGeometry::LastMusicColumn;
 constexpr int kChordBit = 0x80;
+// Page names have two digits.
+constexpr int kLastPage = 99;
 
 QString dropRight(const QString& text, int count) {
     if (text.size() < count) throw Failure::of(Failure::InvalidArgument);
@@ -145,8 +148,14 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
     const QString themeFolder = CompileDriver::themeFolder(module);
     const DecodedEvents decoded = decodeRecords(lines, module.CncFilePath);
     const DecodeStop& stop = decoded.stop;
+    // Pages past the 99th would be written over the first ones: they are not written at all.
+    const qsizetype held = decoded.pages.size();
+    const qsizetype count = std::min<qsizetype>(held, kLastPage);
+    QStringList written;
     try {
-        for (qsizetype page = 0; page < decoded.pages.size(); ++page) {
+        // The decoded pages replace the old ones all together or not at all.
+        FileAccess::FileSet pages(themeFolder);
+        for (qsizetype page = 0; page < count; ++page) {
             module.PageGrid.clear(1, PageGrid::Rows - 1, 0, PageGrid::Columns - 1);
             hooks.DrawGclef(module);
             placeEvents(module.PageGrid, decoded.pages[page]);
@@ -159,26 +168,47 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
             hooks.showLoadedFile(module.selectedName());
             module.ErrorContext = CompileDriver::inThemeFolder(module, module.PageFileName);
             try {
-                hooks.savePage(module);
+                pages.stage(module.ErrorContext, PageFile::format(module.PageGrid, module.StaffClef));
             } catch (const Failure&) {
                 // The page in hand exists only in memory now: it stays there, unsaved.
                 module.ChangesUnsaved = 1;
                 throw;
             }
             module.ErrorContext.clear();
-            result.pages.append(module.PageFileName);
+            written.append(module.PageFileName);
             hooks.clearSurface();
             hooks.showPage(module);
-            if (page + 1 < decoded.pages.size()) module.PageCounter += 1;
+            if (page + 1 < count) module.PageCounter += 1;
         }
+        try {
+            pages.commit(module.ErrorContext);
+        } catch (const Failure&) {
+            module.ChangesUnsaved = 1;
+            throw;
+        }
+        module.ErrorContext.clear();
+        hooks.pageSaved(module);
     } catch (const Failure& failure) {
         reportFailure(module, failure);
         return result;
     }
+    result.pages = written;
     hooks.showLoadedFile(module.selectedName());
     result.selected = true;
     module.selectedPath() =
         themeFolder.isEmpty() ? module.selectedName() : FileAccess::join(themeFolder, module.selectedName());
+    if (held > kLastPage) {
+        module.ErrorContext = QStringLiteral("Decode of ") + CompileDriver::inThemeFolder(module, module.CncFilePath);
+        reportFailure(module, Failure(Failure::SubscriptOutOfRange,
+                                      QStringLiteral("The data holds %1 pages; a theme has at most %2")
+                                          .arg(held)
+                                          .arg(kLastPage))
+                                  .explained(QStringLiteral("Pages 1 to %1 are saved; pages %2 to %3 were not written.")
+                                                 .arg(kLastPage)
+                                                 .arg(kLastPage + 1)
+                                                 .arg(held)));
+        return result;
+    }
     if (stop.stopped) {
         module.ErrorContext = stop.context;
         module.SystemMessage = QStringLiteral("The pages decoded until then are saved.");

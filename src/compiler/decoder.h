@@ -19,8 +19,8 @@ public:
     virtual void DrawGclef(CantorixModule& module);
     // The staff editor's LoadedFile caption.
     virtual void showLoadedFile(const QString&) {}
-    // The page writer for the selected page; throws Failure.
-    virtual void savePage(CantorixModule& module);
+    // The decoded pages, the one in hand (the selected page) among them, have reached the disk.
+    virtual void pageSaved(CantorixModule& module);
     // Clears the drawing and draws the page just saved.
     virtual void showPage(CantorixModule&) {}
 
@@ -75,9 +75,11 @@ struct DecodeResult {
     bool selected = false; // the last decoded page became the selected page
 };
 
-// The Click of Decode without the window: reads the selected theme's .CNC file and writes its pages.
-// A missing file shows the "Decode finished" message; decoding that cannot go on saves the page in
-// hand and says which line stopped it; other failures go to module.failures.
+// The Click of Decode without the window: reads the selected theme's .CNC file and writes its pages,
+// all of them or, on a failure, none (the old pages stay as they were). A missing file shows the
+// "Decode finished" message; decoding that cannot go on saves the pages up to the one in hand and
+// says which line stopped it; data of more than 99 pages gives pages 1 to 99 and says how many it
+// holds (not finished); other failures go to module.failures.
 DecodeResult Decode(CantorixModule& module, DecodeHooks& hooks);
 // The same over the lines of a .CNC file already read; the names still come from SelectedName.
 DecodeResult Decode(CantorixModule& module, DecodeHooks& hooks, const QStringList& cncLines);

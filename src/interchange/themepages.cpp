@@ -3,8 +3,9 @@
 #include "score/pagefile.h"
 #include "shell/failure.h"
 #include "shell/fileaccess.h"
+#include "shell/fileset.h"
 
-#include <QFile>
+#include <array>
 
 namespace ThemePages {
 
@@ -14,12 +15,6 @@ constexpr int kLastPage = 99;
 
 QString pathOf(const QString& folder, const QString& name) {
     return folder.isEmpty() ? name : FileAccess::join(folder, name);
-}
-
-// File access has no removal; a page is removed where it resolves, ignoring case as every page does.
-void removePage(const QString& path) {
-    const QString resolved = FileAccess::resolve(path);
-    if (QFile::exists(resolved) && !QFile::remove(resolved)) throw Failure::of(Failure::PermissionDenied);
 }
 
 } // namespace
@@ -53,32 +48,21 @@ QStringList existingPages(const QString& folder, const QString& theme) {
 QStringList write(const QString& folder, const QString& theme, const QList<PageGrid>& pages,
                   QString& errorContext) {
     static constexpr std::array<int, 4> kClefs{1, 2, 1, 2};
+    // The theme is replaced as a whole: every new page is staged before any old one is touched, and
+    // the pages after the last new one go only once the new ones are in place.
+    FileAccess::FileSet set(folder);
     QStringList written;
-    QStringList created;
-    try {
-        for (int page = 1; page <= int(pages.size()); ++page) {
-            const QString path = pathOf(folder, pageFileName(theme, page));
-            errorContext = path;
-            const bool isNew = !FileAccess::exists(path);
-            PageFile::write(path, pages[page - 1], kClefs);
-            if (isNew) created << path;
-            written << pageFileName(theme, page);
-        }
-        for (int page = int(pages.size()) + 1; page <= kLastPage; ++page) {
-            const QString path = pathOf(folder, pageFileName(theme, page));
-            if (!FileAccess::exists(path)) continue;
-            errorContext = path;
-            removePage(path);
-        }
-    } catch (const Failure&) {
-        for (const QString& path : created) {
-            try {
-                removePage(path);
-            } catch (const Failure&) {
-            }
-        }
-        throw;
+    for (int page = 1; page <= int(pages.size()); ++page) {
+        const QString path = pathOf(folder, pageFileName(theme, page));
+        errorContext = path;
+        set.stage(path, PageFile::format(pages[page - 1], kClefs));
+        written << pageFileName(theme, page);
     }
+    for (int page = int(pages.size()) + 1; page <= kLastPage; ++page) {
+        const QString path = pathOf(folder, pageFileName(theme, page));
+        if (FileAccess::exists(path)) set.removeAfter(path);
+    }
+    set.commit(errorContext);
     errorContext.clear();
     return written;
 }

@@ -22,8 +22,9 @@ QStringList existingPages(const QString& folder, const QString& theme);
 
 // Writes the pages as pages 01, 02, ... of the theme in the folder (the working folder when empty)
 // and returns their names. Pages of the theme after the last one written are removed, so that the
-// folder holds the new theme alone. errorContext is set to each file before it is touched. A failure
-// removes the pages this call created and is thrown on (Failure).
+// folder holds the new theme alone. All or nothing: a failure (Failure, thrown on) leaves every old
+// page as it was, and a program stopped half-way leaves a swap that the next look at the folder
+// finishes (FileAccess::FileSet). errorContext is set to each file before it is touched.
 QStringList write(const QString& folder, const QString& theme, const QList<PageGrid>& pages,
                   QString& errorContext);
 

@@ -1,6 +1,7 @@
 #include "shell/fileaccess.h"
 
 #include "shell/failure.h"
+#include "shell/fileaccessinternal.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,10 +57,13 @@ QString matchInFolder(const QString& folder, const QString& name) {
     throw Failure::of(Failure::PathFileAccess);
 }
 
+} // namespace
+
+namespace Internal {
 #ifdef Q_OS_UNIX
 // A failed system call of a write, by its error code: a full disk or a file over its size limit is
 // the device's failure, as is any other error the disk reports.
-[[noreturn]] void failWriteErrno(const QString& path, int errnoValue) {
+void failWriteErrno(const QString& path, int errnoValue) {
     switch (errnoValue) {
     case ENOSPC:
     case EDQUOT:
@@ -80,10 +84,14 @@ QString matchInFolder(const QString& folder, const QString& name) {
     }
 }
 #endif
+} // namespace Internal
+#ifdef Q_OS_UNIX
+using Internal::failWriteErrno;
+#endif
 
-} // namespace
+namespace {
 
-QString resolve(const QString& path) {
+QString resolveName(const QString& path) {
     if (path.isEmpty()) return path;
     const QString native = QDir::fromNativeSeparators(path);
     // A path that is there as written resolves to itself, each part matching exactly: one look
@@ -112,6 +120,16 @@ QString resolve(const QString& path) {
     }
     if (native.endsWith(u'/') && !built.endsWith(u'/')) built += u'/';
     return QDir::toNativeSeparators(built);
+}
+
+} // namespace
+
+QString resolve(const QString& path) {
+    const QString resolved = resolveName(path);
+    // Every read and write of a theme finds its folder here: a swap of its pages that a program cut
+    // short is put right before anything of the folder is looked at, and the names looked up again.
+    if (!resolved.isEmpty() && Internal::tidyFolderOf(resolved)) return resolveName(path);
+    return resolved;
 }
 
 void probe(const QString& path) {
@@ -184,9 +202,8 @@ QStringList readLines(const QString& path) {
 }
 
 #ifdef Q_OS_UNIX
-namespace {
+namespace Internal {
 
-// Every byte, going on after partial writes; false with errno set when the disk refuses.
 bool writeAll(int fd, const QByteArray& bytes) {
     const char* at = bytes.constData();
     qsizetype left = bytes.size();
@@ -206,11 +223,32 @@ bool writeAll(int fd, const QByteArray& bytes) {
     return true;
 }
 
-// A file system that cannot sync at all has nothing more to give.
 bool syncToDisk(int fd) {
     if (::fsync(fd) == 0) return true;
     return errno == EINVAL || errno == ENOTSUP || errno == EOPNOTSUPP || errno == ENOSYS;
 }
+
+void syncFolder(const QByteArray& folder) {
+    const int fd = ::open(folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+QByteArray temporaryName(const QByteArray& target) {
+    const qsizetype cut = target.lastIndexOf('/');
+    const QByteArray folder = cut < 0 ? QByteArray() : target.left(cut + 1);
+    // Room for the ending within the longest name a folder holds.
+    const QByteArray name = target.mid(cut + 1).left(200);
+    return folder + '.' + name + ".cantorix-" + QByteArray::number(qint64(::getpid())) + '-' +
+           QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+}
+
+} // namespace Internal
+
+namespace {
+using Internal::syncToDisk;
+using Internal::writeAll;
 
 // The new contents of a file, written beside it and then put in its place. The data first goes into
 // a file without a name where the system has them, so that a program killed half-way leaves nothing
@@ -221,7 +259,7 @@ public:
         const QFileInfo info(target);
         const QString folder = info.path();
         m_folder = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
-        m_stem = m_folder + "/." + QFile::encodeName(info.fileName()) + '.';
+        m_stem = m_folder + '/' + QFile::encodeName(info.fileName());
 #ifdef O_TMPFILE
         if (unnamed && ::access("/proc/self/fd", X_OK) == 0) {
             m_fd = ::open(m_folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
@@ -286,7 +324,7 @@ public:
 
 private:
     QByteArray nextName() const {
-        return m_stem + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        return Internal::temporaryName(m_stem);
     }
     void discard() {
         if (m_fd >= 0) ::close(m_fd);
@@ -317,8 +355,7 @@ struct FileWriter::Private {
     bool committed = false;
 };
 
-namespace {
-// The file a write goes to: resolved ignoring case, and a link's target, so that a link stays a link.
+namespace Internal {
 QString writeTarget(const QString& path) {
     QString p = resolve(path);
     if (p.isEmpty()) throw Failure::of(Failure::PathFileAccess);
@@ -329,7 +366,8 @@ QString writeTarget(const QString& path) {
 #endif
     return p;
 }
-} // namespace
+} // namespace Internal
+using Internal::writeTarget;
 
 FileWriter::FileWriter(const QString& path) : FileWriter(path, true) {}
 

@@ -73,7 +73,7 @@ public:
         m_editor.LoadedFile->setText(name);
         m_editor.LoadedFile->repaint();
     }
-    void savePage(CantorixModule&) override { m_editor.SavePage(); }
+    void pageSaved(CantorixModule&) override { m_editor.showPageSaved(); }
     void showPage(CantorixModule&) override { m_editor.RedrawNotes(); }
 
 private:
@@ -264,6 +264,10 @@ void DrawScreen::SavePage() {
     // "Saved" shows again only when this save has reached the disk.
     Label2->hide();
     PageFile::write(pageFilePath(), m_module.PageGrid, m_module.StaffClef);
+    showPageSaved();
+}
+
+void DrawScreen::showPageSaved() {
     Label2->setText(QStringLiteral("Saved"));
     Label2->show();
     Label7->hide();

@@ -50,6 +50,8 @@ public:
 
     // The page writer: throws Failure when the file cannot be written.
     void SavePage();
+    // The page on show is the one on the disk: "Saved" up, the history marked clean.
+    void showPageSaved();
     // The page reader: throws Failure when the file cannot be read.
     void LoadPage();
     // The no-file test of both: true (after the beep and the message) when no page is selected.
