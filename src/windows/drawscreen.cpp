@@ -66,6 +66,8 @@ public:
     explicit EditorDecodeHooks(DrawScreen& editor) : m_editor(editor) {}
     void clearSurface() override { m_editor.surface().clear(); }
     void DrawGclef(CantorixModule&) override {
+        // A decoded page is on the disk only once every page is: until then it shows no "Saved".
+        m_editor.Label2->hide();
         m_editor.edits().startNewHistory();
         m_editor.DrawGclef();
     }

@@ -258,8 +258,6 @@ private slots:
             << "2"
             << "9" << QStringList{"*P02.TXT", "H'44', H'00', H'50'", "*P03.TXT", "H'34', H'00', H'40'"}
             << "6 bytes ( 0 KB)" << 10;
-        QTest::newRow("from 6 to 2") << "6"
-                                     << "2" << QStringList{} << "0 bytes ( 0 KB)" << 3;
     }
     void rangeOfPages() {
         QFETCH(QString, from);
@@ -286,13 +284,29 @@ private slots:
         QCOMPARE(work.lines(QStringLiteral("theme/P.CNC")).last(), u'#' + size.section(u' ', 0, 0));
     }
 
-    void noPage01GivesEmptyCnc() {
+    // A compile that finds none of the pages asked for would write a .CNC file of no note over the
+    // theme's good one: it fails naming the first page asked for, and the old file stays.
+    void noPageCompiledKeepsCnc_data() {
+        QTest::addColumn<QStringList>("range");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("no page 01") << QStringList{} << "theme/N01.TXT";
+        QTest::newRow("range past the end") << QStringList{"--from", "3", "--to", "5"} << "theme/N03.TXT";
+        QTest::newRow("from 6 to 2") << QStringList{"--from", "6", "--to", "2"} << "theme/N06.TXT";
+    }
+    void noPageCompiledKeepsCnc() {
+        QFETCH(QStringList, range);
+        QFETCH(QString, named);
         WorkFolder work;
         work.writePage(QStringLiteral("N02.TXT"), page({{{13, 2, 5}}}));
-        const CliRun run = runCli(work.path(), {QStringLiteral("compile"), QStringLiteral("theme/N02.TXT")});
-        QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, QStringLiteral("0 bytes ( 0 KB)\n"));
-        QCOMPARE(work.read(QStringLiteral("theme/N.CNC")), crlf({"#0"}));
+        const QByteArray old("H'44', H'00', H'50'\r\n#3\r\n");
+        FileAccess::writeBytes(work.theme(QStringLiteral("N.CNC")), old);
+        const CliRun run =
+            runCli(work.path(), QStringList{QStringLiteral("compile"), QStringLiteral("theme/N02.TXT")} + range);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.out, QString());
+        QVERIFY2(run.err.contains(QStringLiteral("File not found (Error number 53)\n  ") + named + u'\n'),
+                 qPrintable(run.err));
+        QCOMPARE(work.read(QStringLiteral("theme/N.CNC")), old);
     }
 
     // A page that ends too early fails under its own name; the compile as a whole fails and the
