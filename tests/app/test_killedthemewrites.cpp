@@ -2,7 +2,7 @@
 // strace so that the kills land inside it: once the program has looked at the folder again, the
 // theme is wholly old or wholly new and nothing stray is left, every time.
 #include "support/writefaults.h"
-#include "themefixtures.h"
+#include "support/themefixtures.h"
 
 #include "testmain.h"
 

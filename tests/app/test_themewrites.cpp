@@ -2,7 +2,7 @@
 // no page, a decode of more pages than a theme can have, a write of many pages that fails part-way.
 // For each the exit status, the message's words, every old file byte for byte, and no stray file.
 #include "support/writefaults.h"
-#include "themefixtures.h"
+#include "support/themefixtures.h"
 
 #include "testmain.h"
 

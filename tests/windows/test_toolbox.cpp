@@ -1,4 +1,5 @@
 #include "support/compilefixtures.h"
+#include "support/themefixtures.h"
 #include "toolboxwindows.h"
 
 #include "compiler/compiledriver.h"
@@ -97,6 +98,50 @@ private slots:
         QCOMPARE(w.toolbox->Ok2->text(), QStringLiteral("Compiled"));
         QVERIFY(!w.toolbox->Label1->isVisibleTo(w.toolbox.get()));
         QCOMPARE(w.work.read(QStringLiteral("theme/WALTZ.CNC")), before);
+    }
+
+    // Comp Data over a range of which no page exists would write a .CNC file of no note: it says so
+    // and keeps the old file and the last compile's result.
+    void compDataOfNoPageKeepsCnc() {
+        Windows w;
+        w.sampleTheme();
+        w.click(w.editor->PICinterface);
+        w.click(w.toolbox->CompPIC);
+        const QString size = w.toolbox->FileBytesQty->text();
+        const QByteArray before = w.work.read(QStringLiteral("theme/WALTZ.CNC"));
+        w.toolbox->Text1[0]->setText(QStringLiteral("5"));
+        w.toolbox->Text1[1]->setText(QStringLiteral("9"));
+        w.click(w.toolbox->CompPIC);
+        QCOMPARE(w.failures.numbers, QList<int>{53});
+        QCOMPARE(w.failures.shown[0].Label2, QStringLiteral("File not found"));
+        QCOMPARE(w.failures.shown[0].Label7, w.work.theme(QStringLiteral("WALTZ05.TXT")));
+        QCOMPARE(w.failures.shown[0].Label1, QStringLiteral("No page was compiled; the .CNC file is as it was"));
+        QCOMPARE(w.work.read(QStringLiteral("theme/WALTZ.CNC")), before);
+        QCOMPARE(w.toolbox->FileBytesQty->text(), size);
+        QVERIFY(w.toolbox->Ok2->isVisibleTo(w.toolbox.get()));
+    }
+
+    // De-code of data of more pages than a theme can have writes pages 1 to 99, each once, and says
+    // how many the data holds.
+    void decodeOfMoreThan99Pages() {
+        Windows w;
+        w.sampleTheme();
+        w.click(w.editor->PICinterface);
+        QVERIFY(ThemeFixtures::writeFile(w.work.theme(QStringLiteral("WALTZ.CNC")),
+                                         ThemeFixtures::cncOfPages(120, 100)));
+        w.click(w.toolbox->Decode);
+        QCOMPARE(w.failures.numbers, QList<int>{9});
+        QCOMPARE(w.failures.shown[0].Label2, QStringLiteral("The data holds 120 pages; a theme has at most 99"));
+        QCOMPARE(w.failures.shown[0].Label1,
+                 QStringLiteral("Pages 1 to 99 are saved; pages 100 to 120 were not written."));
+        QVERIFY(!QFile::exists(w.work.theme(QStringLiteral("DecodeWALTZ00.TXT"))));
+        // Page 101 did not take the place of page 01.
+        QCOMPARE(w.work.read(QStringLiteral("theme/DecodeWALTZ01.TXT")),
+                 w.work.read(QStringLiteral("theme/DecodeWALTZ99.TXT")));
+        QCOMPARE(w.module.selectedName(), QStringLiteral("DecodeWALTZ99.TXT"));
+        QCOMPARE(w.toolbox->LoadedFile->text(), QStringLiteral("DecodeWALTZ99.TXT"));
+        QCOMPARE(w.editor->Label2->text(), QStringLiteral("Saved"));
+        QVERIFY(w.editor->Label2->isVisibleTo(w.editor.get()));
     }
 
     void viewCnc_data() {
