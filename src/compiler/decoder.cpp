@@ -42,7 +42,6 @@ QString dropRight(const QString& text, int count) {
 
 enum class Placed { Skipped, Stored, PageFull, NoRow };
 
-
 } // namespace
 
 QString cncFileName(const QString& selectedName) {
@@ -198,15 +197,17 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
     module.selectedPath() =
         themeFolder.isEmpty() ? module.selectedName() : FileAccess::join(themeFolder, module.selectedName());
     if (held > kLastPage) {
-        module.ErrorContext = QStringLiteral("Decode of ") + CompileDriver::inThemeFolder(module, module.CncFilePath);
-        reportFailure(module, Failure(Failure::SubscriptOutOfRange,
-                                      QStringLiteral("The data holds %1 pages; a theme has at most %2")
-                                          .arg(held)
-                                          .arg(kLastPage))
-                                  .explained(QStringLiteral("Pages 1 to %1 are saved; pages %2 to %3 were not written.")
-                                                 .arg(kLastPage)
-                                                 .arg(kLastPage + 1)
-                                                 .arg(held)));
+        module.ErrorContext =
+            QStringLiteral("Decode of ") + CompileDriver::inThemeFolder(module, module.CncFilePath);
+        reportFailure(
+            module,
+            Failure(
+                Failure::SubscriptOutOfRange,
+                QStringLiteral("The data holds %1 pages; a theme has at most %2").arg(held).arg(kLastPage))
+                .explained(QStringLiteral("Pages 1 to %1 are saved; pages %2 to %3 were not written.")
+                               .arg(kLastPage)
+                               .arg(kLastPage + 1)
+                               .arg(held)));
         return result;
     }
     if (stop.stopped) {

@@ -128,8 +128,8 @@ QByteArray journalPath(const QByteArray& folder, const QByteArray& name) {
 
 QByteArray journalText(const QByteArray& folder, const Journal& j) {
     QByteArray text = kJournalHeading + '\n';
-    text += "owner " + QByteArray::number(j.owner.pid) + ' ' + (j.owner.boot.isEmpty() ? "-" : j.owner.boot) + ' ' +
-            (j.owner.start.isEmpty() ? "-" : j.owner.start) + '\n';
+    text += "owner " + QByteArray::number(j.owner.pid) + ' ' + (j.owner.boot.isEmpty() ? "-" : j.owner.boot) +
+            ' ' + (j.owner.start.isEmpty() ? "-" : j.owner.start) + '\n';
     for (const auto& [staging, target] : j.puts)
         text += "put " + journalName(folder, staging).toPercentEncoding() + ' ' +
                 journalName(folder, target).toPercentEncoding() + '\n';
@@ -311,8 +311,8 @@ bool tidyFolderOf(const QString& path) {
 
 FileSet::FileSet(const QString& folder) {
     m_folder = folder.isEmpty() ? QString() : resolve(folder);
-    m_folderName = m_folder.isEmpty() ? QByteArrayLiteral(".")
-                                      : QFile::encodeName(QDir::fromNativeSeparators(m_folder));
+    m_folderName =
+        m_folder.isEmpty() ? QByteArrayLiteral(".") : QFile::encodeName(QDir::fromNativeSeparators(m_folder));
     while (m_folderName.size() > 1 && m_folderName.endsWith('/'))
         m_folderName.chop(1);
 }

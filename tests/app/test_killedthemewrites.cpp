@@ -1,8 +1,8 @@
 // A command that writes a theme's pages killed at random moments of its writing, slowed down by
 // strace so that the kills land inside it: once the program has looked at the folder again, the
 // theme is wholly old or wholly new and nothing stray is left, every time.
-#include "support/writefaults.h"
 #include "support/themefixtures.h"
+#include "support/writefaults.h"
 
 #include "testmain.h"
 
@@ -46,14 +46,16 @@ class TestKilledThemeWrites : public QObject {
         for (const char* name : {"DENSE01.TXT", "DENSE02.TXT", "DENSE03.TXT"})
             ok = ok && QFile::copy(data + QStringLiteral("/themes/") + QLatin1String(name),
                                    QDir(theme).filePath(QLatin1String(name)));
-        ok = ok && QFile::copy(data + QStringLiteral("/compiled/DENSE.CNC"), QDir(theme).filePath("DENSE.CNC"));
+        ok = ok &&
+             QFile::copy(data + QStringLiteral("/compiled/DENSE.CNC"), QDir(theme).filePath("DENSE.CNC"));
         for (int page = 1; page <= 8; ++page) {
             const QString number = QStringLiteral("%1.TXT").arg(page, 2, 10, QChar(u'0'));
             ok = ok && ThemeFixtures::writeFile(QDir(theme).filePath("LONG" + number), oldPage);
             ok = ok && ThemeFixtures::writeFile(QDir(theme).filePath("DecodeDENSE" + number), oldPage);
         }
-        return ok && ThemeFixtures::writeFile(QDir(theme).filePath("long.mid"),
-                                              ThemeFixtures::sixteenths(5 * ThemeFixtures::SixteenthsAPage, 62));
+        return ok &&
+               ThemeFixtures::writeFile(QDir(theme).filePath("long.mid"),
+                                        ThemeFixtures::sixteenths(5 * ThemeFixtures::SixteenthsAPage, 62));
     }
 
     static QStringList arguments(Command command) {
@@ -76,8 +78,10 @@ class TestKilledThemeWrites : public QObject {
         if (!p.waitForStarted()) return 0;
         QByteArray said;
         while (!said.contains('\n'))
-            if (!p.waitForReadyRead(30000)) return 0;
-            else said += p.readAllStandardOutput();
+            if (!p.waitForReadyRead(30000))
+                return 0;
+            else
+                said += p.readAllStandardOutput();
         return said.left(said.indexOf('\n')).toLongLong();
     }
 
@@ -87,7 +91,8 @@ private slots:
             QSKIP("strace is not installed at /usr/bin/strace: the writes cannot be slowed for the kills");
         QProcess probe;
         probe.start(kStrace, {"-f", "-o", "/dev/null", "-e", kDelays, "/bin/true"});
-        if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit ||
+            probe.exitCode() != 0)
             QSKIP(qPrintable(QStringLiteral("strace may not trace here (ptrace refused?): ") +
                              QString::fromLocal8Bit(probe.readAllStandardError()).trimmed()));
     }

@@ -1,8 +1,8 @@
 // The commands that write a theme's pages or its .CNC file, where they must not: a compile that finds
 // no page, a decode of more pages than a theme can have, a write of many pages that fails part-way.
 // For each the exit status, the message's words, every old file byte for byte, and no stray file.
-#include "support/writefaults.h"
 #include "support/themefixtures.h"
+#include "support/writefaults.h"
 
 #include "testmain.h"
 
@@ -51,22 +51,37 @@ private slots:
     void refusedOrWholeWrites_data() {
         QTest::addColumn<ThemeCase>("c");
         const QStringList import{"import-midi", "{theme}/long.mid", "{theme}/LONG", "--force"};
-        QTest::newRow("compile of a page that is not there")
-            << ThemeCase{{"compile", "{theme}/NOPE01.TXT"}, Fault::None, 0, 1,
-                         {"File not found (Error number 53)\n  {theme}/NOPE01.TXT\n", "the .CNC file is as it was"}};
+        QTest::newRow("compile of a page that is not there") << ThemeCase{
+            {"compile", "{theme}/NOPE01.TXT"},
+            Fault::None,
+            0,
+            1,
+            {"File not found (Error number 53)\n  {theme}/NOPE01.TXT\n", "the .CNC file is as it was"}};
         QTest::newRow("compile of pages past the theme's end")
-            << ThemeCase{{"compile", "{theme}/DENSE01.TXT", "--from", "4", "--to", "9"}, Fault::None, 0, 1,
+            << ThemeCase{{"compile", "{theme}/DENSE01.TXT", "--from", "4", "--to", "9"},
+                         Fault::None,
+                         0,
+                         1,
                          {"File not found (Error number 53)\n  {theme}/DENSE04.TXT\n"}};
-        QTest::newRow("import-midi --force, disk full at page 13")
-            << ThemeCase{import, Fault::DiskFull, 12, 1, {"Disk full (Error number 57)\n  {theme}/LONG13.TXT\n"}};
+        QTest::newRow("import-midi --force, disk full at page 13") << ThemeCase{
+            import, Fault::DiskFull, 12, 1, {"Disk full (Error number 57)\n  {theme}/LONG13.TXT\n"}};
         QTest::newRow("import-midi --force, file size limit")
-            << ThemeCase{import, Fault::FileTooLarge, 0, 1,
+            << ThemeCase{import,
+                         Fault::FileTooLarge,
+                         0,
+                         1,
                          {"File too large for the disk (Error number 57)\n  {theme}/LONG01.TXT\n"}};
         QTest::newRow("decode over old pages, disk full at page 5")
-            << ThemeCase{{"decode", "{theme}/DENSE01.TXT"}, Fault::DiskFull, 4, 1,
+            << ThemeCase{{"decode", "{theme}/DENSE01.TXT"},
+                         Fault::DiskFull,
+                         4,
+                         1,
                          {"Disk full (Error number 57)\n  {theme}/DecodeDENSE05.TXT\n"}};
         QTest::newRow("decode of 150 pages")
-            << ThemeCase{{"decode", "{theme}/BIG01.TXT"}, Fault::None, 0, 1,
+            << ThemeCase{{"decode", "{theme}/BIG01.TXT"},
+                         Fault::None,
+                         0,
+                         1,
                          {"The data holds 150 pages; a theme has at most 99 (Error number 9)",
                           "Pages 1 to 99 are saved; pages 100 to 150 were not written."},
                          Outcome::Decoded99Pages};
@@ -77,18 +92,20 @@ private slots:
         QFETCH(ThemeCase, c);
         if (c.fault == Fault::DiskFull && !m_disk->isMounted()) QSKIP(qPrintable(m_disk->whyNot()));
         QTemporaryDir work;
-        const auto theme = c.fault == Fault::DiskFull
-                               ? std::make_unique<QTemporaryDir>(m_disk->path() + QStringLiteral("/folder-XXXXXX"))
-                               : std::make_unique<QTemporaryDir>();
+        const auto theme =
+            c.fault == Fault::DiskFull
+                ? std::make_unique<QTemporaryDir>(m_disk->path() + QStringLiteral("/folder-XXXXXX"))
+                : std::make_unique<QTemporaryDir>();
         const QString typedTheme = QDir(work.path()).relativeFilePath(theme->path());
         auto typed = [&](QString text) { return text.replace(QStringLiteral("{theme}"), typedTheme); };
         auto in = [&](const QString& name) { return QDir(theme->path()).filePath(name); };
 
         for (const char* name : {"DENSE01.TXT", "DENSE02.TXT", "DENSE03.TXT"})
-            QVERIFY(QFile::copy(QStringLiteral(CANTORIX_TEST_DATA "/themes/") + QLatin1String(name), in(name)));
+            QVERIFY(
+                QFile::copy(QStringLiteral(CANTORIX_TEST_DATA "/themes/") + QLatin1String(name), in(name)));
         QVERIFY(QFile::copy(QStringLiteral(CANTORIX_TEST_DATA "/compiled/DENSE.CNC"), in("DENSE.CNC")));
-        QVERIFY(ThemeFixtures::writeFile(in("long.mid"),
-                                         ThemeFixtures::sixteenths(NewLongPages * ThemeFixtures::SixteenthsAPage)));
+        QVERIFY(ThemeFixtures::writeFile(
+            in("long.mid"), ThemeFixtures::sixteenths(NewLongPages * ThemeFixtures::SixteenthsAPage)));
         QVERIFY(ThemeFixtures::writeFile(in("BIG.CNC"), ThemeFixtures::cncOfPages(150, 100)));
         for (int page = 1; page <= OldLongPages; ++page) {
             const QString name = QStringLiteral("LONG%1.TXT").arg(page, 2, 10, QChar(u'0'));

@@ -300,8 +300,8 @@ private slots:
         work.writePage(QStringLiteral("N02.TXT"), page({{{13, 2, 5}}}));
         const QByteArray old("H'44', H'00', H'50'\r\n#3\r\n");
         FileAccess::writeBytes(work.theme(QStringLiteral("N.CNC")), old);
-        const CliRun run =
-            runCli(work.path(), QStringList{QStringLiteral("compile"), QStringLiteral("theme/N02.TXT")} + range);
+        const CliRun run = runCli(
+            work.path(), QStringList{QStringLiteral("compile"), QStringLiteral("theme/N02.TXT")} + range);
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.out, QString());
         QVERIFY2(run.err.contains(QStringLiteral("File not found (Error number 53)\n  ") + named + u'\n'),

@@ -32,7 +32,8 @@ qint64 endedProcess() {
 }
 
 // A journal as a program writes it before its renames, its owner by id alone.
-QByteArray journal(qint64 owner, const QList<std::pair<QString, QString>>& puts, const QStringList& removals = {}) {
+QByteArray journal(qint64 owner, const QList<std::pair<QString, QString>>& puts,
+                   const QStringList& removals = {}) {
     QByteArray text = "cantorix swap 1\nowner " + QByteArray::number(owner) + " - -\n";
     for (const auto& [staged, target] : puts)
         text += "put " + QFile::encodeName(staged).toPercentEncoding() + ' ' +
@@ -136,7 +137,8 @@ private slots:
         const QByteArray lost =
             journal(dead, {{s1, "A01.TXT"}, {s2, "A02.TXT"}, {staging("A05.TXT", dead), "A05.TXT"}});
         QTest::newRow("a staged file lost") << staged << lost << old;
-        QTest::newRow("a journal not written by this program") << staged << QByteArray("rename everything\n") << old;
+        QTest::newRow("a journal not written by this program")
+            << staged << QByteArray("rename everything\n") << old;
     }
     void killedSwapIsPutRight() {
         QFETCH(WriteFaults::Snapshot, left);

@@ -115,7 +115,8 @@ private slots:
         QCOMPARE(w.failures.numbers, QList<int>{53});
         QCOMPARE(w.failures.shown[0].Label2, QStringLiteral("File not found"));
         QCOMPARE(w.failures.shown[0].Label7, w.work.theme(QStringLiteral("WALTZ05.TXT")));
-        QCOMPARE(w.failures.shown[0].Label1, QStringLiteral("No page was compiled; the .CNC file is as it was"));
+        QCOMPARE(w.failures.shown[0].Label1,
+                 QStringLiteral("No page was compiled; the .CNC file is as it was"));
         QCOMPARE(w.work.read(QStringLiteral("theme/WALTZ.CNC")), before);
         QCOMPARE(w.toolbox->FileBytesQty->text(), size);
         QVERIFY(w.toolbox->Ok2->isVisibleTo(w.toolbox.get()));
@@ -131,7 +132,8 @@ private slots:
                                          ThemeFixtures::cncOfPages(120, 100)));
         w.click(w.toolbox->Decode);
         QCOMPARE(w.failures.numbers, QList<int>{9});
-        QCOMPARE(w.failures.shown[0].Label2, QStringLiteral("The data holds 120 pages; a theme has at most 99"));
+        QCOMPARE(w.failures.shown[0].Label2,
+                 QStringLiteral("The data holds 120 pages; a theme has at most 99"));
         QCOMPARE(w.failures.shown[0].Label1,
                  QStringLiteral("Pages 1 to 99 are saved; pages 100 to 120 were not written."));
         QVERIFY(!QFile::exists(w.work.theme(QStringLiteral("DecodeWALTZ00.TXT"))));
