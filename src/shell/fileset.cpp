@@ -461,13 +461,6 @@ void FileSet::commit(QString& errorContext) {
         }
 }
 
-QStringList FileSet::staged() const {
-    QStringList paths;
-    for (const Entry& e : m_entries)
-        paths << e.path;
-    return paths;
-}
-
 #else
 
 // Elsewhere each file is written whole by itself, at commit().
@@ -496,12 +489,6 @@ void FileSet::commit(QString& errorContext) {
     }
     for (const QByteArray& r : m_removals)
         QFile::remove(QFile::decodeName(r));
-}
-QStringList FileSet::staged() const {
-    QStringList paths;
-    for (const Entry& e : m_entries)
-        paths << e.path;
-    return paths;
 }
 #endif
 

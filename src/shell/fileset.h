@@ -37,9 +37,6 @@ public:
     // the file in hand before each step, for the message of a failure.
     void commit(QString& errorContext);
 
-    // The files staged so far, by the paths they were staged under.
-    QStringList staged() const;
-
 private:
     struct Entry {
         QString path;       // as the caller named it
