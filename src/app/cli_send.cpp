@@ -13,6 +13,7 @@
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
 #include "shell/numbers.h"
+#include "shell/settings.h"
 #include "shell/waitresponse.h"
 
 #include <QDir>
@@ -34,16 +35,50 @@
 
 namespace {
 
-// The port of the settings file's second line, as start-up reads it; 2 when there is none.
-int settingsPort() {
+// The port of the settings file's second line, as start-up reads it; 2 when there is no file, as
+// start-up would then write it. A file that start-up would refuse is refused here too: problem then
+// says what is wrong with it.
+std::optional<int> settingsPort(QString& problem) {
+    const QString path = FileAccess::join(FileAccess::workingFolder(), Settings::FileName);
+    const QString named = QDir::toNativeSeparators(path);
+    QStringList lines;
     try {
-        const QStringList lines = FileAccess::readLines(QStringLiteral("CantorixSettings.txt"));
-        if (lines.size() >= 2)
-            return static_cast<int>(
-                Numbers::roundHalfEven(Numbers::leadingNumber(lines[1].section(u',', 0, 0))));
-    } catch (const Failure&) {
+        FileAccess::probe(path);
+    } catch (const Failure& f) {
+        if (f.number() == Failure::FileNotFound) return 2;
+        problem = QStringLiteral("%1 cannot be read (%2)").arg(named, f.description());
+        return std::nullopt;
     }
-    return 2;
+    try {
+        lines = FileAccess::readLines(path);
+        return Settings::portOf(lines);
+    } catch (const Failure& f) {
+        if (f.number() == Failure::InputPastEnd)
+            problem = QStringLiteral("%1 has no second line, which names the port (1 or 2)").arg(named);
+        else if (f.number() == Failure::Overflow || f.number() == Failure::NoSuchControl)
+            problem = QStringLiteral("%1 names port %2 on its second line, but the port is 1 or 2")
+                          .arg(named, Numbers::plainNumber(Numbers::roundHalfEven(
+                                          Numbers::leadingNumber(Settings::firstItem(lines[1])))));
+        else
+            problem = QStringLiteral("%1 cannot be read (%2)").arg(named, f.description());
+        return std::nullopt;
+    }
+}
+
+// What to do next after an upload that ended part way; the window's own texts name its buttons.
+QString nextStep(Upload::Result result) {
+    switch (result) {
+    case Upload::Result::Stopped:
+        return QStringLiteral(" Run send again to send all of it.");
+    case Upload::Result::Failed:
+        return QStringLiteral(" Run send again once the unit is back.");
+    case Upload::Result::Unanswered:
+        return QStringLiteral(" Run send again once it answers.");
+    case Upload::Result::Sent:
+    case Upload::Result::HandshakeFailed:
+        break;
+    }
+    return {};
 }
 
 // "[#####.....] 120/300 bytes, 480 bytes/s, 0:01 left" on one terminal line, redrawn in place; on
@@ -158,7 +193,20 @@ int runSend(const QCommandLineParser& parser, const QString& page) {
     TerminalFailureReporter failures(module);
     module.dialogs = &dialogs;
     module.failures = &failures;
-    module.ComPort = static_cast<std::int16_t>(port ? port : settingsPort());
+    if (!port && device.isEmpty()) {
+        QString why;
+        const std::optional<int> fromFile = settingsPort(why);
+        if (!fromFile) {
+            err << "cantorix-cli send: " << why
+                << ". Nothing was sent; correct the file, or give the port with --port or the device "
+                   "with --device."
+                << Qt::endl;
+            return 1;
+        }
+        port = *fromFile;
+    }
+    // With --device the port number only names nothing; the settings file is not asked.
+    module.ComPort = static_cast<std::int16_t>(port ? port : 1);
 
     const QString cnc = Upload::cncPathOf(page);
     const QString cncName = FileAccess::nameOf(cnc);
@@ -187,25 +235,33 @@ int runSend(const QCommandLineParser& parser, const QString& page) {
                      [&](const QString& caption) { err << caption << Qt::endl; });
     QObject::connect(&upload, &Upload::transferProgress,
                      [&](const Upload::Progress& p) { progress.show(p); });
-    // Ctrl-C stops after the byte on the line, so the port is left closed; a second one ends at once.
+    // Ctrl-C, or a SIGTERM from whoever runs the tool, stops after the byte on the line, so the port
+    // is left closed and the bytes that reached the unit are told; a second one ends at once.
 #ifdef Q_OS_WIN
     std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
 #else
     struct sigaction stop {};
     stop.sa_handler = onInterrupt;
     stop.sa_flags = SA_RESETHAND;
     sigemptyset(&stop.sa_mask);
     sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
 #endif
     upload.setEventPump([&] {
         if (interrupted) upload.requestStop();
     });
 
-    err << "Sending " << QDir::toNativeSeparators(cnc) << " on port " << module.ComPort << " ("
-        << link.deviceFor(module.ComPort).device << ")" << Qt::endl;
+    err << "Sending " << QDir::toNativeSeparators(cnc);
+    if (device.isEmpty())
+        err << " on port " << module.ComPort << " (" << link.deviceFor(module.ComPort).device << ")";
+    else
+        err << " to " << device;
+    err << Qt::endl;
     const Upload::Result result = upload.run(cnc);
     progress.end();
-    if (upload.dataStarted()) err << Upload::endText(result, upload.progress()) << Qt::endl;
+    if (upload.dataStarted())
+        err << Upload::outcomeText(result, upload.progress()) << nextStep(result) << Qt::endl;
     if (result != Upload::Result::Sent) return 1;
     QTextStream(stdout) << " Data Sent " << Qt::endl;
     return 0;

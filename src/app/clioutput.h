@@ -31,6 +31,28 @@ public:
     int messages = 0;
 };
 
+// The explanation line on a terminal, for a failure that brings none of its own. The message window's
+// lines by number speak of its own controls (the chooser's filter) or of drives where a terminal user
+// has a file or a device in front of them; where they do, the terminal has its own. Empty: the
+// window's line stands.
+inline QString terminalExplanationFor(int number) {
+    switch (number) {
+    case Failure::DeviceUnavailable:
+        return QStringLiteral("The device is not there, or another program is using it");
+    case Failure::DiskNotReady:
+        return QStringLiteral("The disk is not ready");
+    case Failure::PermissionDenied:
+        return QStringLiteral("Permission was refused");
+    case Failure::PathFileAccess:
+        return QStringLiteral("The path cannot be used: a folder stands where a file should, or the "
+                              "system refuses the name");
+    case Failure::PathNotFound:
+        return QStringLiteral("A folder of the path does not exist");
+    default:
+        return QString();
+    }
+}
+
 // The message window written to the terminal as each failure happens, and counted. Under a command
 // name: "cantorix-cli compile: Disk full (Error number 57)" with the context and explanation indented
 // below it; without one, the window's four texts a line each.
@@ -40,7 +62,11 @@ public:
         : m_state(state), m_command(std::move(command)) {}
     void showFailure(const Failure& failure) override {
         ++count;
-        const ErrorTexts t = WaitResponse(m_state, failure);
+        ErrorTexts t = WaitResponse(m_state, failure);
+        if (failure.explanation().isEmpty() && !explanationFor(failure.number()).isEmpty()) {
+            const QString own = terminalExplanationFor(failure.number());
+            if (!own.isEmpty()) t.Label1 = own;
+        }
         QTextStream err(stderr);
         if (m_command.isEmpty()) {
             err << t.Label2 << '\n' << t.Label3 << '\n';

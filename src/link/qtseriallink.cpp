@@ -1,5 +1,6 @@
 #include "link/qtseriallink.h"
 
+#include "link/deviceaccess.h"
 #include "shell/failure.h"
 
 #include <QDeadlineTimer>
@@ -60,9 +61,9 @@ void QtSerialLink::setOpen(bool open) {
     m_port.setPortName(device);
     m_port.clearError();
     if (!m_port.open(QIODevice::ReadWrite)) {
-        // Missing, busy or not a serial device: the port is not available.
+        const auto error = m_port.error();
         m_port.clearError();
-        throw Failure::of(Failure::DeviceUnavailable);
+        throw openFailure(device, error);
     }
     m_device = device;
 #ifdef Q_OS_UNIX
@@ -126,6 +127,21 @@ QByteArray QtSerialLink::receive() {
     return m_port.read(m_receiveCount);
 }
 
+Failure QtSerialLink::openFailure(const QString& device, QSerialPort::SerialPortError error) {
+    // The message window would say "Drive not ready" for each of these; the user needs to know which
+    // device, and whether it is missing, busy or refused.
+    if (DeviceAccess::refused(device))
+        return Failure::of(Failure::PermissionDenied)
+            .explained(DeviceAccess::refusedText(device, DeviceAccess::ownerOf(device)));
+    if (error == QSerialPort::DeviceNotFoundError)
+        return Failure::of(Failure::DeviceUnavailable)
+            .explained(QStringLiteral("There is no serial device %1").arg(device));
+    return Failure::of(Failure::DeviceUnavailable)
+        .explained(QStringLiteral("%1 cannot be opened: another program may be using it, or it is no serial "
+                                  "device")
+                       .arg(device));
+}
+
 bool QtSerialLink::deviceGone() const {
 #ifdef Q_OS_WIN
     return false;
@@ -139,12 +155,16 @@ void QtSerialLink::failIO() {
     // opened afresh.
     const bool dead = m_port.isOpen() && (m_port.error() == QSerialPort::ResourceError || deviceGone());
     m_port.clearError();
+    // The window would otherwise blame a disk.
     if (dead) {
+        const QString device = m_device;
         m_port.close();
         m_device.clear();
-        // The window would otherwise blame a disk.
         throw Failure::of(Failure::DeviceIO)
-            .explained(QStringLiteral("The serial device went away: plug it in again and send once more"));
+            .explained(QStringLiteral("The serial device %1 went away: plug it in again and send once more")
+                           .arg(device));
     }
-    throw Failure::of(Failure::DeviceIO);
+    if (m_device.isEmpty()) throw Failure::of(Failure::DeviceIO);
+    throw Failure::of(Failure::DeviceIO)
+        .explained(QStringLiteral("Sending to or receiving from the serial device %1 failed").arg(m_device));
 }

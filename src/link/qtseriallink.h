@@ -8,6 +8,8 @@
 #include <array>
 #include <functional>
 
+class Failure;
+
 // The serial link on QSerialPort. Sends and receives block (the upload lets the window handle its
 // events between bytes, and the wait hook runs while a receive waits).
 class QtSerialLink : public SerialLink {
@@ -53,6 +55,7 @@ public:
 
 private:
     [[noreturn]] void failIO();
+    static Failure openFailure(const QString& device, QSerialPort::SerialPortError error);
     bool deviceGone() const;
 
     QSerialPort m_port;

@@ -90,24 +90,44 @@ QString Upload::progressText(const Progress& p) {
     return text;
 }
 
-QString Upload::endText(Result result, const Progress& p) {
+QString Upload::outcomeText(Result result, const Progress& p) {
     switch (result) {
     case Result::Sent:
         return QStringLiteral("Sent %1 bytes in %2.").arg(p.total).arg(clockText(p.elapsedMs / 1000.0));
     case Result::Stopped:
-        return QStringLiteral("Stopped after %1 of %2 bytes reached the unit: it holds a partial theme. "
-                              "Send Data again to send all of it.")
+        return QStringLiteral("Stopped after %1 of %2 bytes reached the unit: it holds a partial theme.")
             .arg(p.sent)
             .arg(p.total);
     case Result::Failed:
         return QStringLiteral("The link failed after %1 of %2 bytes reached the unit: it holds a partial "
-                              "theme. Send Data again once the unit is back.")
+                              "theme.")
+            .arg(p.sent)
+            .arg(p.total);
+    case Result::Unanswered:
+        return QStringLiteral("The unit stopped answering after %1 of %2 bytes reached it: it holds a "
+                              "partial theme.")
             .arg(p.sent)
             .arg(p.total);
     case Result::HandshakeFailed:
         break;
     }
     return {};
+}
+
+QString Upload::endText(Result result, const Progress& p) {
+    const QString outcome = outcomeText(result, p);
+    switch (result) {
+    case Result::Stopped:
+        return outcome + QStringLiteral(" Send Data again to send all of it.");
+    case Result::Failed:
+        return outcome + QStringLiteral(" Send Data again once the unit is back.");
+    case Result::Unanswered:
+        return outcome + QStringLiteral(" Send Data again once it answers.");
+    case Result::Sent:
+    case Result::HandshakeFailed:
+        break;
+    }
+    return outcome;
 }
 
 Upload::Progress Upload::progress() const {
@@ -208,6 +228,7 @@ Upload::Result Upload::transfer(const Contents& contents) {
     };
     lineProgress();
     m_link.send(data.left(1));
+    m_sinceSent.start();
     pump();
     for (qsizetype at = 0; at < n; ++at) {
         const auto byte = static_cast<unsigned char>(data[at]);
@@ -215,15 +236,20 @@ Upload::Result Upload::transfer(const Contents& contents) {
             const QByteArray answer = m_link.receive();
             emit traced(traceLine(byte, answer));
             if (!answer.isEmpty()) break;
-            // Nothing in time: the unit is slow or gone. Ask again, unless the user has had enough.
+            // Nothing in time: the unit is slow or gone. Ask again, unless the user has had enough or
+            // the unit has hung.
             pump();
             if (m_stop) return stopped();
+            if (m_sinceSent.elapsed() >= UnansweredLimitMs) return unanswered();
         }
         m_confirmed = static_cast<int>(at + 1);
         // A stop that comes with the last reply is too late to leave anything unsent.
         if (m_stop && at + 1 < n) return stopped();
         // The next byte goes on the line at once; the window's own work then overlaps its time there.
-        if (at + 1 < n) m_link.send(data.mid(at + 1, 1));
+        if (at + 1 < n) {
+            m_link.send(data.mid(at + 1, 1));
+            m_sinceSent.start();
+        }
         lineProgress();
         reportProgress(false);
         pump();
@@ -237,6 +263,18 @@ Upload::Result Upload::stopped() {
     ClosePort(m_link);
     reportProgress(true);
     return Result::Stopped;
+}
+
+// As a unit that is silent from the start: the beep, the port closed and the same message box; the
+// caller then says how many bytes reached the unit.
+Upload::Result Upload::unanswered() {
+    reportProgress(true);
+    if (m_module.dialogs) m_module.dialogs->beep();
+    ClosePort(m_link);
+    if (m_module.dialogs)
+        m_module.dialogs->message(handshakeFailureText(QByteArray()), Dialogs::Icon::Information,
+                                  Dialogs::Buttons::Ok);
+    return Result::Unanswered;
 }
 
 void Upload::pump() {

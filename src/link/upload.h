@@ -15,11 +15,13 @@ struct CantorixModule;
 
 // Sends a theme's compiled file to the player unit: the handshake "S", the two count bytes, then
 // every data byte, each answered by the unit. The window (or the batch tool) shows what the signals
-// report; a handshake failure goes to a message box, every other failure to the message window.
+// report; a handshake failure, or a unit that stops answering part way, goes to a message box, every
+// other failure to the message window.
 class Upload : public QObject {
     Q_OBJECT
 public:
-    enum class Result { Sent, Stopped, HandshakeFailed, Failed };
+    // Unanswered: the unit took part, then left a data byte unanswered for UnansweredLimitMs.
+    enum class Result { Sent, Stopped, HandshakeFailed, Failed, Unanswered };
 
     // What the upload reads from a compiled file.
     struct Contents {
@@ -41,6 +43,9 @@ public:
     // transferProgress comes at least this often while data flows.
     static constexpr int ProgressIntervalMs = 200;
     static constexpr int PumpIntervalMs = 4;
+    // An empty reply is asked for again until the unit has been silent this long since the byte went
+    // out; a unit that hung would otherwise keep the upload waiting for ever.
+    static constexpr int UnansweredLimitMs = 1000;
 
     Upload(CantorixModule& module, SerialLink& link, QObject* parent = nullptr);
 
@@ -84,6 +89,8 @@ public:
     static QString clockText(double seconds);
     // What the user is told when an upload has ended: the bytes that reached the unit after a stop or
     // a failure part way (it then holds a partial theme), or the time a whole upload took.
+    static QString outcomeText(Result result, const Progress& progress);
+    // The same in the PIC interface window, with what to do next there.
     static QString endText(Result result, const Progress& progress);
 
 signals:
@@ -98,6 +105,7 @@ private:
     Result transfer(const Contents& contents);
     bool handshakeStep(const QByteArray& sent, QByteArray& reply);
     Result stopped();
+    Result unanswered();
     void pump();
     void whileWaiting();
     void reportProgress(bool now);
@@ -111,6 +119,7 @@ private:
     int m_confirmed = 0;
     int m_total = 0;
     QElapsedTimer m_clock;
+    QElapsedTimer m_sinceSent; // since the byte awaiting its reply went on the line
     qint64 m_lastReportMs = 0;
     TransferRate m_rate;
 };

@@ -7,8 +7,6 @@
 #include "shell/settings.h"
 #include "shell/shellstate.h"
 
-#include <limits>
-
 namespace Startup {
 
 const QString StartContext =
@@ -58,12 +56,6 @@ template <typename F, typename... Args> void call(const F& hook, Args&&... args)
     if (hook) hook(std::forward<Args>(args)...);
 }
 
-// An item ends at a comma or at the end of its line.
-QStringView firstItem(const QString& line) {
-    const qsizetype comma = line.indexOf(u',');
-    return comma < 0 ? QStringView(line) : QStringView(line).left(comma);
-}
-
 // Start-up writes its three files into the working folder. When one cannot be written the program
 // still ends, but the message says which folder it needs to write to.
 template <typename F> void writeInWorkingFolder(ShellState& module, const QString& name, const F& write) {
@@ -86,12 +78,8 @@ void readSettings(ShellState& module) {
         writeInWorkingFolder(module, Settings::FileName, [&] { SaveSettings(module); });
     }
     const QStringList lines = FileAccess::readLines(path);
-    if (lines.size() < 2) throw Failure::of(Failure::InputPastEnd);
-    module.BaudRate = Numbers::leadingNumber(firstItem(lines[0]));
-    const double port = Numbers::roundHalfEven(Numbers::leadingNumber(firstItem(lines[1])));
-    if (!(port >= std::numeric_limits<std::int16_t>::min() &&
-          port <= std::numeric_limits<std::int16_t>::max()))
-        throw Failure::of(Failure::Overflow);
+    const int port = Settings::portOf(lines);
+    module.BaudRate = Numbers::leadingNumber(Settings::firstItem(lines[0]));
     module.ComPort = static_cast<std::int16_t>(port);
 }
 
@@ -141,10 +129,6 @@ void steps(ShellState& module, const StartupHooks& hooks) {
     module.ComPort = 2;
 
     readSettings(module);
-
-    // Only two options exist; any other port is as fatal as a missing control.
-    if (module.ComPort != 1 && module.ComPort != 2)
-        throw Failure::of(Failure::NoSuchControl);
     const int index = module.ComPort - 1;
     call(hooks.selectPort, index);
     writeInWorkingFolder(module, Settings::FileName, [&] { PortClick(module, index); });

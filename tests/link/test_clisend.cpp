@@ -3,6 +3,9 @@
 
 #include "shell/fileaccess.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -11,7 +14,11 @@
 
 #include <csignal>
 
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // cantorix-cli send: the same upload from the terminal, against the simulator.
 class TestCliSend : public QObject {
@@ -75,30 +82,46 @@ private slots:
         QCOMPARE(sim.image(), QByteArray::fromHex("C84455C73434C73434") + QByteArray(8192 - 9, char(0xFF)));
     }
 
+    // What the terminal shows when the unit or the port fails; "%device" stands for the device used.
     void failureTexts_data() {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("received"); // what the unit stored; -1: not asked
         QTest::newRow("silent unit") << "silent"
                                      << "An error occured - \nTimeout exceeded\n"
-                                        "Are you sure the unit is plugged in and switched on?\n";
+                                        "Are you sure the unit is plugged in and switched on?\n"
+                                     << -1;
         QTest::newRow("wrong reply") << "reply=X"
                                      << "An error occured - \n"
-                                        "Are you sure the unit is plugged in and switched on?X\n";
+                                        "Are you sure the unit is plugged in and switched on?X\n"
+                                     << -1;
+        QTest::newRow("unit falls silent part way")
+            << "mute=5"
+            << "An error occured - \nTimeout exceeded\n"
+               "Are you sure the unit is plugged in and switched on?\n"
+               "The unit stopped answering after 5 of 9 bytes reached it: it holds a partial theme. Run "
+               "send again once it answers.\n"
+            << 5;
         QTest::newRow("no port") << ""
-                                 << "Device unavailable\nError number 68\nDrive not ready\n";
+                                 << "Device unavailable\nError number 68\nThere is no serial device %device\n"
+                                 << -1;
     }
     void failureTexts() {
         QFETCH(QString, fault);
         QFETCH(QString, expected);
+        QFETCH(int, received);
         QTemporaryDir dir;
         FileAccess::writeLines(dir.filePath("WALTZ.CNC"), records);
         PlayerSim sim(dir.filePath("eeprom.bin"));
         if (!fault.isEmpty()) QVERIFY(sim.start({"--fault", fault}));
-        const Run r = send(dir.path(), {"WALTZ01.TXT", "--port", "1"},
-                           fault.isEmpty() ? dir.filePath("no-such-tty") : sim.device());
+        const QString device = fault.isEmpty() ? dir.filePath("no-such-tty") : sim.device();
+        const Run r = send(dir.path(), {"WALTZ01.TXT", "--port", "1"}, device);
         QCOMPARE(r.status, 1);
         QVERIFY(r.out.isEmpty());
-        QVERIFY2(r.err.endsWith(expected), qPrintable(r.err));
+        QVERIFY2(r.err.endsWith(QString(expected).replace("%device", device)), qPrintable(r.err));
+        // The window's buttons mean nothing here.
+        QVERIFY2(!r.err.contains("Send Data") && !r.err.contains("Drive not ready"), qPrintable(r.err));
+        if (received >= 0) QCOMPARE(sim.finish().last(), QStringLiteral("received %1 bytes").arg(received));
     }
 
     // --device names the device whatever the ports say.
@@ -113,8 +136,154 @@ private slots:
         const Run r =
             send(dir.path(), {"WALTZ01.TXT", "--port", "1", "--device", sim.device()}, missing, missing);
         QCOMPARE(r.status, 0);
-        QVERIFY2(r.err.contains("on port 1 (" + sim.device() + ")"), qPrintable(r.err));
+        QVERIFY2(r.err.contains("Sending WALTZ.CNC to " + sim.device() + "\n"), qPrintable(r.err));
+        QVERIFY2(!r.err.contains("port 1"), qPrintable(r.err));
         QCOMPARE(sim.finish().last(), QStringLiteral("received 9 bytes"));
+    }
+
+    // A device named by --device that cannot be used: the messages name it, never a port.
+    void namedDeviceInMessages_data() {
+        QTest::addColumn<QString>("device"); // in the test's folder
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("missing")
+            << "no-such-tty"
+            << "Device unavailable\nError number 68\nThere is no serial device %device\n";
+        QTest::newRow("a plain file") << "plain-file"
+                                      << "Device unavailable\nError number 68\n%device cannot be opened: "
+                                         "another program may be using it, or it is no serial device\n";
+    }
+    void namedDeviceInMessages() {
+        QFETCH(QString, device);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        FileAccess::writeLines(dir.filePath("WALTZ.CNC"), records);
+        FileAccess::writeLines(dir.filePath("plain-file"), {"not a terminal"});
+        const QString path = dir.filePath(device);
+        const Run r = send(dir.path(), {"WALTZ01.TXT", "--device", path});
+        QCOMPARE(r.status, 1);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY2(r.err.startsWith("Sending WALTZ.CNC to " + path + "\n"), qPrintable(r.err));
+        QVERIFY2(r.err.endsWith(QString(expected).replace("%device", path)), qPrintable(r.err));
+        QVERIFY2(!r.err.contains("port"), qPrintable(r.err));
+    }
+
+    // A device this user may not open says so, and names the group whose members may. Root opens
+    // every device, so the tool runs as nobody, on the simulator's terminal given to a group that
+    // nobody is not in.
+    void refusedDevice_data() {
+        QTest::addColumn<QString>("group"); // empty: the terminal's own
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("expected"); // "%group": the device's group
+        QTest::newRow("the group may open it")
+            << "dialout" << 0660
+            << "The device belongs to the group dialout, whose members may open it: add the user to it "
+               "(sudo usermod -aG dialout $USER), then log out and in again.\n";
+        QTest::newRow("only its owner may") << "" << 0600
+                                            << "Only its owner may open it; not even the group %group that "
+                                               "it belongs to may.\n";
+    }
+    void refusedDevice() {
+        QFETCH(QString, group);
+        QFETCH(int, mode);
+        QFETCH(QString, expected);
+        if (::geteuid() != 0) QSKIP("running the tool as another user needs root");
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!nobody) QSKIP("no user nobody");
+        if (!group.isEmpty() && !::getgrnam(qPrintable(group))) QSKIP("no such group here");
+        const uid_t uid = nobody->pw_uid;
+        const gid_t gid = nobody->pw_gid;
+        QTemporaryDir dir;
+        QTemporaryDir simDir;
+        FileAccess::writeLines(dir.filePath("WALTZ.CNC"), records);
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                      QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(dir.filePath("WALTZ.CNC"), QFile::ReadOwner | QFile::ReadOther));
+        PlayerSim sim(simDir.filePath("eeprom.bin"));
+        QVERIFY(sim.start());
+        const QByteArray tty = QFile::encodeName(sim.device());
+        if (!group.isEmpty()) QCOMPARE(::chown(tty.constData(), 0, ::getgrnam(qPrintable(group))->gr_gid), 0);
+        QCOMPARE(::chmod(tty.constData(), mode_t(mode)), 0);
+        const QString owning = QFileInfo(sim.device()).group();
+        QVERIFY(!owning.isEmpty());
+
+        QProcess cli;
+        cli.setWorkingDirectory(dir.path());
+        cli.setChildProcessModifier([uid, gid] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(99);
+        });
+        cli.start(QStringLiteral(CANTORIX_BIN_DIR "/cantorix-cli"),
+                  {"send", "WALTZ01.TXT", "--device", sim.device()});
+        QVERIFY(cli.waitForFinished(30000));
+        const QString err = QString::fromLocal8Bit(cli.readAllStandardError());
+        QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(cli.exitCode(), 1);
+        QVERIFY(cli.readAllStandardOutput().isEmpty());
+        const QString words = "Permission denied\nError number 70\nPermission to open " + sim.device() +
+                              " was refused. " + QString(expected).replace("%group", owning);
+        QVERIFY2(err.endsWith(words), qPrintable(err));
+        QVERIFY2(!err.contains("Drive not ready") && !err.contains("port"), qPrintable(err));
+        // Nothing reached the unit.
+        QCOMPARE(sim.stop().last(), QStringLiteral("received 0 bytes"));
+    }
+
+    // A settings file whose port the window would refuse at start-up is refused here too, before the
+    // port is opened, unless --port or --device makes its port unneeded. The file stays as it was and
+    // nothing is left beside it.
+    void settingsPortChecked_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<int>("simPort"); // 0: refused
+        QTest::addColumn<QString>("words");
+        const QByteArray port7 = "9600\tBaudrate\r\n7\tComport val + 1\r\n";
+        const QString named = "names port %1 on its second line, but the port is 1 or 2. Nothing was "
+                              "sent; correct the file, or give the port with --port or the device with "
+                              "--device.\n";
+        QTest::newRow("port 7") << port7 << QStringList{} << 0 << named.arg("7");
+        QTest::newRow("port 0") << QByteArray("9600\r\n0\r\n") << QStringList{} << 0 << named.arg("0");
+        QTest::newRow("port 0.4 rounds to 0")
+            << QByteArray("9600\r\n0.4\r\n") << QStringList{} << 0 << named.arg("0");
+        QTest::newRow("port beyond 16 bits")
+            << QByteArray("9600\r\n99999\r\n") << QStringList{} << 0 << named.arg("99999");
+        QTest::newRow("no port line")
+            << QByteArray("9600\tBaudrate\r\n") << QStringList{} << 0
+            << QStringLiteral("has no second line, which names the port (1 or 2). Nothing was sent");
+        QTest::newRow("port 1.6 rounds to 2") << QByteArray("9600\r\n1.6\r\n") << QStringList{} << 2 << "";
+        QTest::newRow("port 7, --port 1") << port7 << QStringList{"--port", "1"} << 1 << "";
+        QTest::newRow("port 7, --device") << port7 << QStringList{"--device", "%sim"} << 1 << "";
+    }
+    void settingsPortChecked() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QStringList, options);
+        QFETCH(int, simPort);
+        QFETCH(QString, words);
+        QTemporaryDir dir;
+        QTemporaryDir simDir;
+        FileAccess::writeLines(dir.filePath("WALTZ.CNC"), records);
+        FileAccess::writeBytes(dir.filePath("CantorixSettings.txt"), settings);
+        const QStringList before =
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        PlayerSim sim(simDir.filePath("eeprom.bin"));
+        QVERIFY(sim.start());
+        options.replaceInStrings("%sim", sim.device());
+        const QString missing = dir.filePath("no-such-tty");
+        // Port 1 stands for the device too: with --device the simulator is reached only through it.
+        const bool named = options.contains("--device");
+        const Run r =
+            send(dir.path(), QStringList{"WALTZ01.TXT"} + options,
+                 simPort == 1 && !named ? sim.device() : missing, simPort == 2 ? sim.device() : missing);
+        if (simPort) {
+            QCOMPARE(r.status, 0);
+            QCOMPARE(sim.finish().last(), QStringLiteral("received 9 bytes"));
+        } else {
+            QCOMPARE(r.status, 1);
+            QVERIFY(r.out.isEmpty());
+            const QString file = QDir::toNativeSeparators(dir.filePath("CantorixSettings.txt"));
+            QVERIFY2(r.err.startsWith("cantorix-cli send: " + file + ' ' + words), qPrintable(r.err));
+            QVERIFY2(!r.err.contains("/dev/ttyS"), qPrintable(r.err));
+            QCOMPARE(sim.stop(), QStringList{"received 0 bytes"});
+        }
+        QCOMPARE(FileAccess::readBytes(dir.filePath("CantorixSettings.txt")), settings);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
     }
 
     // Com1 opens the device chosen in the PIC interface window, unless CANTORIX_COM1 names another.
@@ -233,9 +402,15 @@ private slots:
         QVERIFY(seen.contains("\r[........................................] 0/9 bytes"));
     }
 
-    // Ctrl-C: the byte on the line is answered, the port closed, and the tool says how many bytes
-    // reached the unit.
+    // Ctrl-C, or SIGTERM from whoever runs the tool: the byte on the line is answered, the port
+    // closed, and the tool says how many bytes reached the unit.
+    void interruptStopsAfterTheByteInFlight_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+    }
     void interruptStopsAfterTheByteInFlight() {
+        QFETCH(int, signal);
         QTemporaryDir dir;
         QStringList lines;
         for (int i = 0; i < 400; ++i)
@@ -259,7 +434,7 @@ private slots:
         QTest::qWait(500);
         const qint64 pid = tool.processId();
         QVERIFY(tool.state() == QProcess::Running && pid > 0);
-        ::kill(pid_t(pid), SIGINT);
+        ::kill(pid_t(pid), signal);
         QVERIFY(tool.waitForFinished(10000));
         err += QString::fromLocal8Bit(tool.readAllStandardError());
         QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
@@ -269,6 +444,7 @@ private slots:
                 "Stopped after (\\d+) of 1200 bytes reached the unit: it holds a partial theme\\.")
                 .match(err);
         QVERIFY2(m.hasMatch(), qPrintable(err));
+        QVERIFY2(err.contains(m.captured(0) + " Run send again to send all of it.\n"), qPrintable(err));
         const int reached = m.captured(1).toInt();
         QVERIFY(reached > 0 && reached < 1200);
         QCOMPARE(sim.finish().last(), QStringLiteral("received %1 bytes").arg(reached));

@@ -5,6 +5,7 @@
 #include "testmain.h"
 
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -18,6 +19,7 @@ public:
     QStringList calls;
     bool open = false;
     int failSendAt = -1; // the send (counted from 0) that fails with 57
+    int timeoutMs = 0;   // how long a receive waits once the replies have run out
 
     void setReceiveCount(int count) override { calls.append(QStringLiteral("count %1").arg(count)); }
     void setPortNumber(int port) override { calls.append(QStringLiteral("port %1").arg(port)); }
@@ -33,7 +35,11 @@ public:
         if (sends++ == failSendAt) throw Failure::of(Failure::DeviceIO);
         sent += bytes;
     }
-    QByteArray receive() override { return replies.isEmpty() ? QByteArray() : replies.takeFirst(); }
+    QByteArray receive() override {
+        if (!replies.isEmpty()) return replies.takeFirst();
+        QThread::msleep(static_cast<unsigned long>(timeoutMs));
+        return {};
+    }
 
 private:
     int sends = 0;
@@ -83,6 +89,30 @@ private slots:
         QCOMPARE(record.traces, (QStringList{"65 A  ", "65 A  ", "65 A A 65", "66 B B 66", "67 C C 67"}));
         QCOMPARE(link->calls, (QStringList{"count 1", "port 2", "baud 9600", "bits 8", "open", "start",
                                            "count 1", "port 2", "baud 9600", "start", "close"}));
+    }
+
+    // Empty replies are asked for again for a second from the byte's send, then the unit counts as
+    // silent: the beep, the port closed and the silent unit's message box. Here a receive times out
+    // after 300 ms, so the byte is asked for two to four times.
+    void unansweredByteEndsAfterASecond() {
+        link->replies = {"S", QByteArray(1, '\0'), "\x03", "A"};
+        link->timeoutMs = 300;
+        QCOMPARE(upload->run(cnc({"H'41', H'42', H'43'", "#3"})), Upload::Result::Unanswered);
+        QCOMPARE(link->sent, QByteArray("S\x00\x03"
+                                        "AB",
+                                        5));
+        QCOMPARE(upload->bytesConfirmed(), 1);
+        QCOMPARE(record.traces.first(), QStringLiteral("65 A A 65"));
+        const QStringList waits = record.traces.mid(1);
+        QVERIFY2(waits.size() >= 2 && waits.size() <= 4, qPrintable(waits.join(" | ")));
+        QCOMPARE(waits, QStringList(waits.size(), QStringLiteral("66 B  ")));
+        QCOMPARE(dialogs->beeps, 1);
+        QCOMPARE(dialogs->shown.size(), 1);
+        QCOMPARE(dialogs->shown[0].text,
+                 QStringLiteral("An error occured - \r\nTimeout exceeded\r\n"
+                                "Are you sure the unit is plugged in and switched on?"));
+        QVERIFY(!link->open);
+        QVERIFY(failures->shown.isEmpty());
     }
 
     void anyReplyAcknowledgesAByte() {

@@ -314,6 +314,36 @@ private slots:
         QCOMPARE(sim->finish().last(), QStringLiteral("received %1 bytes").arg(after));
     }
 
+    // The unit answers the handshake and some data bytes, then hangs with the line still open: the
+    // upload ends as with a silent unit, after its time-out rather than never, and says how many bytes
+    // reached the unit.
+    void unitFallsSilentPartWay_data() {
+        QTest::addColumn<int>("after");
+        QTest::newRow("right after the handshake") << 0;
+        QTest::newRow("after 20 bytes") << 20;
+        QTest::newRow("the last byte unanswered") << 299;
+    }
+    void unitFallsSilentPartWay() {
+        QFETCH(int, after);
+        const QByteArray data = countingBytes(300);
+        QVERIFY(startSim({"--fault", QStringLiteral("mute=%1").arg(after)}));
+        const Upload::Result result = upload->run(cnc(cncLines(data)));
+        QCOMPARE(result, Upload::Result::Unanswered);
+        QCOMPARE(upload->bytesConfirmed(), after);
+        QCOMPARE(dialogs->shown.size(), 1);
+        QCOMPARE(dialogs->shown[0].text,
+                 QStringLiteral("An error occured - \r\nTimeout exceeded\r\n") + Question);
+        QVERIFY(failures->shown.isEmpty());
+        QVERIFY(!link->isOpen());
+        QCOMPARE(Upload::endText(result, upload->progress()),
+                 QStringLiteral("The unit stopped answering after %1 of 300 bytes reached it: it holds a "
+                                "partial theme. Send Data again once it answers.")
+                     .arg(after));
+        // The port closed is the unit's hang-up: it stored what it answered and nothing more.
+        QCOMPARE(sim->finish().last(), QStringLiteral("received %1 bytes").arg(after));
+        QCOMPARE(sim->image(), erasedImage(data.left(after)));
+    }
+
     void portThatDoesNotExist() {
         qputenv("CANTORIX_COM1", dir->filePath(QStringLiteral("no-such-tty")).toLocal8Bit());
         QCOMPARE(upload->run(cnc(ThreeRecords)), Upload::Result::Failed);

@@ -275,6 +275,37 @@ private slots:
         QCOMPARE(w.failures.numbers, QList<int>{57});
     }
 
+    // The unit answers 20 bytes and then hangs with the line open: Send Data ends as with a silent
+    // unit, the window says how many bytes reached it, and a unit that answers again takes the theme.
+    void unitFallsSilentThenSendAgain() {
+        Window w;
+        const QByteArray data = countingBytes(300);
+        w.writeCnc(data);
+        QVERIFY(w.startSim({"--fault", "mute=20"}));
+        w.click(w.toolbox->SendData);
+        QCOMPARE(w.dialogs.shown.size(), 1);
+        QCOMPARE(w.dialogs.shown[0].text,
+                 QStringLiteral("An error occured - \r\nTimeout exceeded\r\n"
+                                "Are you sure the unit is plugged in and switched on?"));
+        QCOMPARE(w.toolbox->upload()->bytesConfirmed(), 20);
+        QCOMPARE(w.toolbox->SendProgress->text(),
+                 QStringLiteral("The unit stopped answering after 20 of 300 bytes reached it: it holds a "
+                                "partial theme. Send Data again once it answers."));
+        QVERIFY(!w.toolbox->KVOSerial1->isOpen());
+        QCOMPARE(w.sim->finish().last(), QStringLiteral("received 20 bytes"));
+        QVERIFY(w.failures.numbers.isEmpty());
+        QVERIFY(!w.shown(w.toolbox->OK));
+        QVERIFY(w.shown(w.toolbox->StopSend));
+        QVERIFY(w.toolbox->SendData->isEnabled());
+
+        QVERIFY(w.startSim());
+        w.click(w.toolbox->SendData);
+        QCOMPARE(w.sim->finish().last(), QStringLiteral("received 300 bytes"));
+        QCOMPARE(w.sim->image().left(300), data);
+        QVERIFY(w.shown(w.toolbox->OK));
+        QCOMPARE(w.dialogs.shown.size(), 1);
+    }
+
     // While sending: bytes sent of the total, the rate and the time left; the bar follows them.
     void progressWhileSending() {
         Window w;

@@ -4,10 +4,11 @@
 // the same byte and stores the data bytes in an EEPROM image file from address 0 (the rest erased,
 // FF). When the sender has sent N bytes or hangs up it prints "received N bytes" and exits.
 // --latency MS holds every reply until the next multiple of MS milliseconds, as a USB serial adapter
-// holds what it received for its latency timer.
+// holds what it received for its latency timer. --fault mute=K is a unit that hangs after K data
+// bytes: it keeps the line open but neither answers nor stores anything more.
 //
 //   player-sim --image FILE [--size 8K|32K] [--pace] [--latency MS]
-//              [--fault silent|reply=X|lowercase|slow=MS|hangup=K]
+//              [--fault silent|reply=X|lowercase|slow=MS|hangup=K|mute=K]
 
 #include <fcntl.h>
 #include <poll.h>
@@ -27,7 +28,7 @@
 
 namespace {
 
-enum class Fault { None, Silent, Reply, Lowercase, Slow, Hangup };
+enum class Fault { None, Silent, Reply, Lowercase, Slow, Hangup, Mute };
 
 struct Options {
     std::string image;
@@ -37,6 +38,7 @@ struct Options {
     unsigned char handshakeReply = 'S';
     long slowMs = 0;
     long hangupAfter = 0;
+    long muteAfter = 0;
     long latencyMs = 0;
 };
 
@@ -52,7 +54,7 @@ void onSignal(int) {
     std::fprintf(stderr,
                  "player-sim: %s\n"
                  "usage: player-sim --image FILE [--size 8K|32K] [--pace] [--latency MS]\n"
-                 "                  [--fault silent|reply=X|lowercase|slow=MS|hangup=K]\n",
+                 "                  [--fault silent|reply=X|lowercase|slow=MS|hangup=K|mute=K]\n",
                  why);
     std::exit(2);
 }
@@ -104,6 +106,8 @@ Options parseOptions(int argc, char** argv) {
                 o.fault = Fault::Slow;
             } else if (v.rfind("hangup=", 0) == 0 && parseCount(v.substr(7), o.hangupAfter)) {
                 o.fault = Fault::Hangup;
+            } else if (v.rfind("mute=", 0) == 0 && parseCount(v.substr(5), o.muteAfter)) {
+                o.fault = Fault::Mute;
             } else {
                 usage("unknown fault");
             }
@@ -249,6 +253,7 @@ private:
             if (m_expected == 0 || (m_o.fault == Fault::Hangup && m_o.hangupAfter == 0)) m_finished = true;
             return;
         case Phase::Data:
+            if (m_o.fault == Fault::Mute && m_received >= m_o.muteAfter) return;
             if (static_cast<std::size_t>(m_received) < m_image.size()) m_image[m_received] = byte;
             ++m_received;
             reply(byte, arrived);
