@@ -3,6 +3,7 @@
 #include "compiler/compiledriver.h"
 #include "picture/staffdrawing.h"
 #include "score/cantorixmodule.h"
+#include "score/newthemefile.h"
 #include "score/pagefile.h"
 #include "score/pitch.h"
 #include "score/staffgeometry.h"
@@ -33,7 +34,7 @@ constexpr int kLastColumn = StaffGeometry::LastMusicColumn;
 constexpr int kChordBit = 0x80;
 
 QString dropRight(const QString& text, int count) {
-    if (text.size() < count) throw Failure::of(Failure::InvalidArgument);
+    if (text.size() < count) throw NewThemeFile::nameTooShort(text);
     return text.left(text.size() - count);
 }
 
