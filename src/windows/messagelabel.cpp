@@ -30,8 +30,10 @@ QList<MessageLabel::Line> MessageLabel::brokenLines(int width) const {
             const QString part = paragraph.mid(line.textStart(), line.textLength()).trimmed();
             const int used = fontMetrics().horizontalAdvance(part);
             int x = 0;
-            if (alignment() & Qt::AlignHCenter) x = (width - used) / 2;
-            else if (alignment() & Qt::AlignRight) x = width - used;
+            if (alignment() & Qt::AlignHCenter)
+                x = (width - used) / 2;
+            else if (alignment() & Qt::AlignRight)
+                x = width - used;
             lines.append({part, x});
         }
         layout.endLayout();

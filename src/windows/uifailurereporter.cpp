@@ -1,7 +1,7 @@
 #include "windows/uifailurereporter.h"
 
-#include "windows/cantorixshowerror.h"
 #include "shell/waitresponse.h"
+#include "windows/cantorixshowerror.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -88,8 +88,7 @@ private slots:
                            "BIG.CNC", "holds 32K bytes (32768)", "at most 65535"}
             << QStringList{"Overflow", "excessively large"};
         QTest::newRow("import under a name too long")
-            << Setup::None
-            << QStringList{"import-midi", CANTORIX_TEST_DATA "/midi/tune.mid", longName}
+            << Setup::None << QStringList{"import-midi", CANTORIX_TEST_DATA "/midi/tune.mid", longName}
             << QStringList{"File name too long (Error number 75)", longName + "01.TXT",
                            "A file name holds at most 255 bytes; this one holds 306"}
             << QStringList{"Device I/O", "wrong with your disk"};
