@@ -49,9 +49,9 @@ Upload::Contents Upload::parse(const QStringList& fileLines) {
     c.countText = c.lines.isEmpty() ? QString() : c.lines.last().mid(1);
     const double n = Numbers::leadingNumber(c.countText);
     if (n > 65535)
-        throw Failure(Failure::Overflow,
-                      QStringLiteral("The compiled file holds %1 bytes: no player unit holds it")
-                          .arg(n, 0, 'f', 0))
+        throw Failure(
+            Failure::Overflow,
+            QStringLiteral("The compiled file holds %1 bytes: no player unit holds it").arg(n, 0, 'f', 0))
             .explained(QStringLiteral("The largest chip, the 24LC256, holds 32K bytes (32768), and the count "
                                       "sent to the unit holds at most 65535"));
     if (n < 1 || n != std::floor(n)) throw Failure(Failure::InvalidValue, QStringLiteral("Invalid byte count"));

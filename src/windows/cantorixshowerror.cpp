@@ -1,8 +1,8 @@
 #include "windows/cantorixshowerror.h"
 
+#include "shell/twips.h"
 #include "windows/messagelabel.h"
 #include "windows/shapebox.h"
-#include "shell/twips.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -21,7 +21,8 @@ const QRect kShape2 = Twips::rect(240, 1680, 3255, 2775);
 const QRect kLabel5 = Twips::rect(480, 1800, 2775, 255);
 const QRect kLabel7 = Twips::rect(360, 2160, 3015, 855);
 const QRect kLabel1 = Twips::rect(480, 3120, 2775, 1200);
-const QSize kWindow(Twips::toPixels(CantorixShowError::WidthTwips), Twips::toPixels(CantorixShowError::HeightTwips));
+const QSize kWindow(Twips::toPixels(CantorixShowError::WidthTwips),
+                    Twips::toPixels(CantorixShowError::HeightTwips));
 
 QLabel* makeLabel(QWidget* parent, const QRect& place, const QString& text, double pointSize = 8.25) {
     auto* label = new MessageLabel(text, parent);
@@ -116,8 +117,7 @@ void CantorixShowError::placeTexts() {
     setFixedSize(wanted);
     if (!m_placed) return;
     QPoint at = pos() - QPoint(0, rise);
-    if (const QScreen* screen = this->screen())
-        at.setY(std::max(at.y(), screen->availableGeometry().top()));
+    if (const QScreen* screen = this->screen()) at.setY(std::max(at.y(), screen->availableGeometry().top()));
     move(at);
 }
 

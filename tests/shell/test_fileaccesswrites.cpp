@@ -73,7 +73,8 @@ private slots:
                                            << "This path is a folder, not a page file";
         QTest::newRow("other read, folder") << "tune.mid/" << false << 75 << "Path/File access error"
                                             << "This path is a folder, not a file";
-        QTest::newRow("page write, folder") << "WALTZ01.TXT/" << true << 75 << "Path/File access error" << "";
+        QTest::newRow("page write, folder") << "WALTZ01.TXT/" << true << 75 << "Path/File access error"
+                                            << "";
         QTest::newRow("write, name too long") << tooLong << true << 75 << "File name too long"
                                               << "A file name holds at most 255 bytes; this one holds 306";
         QTest::newRow("read, name too long") << tooLong << false << 75 << "File name too long"

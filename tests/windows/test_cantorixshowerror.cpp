@@ -2,15 +2,15 @@
 #include "interchange/midifile.h"
 #include "link/upload.h"
 #include "score/cantorixmodule.h"
-#include "windows/cantorixshowerror.h"
 #include "shell/dialogs.h"
-#include "support/artefacts.h"
-#include "support/scripteddialogs.h"
 #include "shell/failure.h"
 #include "shell/fileaccess.h"
 #include "shell/startup.h"
 #include "sound/liveplayer.h"
 #include "sound/playersettingsfile.h"
+#include "support/artefacts.h"
+#include "support/scripteddialogs.h"
+#include "windows/cantorixshowerror.h"
 #include "windows/messagelabel.h"
 #include "windows/qtdialogs.h"
 #include "windows/uifailurereporter.h"
@@ -25,8 +25,16 @@ namespace {
 
 // The longest texts the program puts in the message window, each raised by the code that raises it
 // in a theme folder deep enough for a long path.
-enum class LongText { MidiFault, PlayerSettings, CncTooLarge, NameTooLong, PageIsFolder, ShortName,
-                      SoundOutput, GeneralLine };
+enum class LongText {
+    MidiFault,
+    PlayerSettings,
+    CncTooLarge,
+    NameTooLong,
+    PageIsFolder,
+    ShortName,
+    SoundOutput,
+    GeneralLine
+};
 
 // Paths are taken from a working folder of its own, so that each text is the same at every run.
 struct DeepFolder {
@@ -98,12 +106,13 @@ void raise(LongText kind, const DeepFolder& deep, CantorixModule& module, Failur
         break;
     }
     case LongText::ShortName:
-        report(deep.file(QStringLiteral("A.TXT")), [&] { CompileDriver::themeName(QStringLiteral("A.TXT")); });
+        report(deep.file(QStringLiteral("A.TXT")),
+               [&] { CompileDriver::themeName(QStringLiteral("A.TXT")); });
         break;
     case LongText::SoundOutput:
         module.ErrorContext = QStringLiteral("Playing ") + deep.file(QStringLiteral("WINTERCONCERT01.TXT"));
         reporter.showFailure(Failure(Failure::DeviceUnavailable, QStringLiteral("The sound output could not "
-                                                                               "be opened: no such device"))
+                                                                                "be opened: no such device"))
                                  .explained(LivePlayer::Explanation));
         break;
     case LongText::GeneralLine:
@@ -216,9 +225,10 @@ private slots:
         const CantorixShowError fresh;
         auto sameAsFresh = [&] {
             QCOMPARE(w->size(), QSize(312, 306));
-            for (auto label : {&CantorixShowError::Label1, &CantorixShowError::Label2, &CantorixShowError::Label3,
-                               &CantorixShowError::Label4, &CantorixShowError::Label5, &CantorixShowError::Label6,
-                               &CantorixShowError::Label7})
+            for (auto label :
+                 {&CantorixShowError::Label1, &CantorixShowError::Label2, &CantorixShowError::Label3,
+                  &CantorixShowError::Label4, &CantorixShowError::Label5, &CantorixShowError::Label6,
+                  &CantorixShowError::Label7})
                 QCOMPARE((w->*label)->geometry(), (fresh.*label)->geometry());
             QCOMPARE(w->Shape1->geometry(), fresh.Shape1->geometry());
             QCOMPARE(w->Shape2->geometry(), fresh.Shape2->geometry());
@@ -276,11 +286,17 @@ private slots:
             // Nothing drawn below the label's lower edge, nor run off its sides.
             QVERIFY2(ink.bottom < label->height(), qPrintable(name));
             QVERIFY2(ink.left > 0 && ink.right < label->width() - 1,
-                     qPrintable(QStringLiteral("%1: ink from %2 to %3 of %4").arg(name).arg(ink.left).arg(ink.right).arg(label->width())));
+                     qPrintable(QStringLiteral("%1: ink from %2 to %3 of %4")
+                                    .arg(name)
+                                    .arg(ink.left)
+                                    .arg(ink.right)
+                                    .arg(label->width())));
         }
         // The table's Label2 and Label3 share a row of pixels; what counts is that a text's ink ends
         // above the next label.
-        auto above = [](QLabel* upper, QLabel* lower) { return upper->y() + inkOf(upper).bottom < lower->y(); };
+        auto above = [](QLabel* upper, QLabel* lower) {
+            return upper->y() + inkOf(upper).bottom < lower->y();
+        };
         QVERIFY(above(w->Label2, w->Label3));
         QVERIFY(above(w->Label5, w->Label7));
         QVERIFY(above(w->Label7, w->Label1));

@@ -213,8 +213,8 @@ private slots:
 
         QLabel* text = w.toolbox->SendProgress;
         const QFontMetrics metrics(text->font());
-        const QRect needed = metrics.boundingRect(QRect(0, 0, text->width(), 1000), Qt::TextWordWrap,
-                                                  text->text());
+        const QRect needed =
+            metrics.boundingRect(QRect(0, 0, text->width(), 1000), Qt::TextWordWrap, text->text());
         QVERIFY2(needed.height() > metrics.lineSpacing(), "the stop text is expected on two lines");
         QVERIFY(needed.height() <= text->height());
         QCOMPARE(text->y(), line.y());
