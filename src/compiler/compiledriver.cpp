@@ -3,6 +3,7 @@
 #include "compiler/noteallocation.h"
 #include "compiler/recordformat.h"
 #include "score/cantorixmodule.h"
+#include "score/newthemefile.h"
 #include "score/staffgeometry.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
@@ -20,15 +21,13 @@ namespace {
 const QString kStoreTmp = QStringLiteral("StoreTMP.TXT");
 constexpr int kLastPage = 99;
 
-Failure invalidArgument() {
-    return Failure::of(Failure::InvalidArgument);
-}
 Failure pastEnd() {
     return Failure::of(Failure::InputPastEnd);
 }
 
+// Page names lose their ending and page digits; a name too short for them names no theme.
 QString dropRight(const QString& text, int count) {
-    if (text.size() < count) throw invalidArgument();
+    if (text.size() < count) throw NewThemeFile::nameTooShort(text);
     return text.left(text.size() - count);
 }
 
@@ -107,6 +106,7 @@ QString themeFileStem(const QString& selectedName) {
     return dropRight(selectedName, 4);
 }
 QString themeName(const QString& selectedName) {
+    if (selectedName.size() < 6) throw NewThemeFile::nameTooShort(selectedName);
     return dropRight(themeFileStem(selectedName), 2);
 }
 
@@ -140,7 +140,9 @@ std::optional<PageQuantity> GetFileQty(CantorixModule& module) {
         // Two-digit page numbers wrap after 99, so a theme holding every number would never end.
         while (module.PageCounter <= kLastPage) {
             try {
-                FileAccess::probe(inThemeFolder(module, module.WorkFilePath));
+                // A page that is there but cannot be read is named in the message.
+                module.ErrorContext = inThemeFolder(module, module.WorkFilePath);
+                FileAccess::probe(module.ErrorContext);
             } catch (const Failure& failure) {
                 if (failure.number() != Failure::FileNotFound) throw;
                 break;
@@ -151,6 +153,7 @@ std::optional<PageQuantity> GetFileQty(CantorixModule& module) {
             module.WorkFilePath = module.PageFileName;
             module.PageNumberText = module.NextPageNumberText;
         }
+        module.ErrorContext.clear();
     } catch (const Failure& failure) {
         reportFailure(module, failure);
         return std::nullopt;
@@ -270,6 +273,7 @@ Run readPages(CantorixModule& module, const QString& fromText, const QString& to
             module.PageFileName = theme + module.NextPageNumberText + QStringLiteral(".TXT");
             module.PageNumberText = module.NextPageNumberText;
         }
+        module.ErrorContext.clear();
     } catch (const Failure& failure) {
         run.failure = failure;
         return run;

@@ -5,6 +5,7 @@
 #include "compiler/compiledriver.h"
 #include "picture/staffdrawing.h"
 #include "score/cantorixmodule.h"
+#include "score/newthemefile.h"
 #include "score/pagefile.h"
 #include "score/pitch.h"
 #include "score/staffgeometry.h"
@@ -36,7 +37,7 @@ constexpr int kChordBit = 0x80;
 constexpr int kLastPage = 99;
 
 QString dropRight(const QString& text, int count) {
-    if (text.size() < count) throw Failure::of(Failure::InvalidArgument);
+    if (text.size() < count) throw NewThemeFile::nameTooShort(text);
     return text.left(text.size() - count);
 }
 

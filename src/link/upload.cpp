@@ -48,7 +48,12 @@ Upload::Contents Upload::parse(const QStringList& fileLines) {
         if (!line.startsWith(u'*')) c.lines.append(line);
     c.countText = c.lines.isEmpty() ? QString() : c.lines.last().mid(1);
     const double n = Numbers::leadingNumber(c.countText);
-    if (n > 65535) throw Failure(Failure::Overflow, Failure::standardDescription(Failure::Overflow));
+    if (n > 65535)
+        throw Failure(
+            Failure::Overflow,
+            QStringLiteral("The compiled file holds %1 bytes: no player unit holds it").arg(n, 0, 'f', 0))
+            .explained(QStringLiteral("The largest chip, the 24LC256, holds 32K bytes (32768), and the count "
+                                      "sent to the unit holds at most 65535"));
     if (n < 1 || n != std::floor(n)) throw Failure(Failure::InvalidValue, QStringLiteral("Invalid byte count"));
     c.count = static_cast<int>(n);
     for (qsizetype i = 0; i + 1 < c.lines.size(); ++i) {

@@ -15,6 +15,13 @@ QString madeFileName(const QString& typed) {
     return name + QStringLiteral(".txt");
 }
 
+Failure nameTooShort(const QString& pageName) {
+    return Failure(Failure::InvalidArgument,
+                   QStringLiteral("The page name %1 is too short to name a theme").arg(pageName))
+        .explained(QStringLiteral("A page file's name is its theme's name, a two-digit page number and "
+                                  ".TXT, as in WALTZ01.TXT"));
+}
+
 QString newFilePath(const QString& folder, const QString& fileName) {
     return FileAccess::join(folder, fileName);
 }

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 
@@ -33,9 +34,38 @@ QString matchInFolder(const QString& folder, const QString& name) {
     return name;
 }
 
+// A folder where a file was to be read. The number's usual explanation speaks of a read-only disk,
+// which only fits a write.
+Failure folderNotFile(const QString& path) {
+    static const QRegularExpression pageName(QStringLiteral("\\d\\d\\.txt$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const bool page = pageName.match(QDir::fromNativeSeparators(path)).hasMatch();
+    return Failure::of(Failure::PathFileAccess)
+        .explained(page ? QStringLiteral("This path is a folder, not a page file")
+                        : QStringLiteral("This path is a folder, not a file"));
+}
+
+// A name the file system cannot take: the longest part named, with the limit it passes.
+Failure nameTooLong(const QString& path) {
+    constexpr int nameLimit = 255;
+    QByteArray longest;
+    for (const QString& part : QDir::fromNativeSeparators(path).split(u'/')) {
+        const QByteArray bytes = QFile::encodeName(part);
+        if (bytes.size() > longest.size()) longest = bytes;
+    }
+    const Failure f(Failure::PathFileAccess, QStringLiteral("File name too long"));
+    if (longest.size() <= nameLimit)
+        return f.explained(QStringLiteral("The path is longer than the system allows (%1 bytes)")
+                               .arg(QFile::encodeName(path).size()));
+    return f.explained(QStringLiteral("A file name holds at most %1 bytes; this one holds %2")
+                           .arg(nameLimit)
+                           .arg(longest.size()));
+}
+
 [[noreturn]] void failOpen(const QString& path, int errnoValue) {
     const QFileInfo info(path);
-    if (info.isDir()) throw Failure::of(Failure::PathFileAccess);
+    if (info.isDir()) throw folderNotFile(path);
+    if (errnoValue == ENAMETOOLONG) throw nameTooLong(path);
     const QString folder = info.path();
     if (!folder.isEmpty() && !QFileInfo(folder).isDir()) throw Failure::of(Failure::PathNotFound);
     if (errnoValue == EACCES || errnoValue == EPERM || errnoValue == EROFS)
@@ -65,6 +95,8 @@ namespace Internal {
 // the device's failure, as is any other error the disk reports.
 void failWriteErrno(const QString& path, int errnoValue) {
     switch (errnoValue) {
+    case ENAMETOOLONG:
+        throw nameTooLong(path);
     case ENOSPC:
     case EDQUOT:
         throw Failure(Failure::DeviceIO, QStringLiteral("Disk full"));
@@ -136,7 +168,7 @@ void probe(const QString& path) {
     const QString p = resolve(path);
     if (p.isEmpty()) throw Failure::of(Failure::FileNotFound);
     QFile f(p);
-    if (QFileInfo(p).isDir()) throw Failure::of(Failure::PathFileAccess);
+    if (QFileInfo(p).isDir()) throw folderNotFile(p);
     errno = 0;
     if (!f.open(QIODevice::ReadOnly)) failOpen(p, errno);
 }
@@ -161,7 +193,7 @@ QDateTime lastModified(const QString& path) {
 QByteArray readBytes(const QString& path) {
     const QString p = resolve(path);
     if (p.isEmpty()) throw Failure::of(Failure::FileNotFound);
-    if (QFileInfo(p).isDir()) throw Failure::of(Failure::PathFileAccess);
+    if (QFileInfo(p).isDir()) throw folderNotFile(p);
     QFile f(p);
     errno = 0;
     if (!f.open(QIODevice::ReadOnly)) failOpen(p, errno);

@@ -550,6 +550,14 @@ void CantorixDir::onImportMidiClicked() {
                                       Dialogs::Icon::Exclamation, Dialogs::Buttons::Ok);
             continue;
         }
+        if (theme.isEmpty()) {
+            m_module.dialogs->message(dialog.themeName() +
+                                          QStringLiteral(" names no theme: a theme's name is what "
+                                                         "comes before the page number and .TXT "
+                                                         "(WALTZ in WALTZ01.TXT)"),
+                                      Dialogs::Icon::Exclamation, Dialogs::Buttons::Ok);
+            continue;
+        }
         if (ThemePages::isTuningName(theme)) {
             m_module.dialogs->message(QStringLiteral("A theme whose name begins with TUNING holds every note "
                                                      "for the tuning time; choose another name"),

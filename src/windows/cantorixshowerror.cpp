@@ -1,25 +1,43 @@
 #include "windows/cantorixshowerror.h"
 
-#include "windows/shapebox.h"
 #include "shell/twips.h"
+#include "windows/messagelabel.h"
+#include "windows/shapebox.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const QRect& twips, const QString& text, double pointSize = 8.25) {
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(twips);
+// The controls' places from the window's table, before any text has made a label taller.
+const QRect kLabel2 = Twips::rect(480, 480, 2775, 495);
+const QRect kLabel3 = Twips::rect(480, 960, 2775, 495);
+const QRect kShape1 = Twips::rect(240, 120, 3255, 1455);
+const QRect kShape2 = Twips::rect(240, 1680, 3255, 2775);
+const QRect kLabel5 = Twips::rect(480, 1800, 2775, 255);
+const QRect kLabel7 = Twips::rect(360, 2160, 3015, 855);
+const QRect kLabel1 = Twips::rect(480, 3120, 2775, 1200);
+const QSize kWindow(Twips::toPixels(CantorixShowError::WidthTwips),
+                    Twips::toPixels(CantorixShowError::HeightTwips));
+
+QLabel* makeLabel(QWidget* parent, const QRect& place, const QString& text, double pointSize = 8.25) {
+    auto* label = new MessageLabel(text, parent);
+    label->setGeometry(place);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
     QFont font = label->font();
     font.setPointSizeF(pointSize);
     label->setFont(font);
     return label;
+}
+
+// How much taller than its box the label's text needs it to be.
+int growthOf(const QLabel* label, const QRect& box) {
+    return std::max(0, label->heightForWidth(box.width()) - box.height());
 }
 
 // The window's fixed texts were sized for a narrower system font; step the size down until the text
@@ -39,19 +57,21 @@ void fitFixedText(QLabel* label) {
 } // namespace
 
 CantorixShowError::CantorixShowError(QWidget* parent)
+    // A dialog's type, though not modal: X11 platforms give only dialogs, tool windows and the like
+    // the transient-for hint that keeps a window in front of its owner.
     : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setWindowTitle(QStringLiteral("Cantorix Error Message"));
-    setFixedSize(Twips::toPixels(WidthTwips), Twips::toPixels(HeightTwips));
+    setFixedSize(kWindow);
     QFont base = font();
     base.setPointSizeF(8.25);
     setFont(base);
 
     const QColor red(0xFF, 0x00, 0x00);
     Shape1 = new ShapeBox(ShapeBox::Kind::RoundedRectangle, red, 2, this);
-    Shape1->setGeometry(Twips::rect(240, 120, 3255, 1455));
+    Shape1->setGeometry(kShape1);
     Shape2 = new ShapeBox(ShapeBox::Kind::RoundedRectangle, red, 2, this);
-    Shape2->setGeometry(Twips::rect(240, 1680, 3255, 2775));
+    Shape2->setGeometry(kShape2);
 
     Exit = new QPushButton(QStringLiteral("OK"), this);
     Exit->setGeometry(Twips::rect(3840, 240, 615, 495));
@@ -63,11 +83,11 @@ CantorixShowError::CantorixShowError(QWidget* parent)
     Label6 = makeLabel(this, Twips::rect(3720, 960, 855, 495), QStringLiteral("Click OK to continue"));
     fitFixedText(Label6);
     Label4 = makeLabel(this, Twips::rect(480, 240, 2775, 255), QStringLiteral("SYSTEM MESSAGE"), 9.75);
-    Label2 = makeLabel(this, Twips::rect(480, 480, 2775, 495), QString());
-    Label3 = makeLabel(this, Twips::rect(480, 960, 2775, 495), QString());
-    Label5 = makeLabel(this, Twips::rect(480, 1800, 2775, 255), QStringLiteral("CANTORIX MESSAGE"), 9.75);
-    Label7 = makeLabel(this, Twips::rect(360, 2160, 3015, 855), QString());
-    Label1 = makeLabel(this, Twips::rect(480, 3120, 2775, 1200), QString());
+    Label2 = makeLabel(this, kLabel2, QString());
+    Label3 = makeLabel(this, kLabel3, QString());
+    Label5 = makeLabel(this, kLabel5, QStringLiteral("CANTORIX MESSAGE"), 9.75);
+    Label7 = makeLabel(this, kLabel7, QString());
+    Label1 = makeLabel(this, kLabel1, QString());
 }
 
 void CantorixShowError::fill(const ErrorTexts& texts) {
@@ -75,15 +95,44 @@ void CantorixShowError::fill(const ErrorTexts& texts) {
     Label3->setText(texts.Label3);
     Label7->setText(texts.Label7);
     Label1->setText(texts.Label1);
+    placeTexts();
 }
 
-void CantorixShowError::bringUp() {
+void CantorixShowError::placeTexts() {
+    const int grow2 = growthOf(Label2, kLabel2);
+    const int grow7 = growthOf(Label7, kLabel7);
+    const int grow1 = growthOf(Label1, kLabel1);
+    Label2->setGeometry(kLabel2.adjusted(0, 0, 0, grow2));
+    Label3->setGeometry(kLabel3.translated(0, grow2));
+    Shape1->setGeometry(kShape1.adjusted(0, 0, 0, grow2));
+    Shape2->setGeometry(kShape2.translated(0, grow2).adjusted(0, 0, 0, grow7 + grow1));
+    Label5->setGeometry(kLabel5.translated(0, grow2));
+    Label7->setGeometry(kLabel7.translated(0, grow2).adjusted(0, 0, 0, grow7));
+    Label1->setGeometry(kLabel1.translated(0, grow2 + grow7).adjusted(0, 0, 0, grow1));
+
+    const QSize wanted = kWindow + QSize(0, grow2 + grow7 + grow1);
+    if (wanted == size()) return;
+    // A window already up keeps its centre where it was, its title bar on the screen.
+    const int rise = (wanted.height() - height()) / 2;
+    setFixedSize(wanted);
+    if (!m_placed) return;
+    QPoint at = pos() - QPoint(0, rise);
+    if (const QScreen* screen = this->screen()) at.setY(std::max(at.y(), screen->availableGeometry().top()));
+    move(at);
+}
+
+void CantorixShowError::bringUp(QWidget* owner) {
     // In front of the window whose step failed, and kept there: window managers keep a window above
     // the one it is transient for, where a plain raise may be refused.
-    QWidget* raiser = QApplication::activeWindow();
-    if (raiser && raiser != this) {
+    if (owner && owner != this) {
+        owner->winId();
         winId();
-        if (QWindow* own = windowHandle()) own->setTransientParent(raiser->windowHandle());
+        QWindow* own = windowHandle();
+        if (own && own->transientParent() != owner->windowHandle()) {
+            // The hint goes to the window system when the window is shown.
+            if (isVisible()) hide();
+            own->setTransientParent(owner->windowHandle());
+        }
     }
     if (!m_placed) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {

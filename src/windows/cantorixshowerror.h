@@ -8,7 +8,9 @@
 #include <QWidget>
 
 // The message window for trapped failures. It is not modal: the operation that shows it carries on
-// at once, and OK only hides it. Its labels keep their last texts while it is hidden.
+// at once, and OK only hides it. Its labels keep their last texts while it is hidden. A text longer
+// than its label's box makes the label taller, moves what lies below it down and the window grows
+// with it; short texts leave every control where the window's table puts it.
 class CantorixShowError : public QWidget {
     Q_OBJECT
 public:
@@ -19,8 +21,9 @@ public:
 
     // Puts WaitResponse's texts into the labels.
     void fill(const ErrorTexts& texts);
-    // Brings the window up on top, centred on its screen the first time, and returns at once.
-    void bringUp();
+    // Brings the window up in front of owner, centred on its screen the first time, and returns at
+    // once. It is made transient for owner (when there is one), so that it stays in front of it.
+    void bringUp(QWidget* owner);
 
 public slots:
     void onExitClicked();
@@ -38,5 +41,8 @@ public:
     QLabel* Label1 = nullptr;
 
 private:
+    // Label heights from their texts, and everything below them moved to make room.
+    void placeTexts();
+
     bool m_placed = false;
 };

@@ -199,6 +199,23 @@ void CantorixToolbox::buildCapacityPanel() {
     MeterText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
+void CantorixToolbox::showSendText(const QString& text) {
+    SendProgress->setText(text);
+    // The chip row, the meter and the window's lower edge move down as far as the text needs.
+    const QRect line = Twips::rect(240, 2850, 5415, 315);
+    const int grow = std::max(0, SendProgress->heightForWidth(line.width()) - line.height());
+    if (grow == m_sendTextGrowth) return;
+    m_sendTextGrowth = grow;
+    SendProgress->setGeometry(line.adjusted(0, 0, 0, grow));
+    ChipFrame->move(ChipFrame->x(), Twips::toPixels(3195) + grow);
+    Meter->move(Meter->x(), Twips::toPixels(3510) + grow);
+    MeterText->move(MeterText->x(), Twips::toPixels(3765) + grow);
+    List1->move(List1->x(), Twips::toPixels(4080) + grow);
+    const bool least = height() == minimumHeight();
+    setMinimumHeight(Twips::toPixels(FullHeightTwips) + grow);
+    if (least) resize(width(), minimumHeight());
+}
+
 void CantorixToolbox::buildPortsPanel() {
     const int x = 6000;
     const int width = FullWidthTwips - x - 120;
@@ -501,7 +518,7 @@ void CantorixToolbox::wireUpload() {
     });
     connect(m_upload, &Upload::progressMaximumSet, ProgressBar1, &QProgressBar::setMaximum);
     connect(m_upload, &Upload::transferProgress, this, [this](const Upload::Progress& p) {
-        SendProgress->setText(QStringLiteral("Sending: ") + Upload::progressText(p));
+        showSendText(QStringLiteral("Sending: ") + Upload::progressText(p));
         applyBarValue();
     });
     connect(m_upload, &Upload::fileSizeShown, this, [this](const QString& caption) {
@@ -586,14 +603,13 @@ void CantorixToolbox::onSendDataClicked() {
     OK->hide();
     Ok2->hide();
     StopSend->show();
-    SendProgress->clear();
+    showSendText(QString());
     repaint();
     setUploadRunning(true);
     const Upload::Result result = m_upload->run(cnc);
     setUploadRunning(false);
     applyBarValue();
-    SendProgress->setText(m_upload->dataStarted() ? Upload::endText(result, m_upload->progress())
-                                                  : QString());
+    showSendText(m_upload->dataStarted() ? Upload::endText(result, m_upload->progress()) : QString());
     // After a failure Stop Send stays up: it closes the port the upload may have left open.
     if (result != Upload::Result::Sent) return;
     StopSend->hide();

@@ -161,6 +161,8 @@ private:
     bool confirmFresh(const QString& cncPath);
     bool confirmFits(const QString& cncPath);
     void applyBarValue();
+    // The line under the capacity labels; it grows to show a text of two lines whole.
+    void showSendText(const QString& text);
 
     CantorixModule& m_module;
     DecodeHooks* m_decodeHooks = nullptr;
@@ -174,6 +176,7 @@ private:
     int m_used = -1;
     QList<PageShare> m_shares;
     int m_barValue = 0;
+    int m_sendTextGrowth = 0;
     QElapsedTimer m_barClock;
     ThemePlayButtons* m_play = nullptr;
     PlayerSettingsDialog* m_playerDialog = nullptr;

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +58,55 @@ private slots:
                  QStringList{"WALTZ01.TXT"});
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
                  QStringList{"WALTZ01.TXT"});
+    }
+
+    // A folder where a file is read, and a name the file system cannot take, are said to be so, with
+    // the number that their kind of failure has always had.
+    void unusablePathSaysWhy_data() {
+        QTest::addColumn<QString>("name"); // made a folder when it ends in "/"
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("explanation");
+        const QString tooLong = QString(300, u'W') + QStringLiteral("01.TXT");
+        QTest::newRow("page read, folder") << "WALTZ01.TXT/" << false << 75 << "Path/File access error"
+                                           << "This path is a folder, not a page file";
+        QTest::newRow("other read, folder") << "tune.mid/" << false << 75 << "Path/File access error"
+                                            << "This path is a folder, not a file";
+        QTest::newRow("page write, folder") << "WALTZ01.TXT/" << true << 75 << "Path/File access error"
+                                            << "";
+        QTest::newRow("write, name too long") << tooLong << true << 75 << "File name too long"
+                                              << "A file name holds at most 255 bytes; this one holds 306";
+        QTest::newRow("read, name too long") << tooLong << false << 75 << "File name too long"
+                                             << "A file name holds at most 255 bytes; this one holds 306";
+    }
+    void unusablePathSaysWhy() {
+        QFETCH(QString, name);
+        QFETCH(bool, write);
+        QFETCH(int, number);
+        QFETCH(QString, description);
+        QFETCH(QString, explanation);
+        QTemporaryDir dir;
+        if (name.endsWith(u'/')) {
+            name.chop(1);
+            QVERIFY(QDir(dir.path()).mkpath(name + QStringLiteral("/inside")));
+        }
+        const QString path = dir.filePath(name);
+        std::optional<Failure> failure;
+        try {
+            if (write)
+                FileAccess::writeBytes(path, "page\r\n");
+            else
+                FileAccess::readBytes(path);
+        } catch (const Failure& f) {
+            failure = f;
+        }
+        QVERIFY(failure.has_value());
+        QCOMPARE(failure->number(), number);
+        QCOMPARE(failure->description(), description);
+        QCOMPARE(failure->explanation(), explanation);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 name.size() > 255 ? QStringList() : QStringList{name});
     }
 
     // A page the user made read-only, in a folder anyone may write: the save is refused, not done by

@@ -251,6 +251,10 @@ private slots:
                                            "tuning time; choose another name";
         QTest::newRow("a folder") << "sub/TUNE"
                                   << "A theme name names no folder: sub/TUNE";
+        QTest::newRow("page digits alone")
+            << "07.txt"
+            << "07.txt names no theme: a theme's name is what comes before the "
+               "page number and .TXT (WALTZ in WALTZ01.TXT)";
     }
     void refusedNames() {
         QFETCH(QString, name);

@@ -4,6 +4,7 @@
 #include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
 #include "shell/fileaccess.h"
+#include "support/artefacts.h"
 #include "support/playersim.h"
 #include "support/recordingfailurereporter.h"
 #include "support/scripteddialogs.h"
@@ -190,6 +191,52 @@ private slots:
             w.toolbox->SendProgress->text(),
             QStringLiteral("Stopped after 10 of 300 bytes reached the unit: it holds a partial theme. Send "
                            "Data again to send all of it."));
+    }
+
+    // The two lines of a stop push the chip row, the meter and the window's lower edge down, so that
+    // every control stays whole and in view; a whole send puts them back where they were.
+    void stopTextShownWhole() {
+        Window w;
+        const QRect line = w.toolbox->SendProgress->geometry();
+        const QRect chips = w.toolbox->ChipFrame->geometry();
+        const QRect meter = w.toolbox->Meter->geometry();
+        const QRect meterText = w.toolbox->MeterText->geometry();
+        const int height = w.toolbox->height();
+        w.writeCnc(countingBytes(300));
+        QVERIFY(w.startSim());
+        w.onTrace([&](int rows) {
+            if (rows == 10) w.click(w.toolbox->StopSend);
+        });
+        w.click(w.toolbox->SendData);
+        QVERIFY(w.toolbox->SendProgress->text().startsWith(QStringLiteral("Stopped after 10 of 300")));
+        QVERIFY(Artefacts::savePicture(*w.toolbox, QStringLiteral("pic-window"), QStringLiteral("stopped")));
+
+        QLabel* text = w.toolbox->SendProgress;
+        const QFontMetrics metrics(text->font());
+        const QRect needed =
+            metrics.boundingRect(QRect(0, 0, text->width(), 1000), Qt::TextWordWrap, text->text());
+        QVERIFY2(needed.height() > metrics.lineSpacing(), "the stop text is expected on two lines");
+        QVERIFY(needed.height() <= text->height());
+        QCOMPARE(text->y(), line.y());
+        const int grow = text->height() - line.height();
+        QVERIFY(grow > 0);
+        QCOMPARE(w.toolbox->ChipFrame->geometry(), chips.translated(0, grow));
+        QCOMPARE(w.toolbox->Meter->geometry(), meter.translated(0, grow));
+        QCOMPARE(w.toolbox->MeterText->geometry(), meterText.translated(0, grow));
+        QVERIFY(text->geometry().bottom() < w.toolbox->ChipFrame->y());
+        QCOMPARE(w.toolbox->height(), height + grow);
+        QVERIFY(w.toolbox->rect().contains(w.toolbox->MeterText->geometry()));
+        w.sim->finish();
+
+        QObject::disconnect(w.toolbox->List1->model(), nullptr, w.toolbox.get(), nullptr);
+        QVERIFY(w.startSim());
+        w.click(w.toolbox->SendData);
+        QVERIFY(w.toolbox->SendProgress->text().startsWith(QStringLiteral("Sent 300 bytes")));
+        QCOMPARE(text->geometry(), line);
+        QCOMPARE(w.toolbox->ChipFrame->geometry(), chips);
+        QCOMPARE(w.toolbox->Meter->geometry(), meter);
+        QCOMPARE(w.toolbox->MeterText->geometry(), meterText);
+        QCOMPARE(w.toolbox->height(), height);
     }
 
     // Stop Send at a few points: a click handled at once ends the upload before the next byte; a
