@@ -18,6 +18,7 @@
 
 #ifdef Q_OS_UNIX
 #include <dirent.h>
+#include <climits>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -330,6 +331,10 @@ void FileSet::discard() {
 void FileSet::stage(const QString& path, const QByteArray& bytes) {
     const QString targetPath = Internal::writeTarget(path);
     Entry entry{path, QFile::encodeName(QDir::fromNativeSeparators(targetPath)), {}};
+    // A name the folder cannot hold is refused before anything is staged: its rename would fail after
+    // the journal, and the swap could never be finished.
+    if (entry.target.size() - entry.target.lastIndexOf('/') - 1 > NAME_MAX)
+        Internal::failWriteErrno(targetPath, ENAMETOOLONG);
     struct stat old;
     const bool replacing = ::stat(entry.target.constData(), &old) == 0;
     // A file the user has made read-only is not replaced behind their back.

@@ -28,9 +28,7 @@ private slots:
             << QStringList{"(Error number 76)", "  nofolder/x.mid\n", missing};
         QTest::newRow("decode, the .CNC is a folder")
             << QStringList{"decode", "X01.TXT"} << "X.CNC"
-            << QStringList{"(Error number 75)", "  X.CNC\n",
-                           "The path cannot be used: a folder stands where a file should, or the system "
-                           "refuses the name"};
+            << QStringList{"(Error number 75)", "  X.CNC\n", "This path is a folder, not a file"};
     }
     void noWindowAdvice() {
         QFETCH(QStringList, arguments);
