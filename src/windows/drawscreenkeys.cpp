@@ -255,7 +255,10 @@ void DrawScreen::redo() {
     if (!stack.canRedo()) return;
     const auto* edit = dynamic_cast<const GridEdit*>(stack.command(stack.index()));
     stack.redo();
-    if (followsCursor(edit)) m_keys->goTo(edit->changes().last().row, edit->changes().last().column);
+    if (edit && edit->cursorAfter())
+        m_keys->goTo(edit->cursorAfter()->row, edit->cursorAfter()->column);
+    else if (followsCursor(edit))
+        m_keys->goTo(edit->changes().last().row, edit->changes().last().column);
 }
 
 void DrawScreen::showCursor(bool pitch) {
