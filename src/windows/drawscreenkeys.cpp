@@ -219,11 +219,14 @@ void DrawScreen::followHistory() {
     UndoEdit->setToolTip(tip(QStringLiteral("Undo"), kUndoKeys, stack.canUndo(), stack.undoText()));
     RedoEdit->setEnabled(stack.canRedo());
     RedoEdit->setToolTip(tip(QStringLiteral("Redo"), kRedoKeys, stack.canRedo(), stack.redoText()));
-    // The page is no longer as saved.
+    // The page is no longer as saved; undone back to it, it is again, and "Saved" shows as it did.
     if (!stack.isClean()) {
         Label2->hide();
         Label7->hide();
+    } else if (m_savedAtClean && Label2->text() == QLatin1String("Saved")) {
+        Label2->show();
     }
+    setWindowModified(!stack.isClean());
 }
 
 namespace {

@@ -62,7 +62,7 @@ click "$editor" $((240 + 1900)) $((1200 + 1213))
 click "$editor" $((240 + 1900)) $((1200 + 919))
 # A chord of a second entered quickly: rows 18 and 19 of column 7, three pixels apart, the second
 # click well inside the double-click time.
-xdotool mousemove --window "$editor" 166 172 click 1 mousemove --window "$editor" 166 175 click 1
+point_at "$editor" 166 172; xdotool click 1; point_at "$editor" 166 175; xdotool click 1
 sleep 0.3
 click "$editor" 10087 247                 # Save It
 until_true page_has_notes || true

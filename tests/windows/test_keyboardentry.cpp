@@ -380,7 +380,7 @@ private slots:
         }
         QCOMPARE(seen.size(), std::size_t(63));
         const std::map<QString, QString> expected{
-            {"Space", "play the page"}, {"Shift+Space", "play from the cursor"}, {"Esc", "stop playing"}};
+            {"Space", "&Play"}, {"Shift+Space", "Play from &Cursor"}, {"Esc", "&Stop"}};
         QCOMPARE(playing, expected);
     }
 
