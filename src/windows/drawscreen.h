@@ -175,6 +175,9 @@ public:
     ExportMidiButton* ExportMidi = nullptr;
     // Export WAV and Export PDF, which have no button.
     ThemeExports* exports = nullptr;
+    // Whether the pages opened are kept for Open Recent in the working folder: by the program, not by
+    // the tools and tests that show pages.
+    void keepRecentPages(bool keep) { m_keepRecent = keep; }
     // The menu bar's entries by name ("File/Save", "Play/Hear Notes"), for whoever drives them.
     QAction* menuAction(const QString& path) const;
 
@@ -221,6 +224,7 @@ private:
     QList<QAction*> m_keyActions;
     QStringList m_recent;
     bool m_recentRead = false;
+    bool m_keepRecent = false;
     // Whether "Saved" showed when the page was last as its file holds it (saved, or new).
     bool m_savedAtClean = false;
 };

@@ -118,10 +118,8 @@ void DrawScreen::buildMenus() {
     pressing(file, QStringLiteral("&Open..."), DirRoute, QKeySequence::Open);
     QMenu* recent = file->addMenu(QStringLiteral("Open &Recent"));
     recent->setObjectName(QStringLiteral("RecentMenu"));
+    // The list is read when the menu first opens, not at start-up.
     connect(recent, &QMenu::aboutToShow, this, [this, recent] { fillRecentMenu(recent); });
-    // The list is read when it is first wanted, not at start-up; until then the entries are made
-    // when the menu opens.
-    fillRecentMenu(recent);
     pressing(file, QStringLiteral("&Save"), SaveIt, QKeySequence(Qt::CTRL | Qt::Key_S));
     file->addSeparator();
     connect(file->addAction(QStringLiteral("&Import...")), &QAction::triggered, this, &DrawScreen::importWanted);
@@ -238,10 +236,11 @@ void DrawScreen::fillRecentMenu(QMenu* menu) {
         auto* action = menu->addAction(QDir::toNativeSeparators(path));
         connect(action, &QAction::triggered, this, [this, path] { openRecent(path); });
     }
-    menu->setEnabled(!m_recent.isEmpty());
+    if (m_recent.isEmpty()) menu->addAction(QStringLiteral("No page opened yet"))->setEnabled(false);
 }
 
 void DrawScreen::recordOpened(const QString& path) {
+    if (!m_keepRecent) return;
     if (!m_recentRead) {
         try {
             m_recent = RecentPages::read();

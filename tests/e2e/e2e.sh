@@ -141,6 +141,13 @@ click "$editor" 10087 247
 until_true eval '[[ "$(stat -c %y "$work/run/$page1")" != "$tune1_before" ]]' || true
 shot 6-left
 
+# The Edit menu opened from the keyboard, as a user looking for undo would.
+xdotool windowfocus --sync "$editor" 2>/dev/null || true
+xdotool key alt+e
+sleep 0.5
+shot 7-menu
+xdotool key Escape
+
 fail=0
 page="$(ls "$work/run" | grep -i '^tune01\.txt$' || true)"
 [[ -n "$page" ]] || { echo "Tune01.txt not made"; ls -la "$work/run"; fail=1; }

@@ -122,13 +122,8 @@ private slots:
         QCOMPARE(m->PageGrid.code(20, 3), 23);
 
         QCOMPARE(QDir(work).entryList(QDir::Files, QDir::Name),
-                 (QStringList{"CantorixClear.txt", "CantorixHistory.txt", "CantorixRecent.txt",
-                              "CantorixSettings.txt", "Minuet01.txt", "Minuet02.txt"}));
-        // The pages opened, the last first, for File, Open Recent.
-        const QStringList recent = FileAccess::readLines(QStringLiteral("CantorixRecent.txt"));
-        QCOMPARE(recent.size(), 2);
-        QVERIFY(recent[0].endsWith(QStringLiteral("Minuet02.txt"), Qt::CaseInsensitive));
-        QVERIFY(recent[1].endsWith(QStringLiteral("Minuet01.txt"), Qt::CaseInsensitive));
+                 (QStringList{"CantorixClear.txt", "CantorixHistory.txt", "CantorixSettings.txt",
+                              "Minuet01.txt", "Minuet02.txt"}));
         for (const char* page : {"Minuet01.txt", "Minuet02.txt"})
             QCOMPARE(QFileInfo(page).size(), 8528);
         PageGrid first;
