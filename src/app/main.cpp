@@ -34,6 +34,7 @@ int runProgram(int argc, char** argv, bool& soundStarted) {
 
     CantorixMain start;
     DrawScreen editor(module);
+    editor.keepRecentPages(true);
     // The chooser and the PIC interface window are made when first wanted.
     WindowsOnDemand windows(module, editor, &player);
     // Closing the staff editor ends the program, whatever other windows are still up; a close that

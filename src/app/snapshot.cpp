@@ -119,7 +119,11 @@ int main(int argc, char** argv) {
         dir->onFile1Click(FileAccess::nameOf(args[1]));
         shown = dir.get();
     }
-    if (enlarge > 1) shown->resize(shown->size() * enlarge);
+    if (enlarge > 1) {
+        // The editor's menu bar keeps its height; the area of the controls below it is enlarged.
+        const int bar = shown == &screen ? screen.menuBarHeight() : 0;
+        shown->resize(QSize(shown->width(), shown->height() - bar) * enlarge + QSize(0, bar));
+    }
     app.processEvents();
     if (!shown->grab().save(args[2], "PNG")) {
         std::fprintf(stderr, "cantorix-snapshot: cannot write %s\n", qPrintable(args[2]));

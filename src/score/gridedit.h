@@ -7,6 +7,7 @@
 #include <QUndoCommand>
 
 #include <memory>
+#include <optional>
 
 // One user change of the page grid, as the undo stack keeps it: the cells it writes, each with the
 // code it held before and the code it holds after. Applying it (redo) writes the after codes, undoing
@@ -64,6 +65,15 @@ public:
     bool madeOnPage() const { return m_madeOnPage; }
     void setMadeOnPage(bool onPage) { m_madeOnPage = onPage; }
 
+    // Where typing went on after the edit (a letter, a rest or a bar line typed, a click that placed a
+    // symbol), so that a redo leaves the cursor there too and the next key does what it did then.
+    struct Cell {
+        int row = 0;
+        int column = 0;
+    };
+    const std::optional<Cell>& cursorAfter() const { return m_cursorAfter; }
+    void setCursorAfter(int row, int column) { m_cursorAfter = Cell{row, column}; }
+
     void redo() override;
     void undo() override;
 
@@ -72,4 +82,5 @@ private:
     Kind m_kind;
     QList<Change> m_changes;
     bool m_madeOnPage = true;
+    std::optional<Cell> m_cursorAfter;
 };

@@ -208,6 +208,7 @@ void KeyboardEditing::placeLetter(QChar letter, bool chord) {
     const int code = noteCode();
     const int column = m_cursor.column();
     auto edit = GridEdit::place(m_module.PageGrid, code, row, column);
+    edit->setCursorAfter(row, chord ? column : column + 1);
     if (!edit->changesNothing()) m_edits.push(std::move(edit));
     m_module.SavedSymbol = m_module.SelectedSymbol;
     // An accidental typed is for the next note only.
@@ -224,6 +225,7 @@ void KeyboardEditing::placeLetter(QChar letter, bool chord) {
 void KeyboardEditing::placeRest() {
     const int row = MouseEditing::snappedRow(SymbolCodes::Rest, m_cursor.row());
     auto edit = GridEdit::place(m_module.PageGrid, SymbolCodes::Rest, row, m_cursor.column());
+    edit->setCursorAfter(m_cursor.row(), m_cursor.column() + 1);
     if (!edit->changesNothing()) m_edits.push(std::move(edit));
     m_cursor.clearSelection();
     m_cursor.right();
@@ -233,6 +235,7 @@ void KeyboardEditing::placeRest() {
 void KeyboardEditing::placeBarLine() {
     const int row = MouseEditing::snappedRow(SymbolCodes::BarLine, m_cursor.row());
     auto edit = GridEdit::place(m_module.PageGrid, SymbolCodes::BarLine, row, m_cursor.column());
+    edit->setCursorAfter(m_cursor.row(), m_cursor.column() + 1);
     if (!edit->changesNothing()) m_edits.push(std::move(edit));
     m_cursor.clearSelection();
     m_cursor.right();

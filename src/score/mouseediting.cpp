@@ -45,6 +45,8 @@ void place(CantorixModule& module, PageEdits& edits, EditingView& view, PressRes
         result.placed = chosen != 0;
         result.note = SymbolCodes::isNote(chosen);
         result.placedRow = r;
+        // A click that placed a symbol moves the cursor on, as typing does.
+        if (result.placed) edit->setCursorAfter(row, column + 1);
         edits.push(std::move(edit));
     } else {
         edits.markChanged();

@@ -21,6 +21,7 @@
 #include "windows/printbutton.h"
 #include "windows/staffediting.h"
 
+#include <QMenuBar>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -94,6 +95,10 @@ DrawScreen::~DrawScreen() {
 DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent), m_module(module) {
     setWindowTitle(QStringLiteral("Draw Screen - PIC Cantorix 03DEC06"));
     MusicFont::ensureLoaded();
+    // The controls stand in twips on the client area; the menu bar lies above it and the window is
+    // taller by the bar.
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("EditorClient"));
 
     // The brackets lie under the picture, which covers part of them.
     const int bracketY[2] = {1560, 5040};
@@ -161,8 +166,13 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
     ExportMidi->pageOnScreen = true;
     placeControl(ExportMidi, QRect(11010, 480, 885, 240));
 
-    resize(qRound(toPixels(WidthTwips)), qRound(toPixels(HeightTwips)));
+    buildMenus();
+    resize(qRound(toPixels(WidthTwips)), menuBarHeight() + qRound(toPixels(HeightTwips)));
     setMinimumSize(size());
+}
+
+int DrawScreen::menuBarHeight() const {
+    return m_menuBar ? m_menuBar->sizeHint().height() : 0;
 }
 
 void DrawScreen::placeControl(QWidget* control, const QRect& twips) {
@@ -173,6 +183,8 @@ void DrawScreen::placeControl(QWidget* control, const QRect& twips) {
             return;
         }
     }
+    // Made on the window by its builder; it belongs on the client area, below the menu bar.
+    if (control->parentWidget() == this) control->setParent(m_client);
     m_placed.append({control, twips, control->font().pointSizeF()});
     applyScale(m_placed.last());
 }
@@ -198,8 +210,11 @@ void DrawScreen::applyScale(const Placed& p) {
 
 void DrawScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    const int bar = menuBarHeight();
+    if (m_menuBar) m_menuBar->setGeometry(0, 0, event->size().width(), bar);
+    m_client->setGeometry(0, bar, event->size().width(), event->size().height() - bar);
     const double sx = event->size().width() / (WidthTwips / 15.0);
-    const double sy = event->size().height() / (HeightTwips / 15.0);
+    const double sy = (event->size().height() - bar) / (HeightTwips / 15.0);
     const double s = std::max(1.0, std::min(sx, sy));
     if (s != m_scale) {
         m_scale = s;
@@ -273,6 +288,7 @@ void DrawScreen::showPageSaved() {
     Label2->setText(QStringLiteral("Saved"));
     Label2->show();
     Label7->hide();
+    m_savedAtClean = true;
     m_edits->pageSaved();
 }
 
@@ -322,9 +338,12 @@ void DrawScreen::LoadPage() {
         PageFile::fill(text, m_module.PageGrid);
     }
     // What the file filled is the page as loaded; the edits of the page before it are gone.
+    m_savedAtClean = false;
     m_edits->startNewHistory();
     RedrawNotes();
     m_module.GridShown = 0;
+    showTitle();
+    recordOpened(m_module.WorkFilePath);
 }
 
 void DrawScreen::onLoadItClicked() {
@@ -350,4 +369,5 @@ void DrawScreen::showNewPage() {
     }
     // The reader hides "Saved"; the new page has just been written, so it shows.
     Label2->show();
+    m_savedAtClean = true;
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPushButton>
 #include <QRect>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -20,11 +21,13 @@ class KeyboardEditing;
 class KeyboardView;
 class PageEdits;
 class QAction;
+class QMenuBar;
 class PagePicture;
 class PlayerBar;
 class PrintButton;
 class ExportMidiButton;
 class StaffEditing;
+class ThemeExports;
 struct CantorixModule;
 
 // The staff editor window: the four staves on Picture1, the page writer and reader, and the labels
@@ -35,6 +38,10 @@ class DrawScreen : public QWidget {
 public:
     static constexpr int WidthTwips = 11880;
     static constexpr int HeightTwips = 8595;
+
+    // What the Unit menu asks of the PIC interface window.
+    enum class UnitStep { Open, Compile, Send, Decode, Ports };
+    Q_ENUM(UnitStep)
 
     explicit DrawScreen(CantorixModule& module, QWidget* parent = nullptr);
     ~DrawScreen() override;
@@ -72,6 +79,11 @@ public:
     // Every key of the editor, one action each, all made in one place (drawscreenkeys.cpp). The
     // action's text names what the key does; its shortcuts are the keys.
     const QList<QAction*>& keyActions() const { return m_keyActions; }
+
+    // The area below the menu bar where the controls stand; twips count from its top left corner.
+    QWidget* client() const { return m_client; }
+    QMenuBar* menuBar() const { return m_menuBar; }
+    int menuBarHeight() const;
 
     // Scale of the window: 1.0 at 15 twips to a pixel.
     double scale() const { return m_scale; }
@@ -127,6 +139,13 @@ signals:
     // playing is to stop.
     void playWanted(bool fromCursor);
     void stopWanted();
+    // File, New Theme: the chooser is to show with its name box ready for MAKE FILE; File, Import:
+    // the chooser's Import is to run.
+    void newThemeWanted();
+    void importWanted();
+    // The Unit menu: the PIC interface window is to open for the page named in LoadedFile and take
+    // the step.
+    void unitStepWanted(const QString& loadedFile, DrawScreen::UnitStep step);
 
 public:
     ::Picture1* Picture1 = nullptr;
@@ -156,6 +175,13 @@ public:
     PlayerBar* playerBar = nullptr;
     PrintButton* Print = nullptr;
     ExportMidiButton* ExportMidi = nullptr;
+    // Export WAV and Export PDF, which have no button.
+    ThemeExports* exports = nullptr;
+    // Whether the pages opened are kept for Open Recent in the working folder: by the program, not by
+    // the tools and tests that show pages.
+    void keepRecentPages(bool keep) { m_keepRecent = keep; }
+    // The menu bar's entries by name ("File/Save", "Play/Hear Notes"), for whoever drives them.
+    QAction* menuAction(const QString& path) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -174,12 +200,22 @@ private:
     // Keyboard editing, the key table and the undo and redo controls.
     void buildKeys();
     void followHistory();
+    // The menu bar: every action of the window's buttons and keys (editormenus.cpp).
+    void buildMenus();
+    // The window's title: the page's name, marked while it has unsaved changes.
+    void showTitle();
+    // Open Recent: the page put first in the list of pages opened; a page of the list opened.
+    void recordOpened(const QString& path);
+    void openRecent(const QString& path);
+    void fillRecentMenu(class QMenu* menu);
     // The cursor and selection marks over the picture; with `pitch`, the pitch display shows the
     // cursor's cell too.
     void showCursor(bool pitch);
     friend class EditorKeyboardView;
 
     CantorixModule& m_module;
+    QWidget* m_client = nullptr;
+    QMenuBar* m_menuBar = nullptr;
     QList<Placed> m_placed;
     double m_scale = 1.0;
     PageEdits* m_edits = nullptr;
@@ -188,4 +224,9 @@ private:
     std::unique_ptr<KeyboardView> m_keyView;
     std::unique_ptr<KeyboardEditing> m_keys;
     QList<QAction*> m_keyActions;
+    QStringList m_recent;
+    bool m_recentRead = false;
+    bool m_keepRecent = false;
+    // Whether "Saved" showed when the page was last as its file holds it (saved, or new).
+    bool m_savedAtClean = false;
 };

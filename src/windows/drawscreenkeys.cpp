@@ -219,11 +219,14 @@ void DrawScreen::followHistory() {
     UndoEdit->setToolTip(tip(QStringLiteral("Undo"), kUndoKeys, stack.canUndo(), stack.undoText()));
     RedoEdit->setEnabled(stack.canRedo());
     RedoEdit->setToolTip(tip(QStringLiteral("Redo"), kRedoKeys, stack.canRedo(), stack.redoText()));
-    // The page is no longer as saved.
+    // The page is no longer as saved; undone back to it, it is again, and "Saved" shows as it did.
     if (!stack.isClean()) {
         Label2->hide();
         Label7->hide();
+    } else if (m_savedAtClean && Label2->text() == QLatin1String("Saved")) {
+        Label2->show();
     }
+    setWindowModified(!stack.isClean());
 }
 
 namespace {
@@ -255,7 +258,10 @@ void DrawScreen::redo() {
     if (!stack.canRedo()) return;
     const auto* edit = dynamic_cast<const GridEdit*>(stack.command(stack.index()));
     stack.redo();
-    if (followsCursor(edit)) m_keys->goTo(edit->changes().last().row, edit->changes().last().column);
+    if (edit && edit->cursorAfter())
+        m_keys->goTo(edit->cursorAfter()->row, edit->cursorAfter()->column);
+    else if (followsCursor(edit))
+        m_keys->goTo(edit->changes().last().row, edit->changes().last().column);
 }
 
 void DrawScreen::showCursor(bool pitch) {

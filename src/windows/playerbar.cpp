@@ -87,7 +87,8 @@ PlayerBar::PlayerBar(DrawScreen& window) : QObject(&window) {
     window.placeControl(PlayPage, QRect(750, 990, 390, 210));
     window.placeControl(PlayTheme, QRect(1170, 990, 570, 210));
     window.placeControl(StopPlay, QRect(1770, 990, 390, 210));
-    window.placeControl(HearNotes, QRect(8940, 990, 1350, 210));
+    // Right of the placed row's number in Label9 (three digits at most), which it would cover.
+    window.placeControl(HearNotes, QRect(9300, 990, 1020, 210));
     window.placeControl(PlayerSetup, QRect(8295, 975, 570, 225));
     window.placeControl(Playing, QRect(780, 8445, 9000, 150));
     showPlaying(false);

@@ -11,6 +11,10 @@
 #include "windows/editorplayer.h"
 #include "windows/folderlist.h"
 
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
 namespace {
 
 // What the chooser sends the editor, and what it takes from it.
@@ -20,6 +24,34 @@ void wireChooserToEditor(DrawScreen& editor, CantorixDir& chooser, ProgramPlayer
     QObject::connect(&chooser, &CantorixDir::newPageMade, &editor, &DrawScreen::showNewPage);
     chooser.setEdits(&editor.edits());
     if (player) chooser.setPlayer(player);
+}
+
+// The Unit menu's steps, taken on the PIC interface window as its buttons take them.
+void takeUnitStep(CantorixToolbox& toolbox, const QString& loadedFile, DrawScreen::UnitStep step) {
+    toolbox.openFromEditor(loadedFile);
+    switch (step) {
+    case DrawScreen::UnitStep::Open:
+        break;
+    case DrawScreen::UnitStep::Compile:
+        toolbox.CompPIC->click();
+        break;
+    case DrawScreen::UnitStep::Send:
+        toolbox.SendData->click();
+        break;
+    case DrawScreen::UnitStep::Decode:
+        toolbox.Decode->click();
+        break;
+    case DrawScreen::UnitStep::Ports:
+        toolbox.PortList->setFocus();
+        break;
+    }
+}
+
+// File, New Theme: the chooser with its name box ready for MAKE FILE.
+void startNewTheme(CantorixDir& chooser) {
+    chooser.showForEditor();
+    chooser.Text3->setFocus();
+    chooser.Text3->selectAll();
 }
 
 void wireToolboxToEditor(DrawScreen& editor, CantorixToolbox& toolbox, ProgramPlayer* player) {
@@ -38,10 +70,16 @@ void wireWindows(DrawScreen& editor, CantorixDir* chooser, CantorixToolbox* tool
         QObject::connect(&editor, &DrawScreen::chooserWanted, chooser, &CantorixDir::showForEditor);
         QObject::connect(&editor, &DrawScreen::chooserUnwanted, chooser, &QWidget::hide);
         QObject::connect(&editor, &DrawScreen::newPageWanted, chooser, &CantorixDir::makeFileFor);
+        QObject::connect(&editor, &DrawScreen::newThemeWanted, chooser, [chooser] { startNewTheme(*chooser); });
+        QObject::connect(&editor, &DrawScreen::importWanted, chooser, [chooser] { chooser->ImportMidi->click(); });
         wireChooserToEditor(editor, *chooser, player);
     }
     if (toolbox) {
         QObject::connect(&editor, &DrawScreen::picInterfaceWanted, toolbox, &CantorixToolbox::openFromEditor);
+        QObject::connect(&editor, &DrawScreen::unitStepWanted, toolbox,
+                         [toolbox](const QString& loadedFile, DrawScreen::UnitStep step) {
+                             takeUnitStep(*toolbox, loadedFile, step);
+                         });
         wireToolboxToEditor(editor, *toolbox, player);
     }
     if (player) new EditorPlayer(editor, *player);
@@ -57,6 +95,12 @@ WindowsOnDemand::WindowsOnDemand(CantorixModule& module, DrawScreen& editor, Pro
                      [this](const QString& stem) { chooser().makeFileFor(stem); });
     QObject::connect(&editor, &DrawScreen::picInterfaceWanted, &m_links,
                      [this](const QString& loadedFile) { toolbox().openFromEditor(loadedFile); });
+    QObject::connect(&editor, &DrawScreen::newThemeWanted, &m_links, [this] { startNewTheme(chooser()); });
+    QObject::connect(&editor, &DrawScreen::importWanted, &m_links, [this] { chooser().ImportMidi->click(); });
+    QObject::connect(&editor, &DrawScreen::unitStepWanted, &m_links,
+                     [this](const QString& loadedFile, DrawScreen::UnitStep step) {
+                         takeUnitStep(toolbox(), loadedFile, step);
+                     });
     if (player) new EditorPlayer(editor, *player);
 }
 

@@ -40,7 +40,9 @@ Run cli(const QStringList& args, const QString& folder) {
 QImage editorWindow(const QString& page, const QString& folder) {
     const QString png = QDir(folder).filePath(QStringLiteral("editor.png"));
     if (run(QStringLiteral(CANTORIX_BIN_DIR "/cantorix-snapshot"), {page, png}).status != 0) return {};
-    return QImage(png);
+    // The editor's area lies below its menu bar, at the bottom of the window.
+    const QImage window(png);
+    return window.copy(0, window.height() - 573, window.width(), 573);
 }
 
 } // namespace

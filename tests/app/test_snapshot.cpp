@@ -43,8 +43,14 @@ private slots:
         QCOMPARE(run(args), 0);
         QImage image(out);
         QVERIFY(!image.isNull());
-        QCOMPARE(image.width(), qRound(11880 * scale / 15));
-        QCOMPARE(image.height(), qRound(8595 * scale / 15));
+        // The window: the menu bar, and below it the editor's area at the scale asked for.
+        const QSize area(qRound(11880 * scale / 15), qRound(8595 * scale / 15));
+        QCOMPARE(image.width(), area.width());
+        QVERIFY(image.height() > area.height() && image.height() < area.height() + 60);
+        const auto belowBar = [&area](const QImage& window) {
+            return window.copy(0, window.height() - area.height(), area.width(), area.height());
+        };
+        image = belowBar(image);
 
         // An empty page at the same scale: staves, clefs and the window, no symbols.
         PageGrid empty;
@@ -55,7 +61,7 @@ private slots:
         args[0] = emptyPage;
         args[1] = emptyOut;
         QCOMPARE(run(args), 0);
-        const QImage blank(emptyOut);
+        const QImage blank = belowBar(QImage(emptyOut));
         QCOMPARE(blank.size(), image.size());
 
         // The sample's symbols darken the music columns of both staff pairs; the clefs are on both.

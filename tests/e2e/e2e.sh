@@ -62,7 +62,7 @@ click "$editor" $((240 + 1900)) $((1200 + 1213))
 click "$editor" $((240 + 1900)) $((1200 + 919))
 # A chord of a second entered quickly: rows 18 and 19 of column 7, three pixels apart, the second
 # click well inside the double-click time.
-xdotool mousemove --window "$editor" 166 172 click 1 mousemove --window "$editor" 166 175 click 1
+point_at "$editor" 166 172; xdotool click 1; point_at "$editor" 166 175; xdotool click 1
 sleep 0.3
 click "$editor" 10087 247                 # Save It
 until_true page_has_notes || true
@@ -140,6 +140,13 @@ no_message_box || { asked=1; shot 6-asked; xdotool key Escape; sleep 0.5; }
 click "$editor" 10087 247
 until_true eval '[[ "$(stat -c %y "$work/run/$page1")" != "$tune1_before" ]]' || true
 shot 6-left
+
+# The Edit menu opened from the keyboard, as a user looking for undo would.
+xdotool windowfocus --sync "$editor" 2>/dev/null || true
+xdotool key alt+e
+sleep 0.5
+shot 7-menu
+xdotool key Escape
 
 fail=0
 page="$(ls "$work/run" | grep -i '^tune01\.txt$' || true)"

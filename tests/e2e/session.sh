@@ -38,10 +38,24 @@ window() {
   echo "no window '$1'" >&2
   return 1
 }
+# Where a window's controls begin, in pixels from its top: the staff editor's stand below its menu
+# bar, and its twips count from there; the other windows have no bar.
+client_top() {
+  local id="$1" height
+  [[ "$id" == "${editor:-}" ]] || { echo 0; return; }
+  height="$(xdotool getwindowgeometry --shell "$id" | sed -n 's/^HEIGHT=//p')"
+  echo $((height - 573))
+}
+# Moves the pointer to a position in pixels of a window's controls (below the editor's menu bar).
+point_at() {
+  local id="$1" x="$2" y="$3"
+  xdotool mousemove --window "$id" "$x" $((y + $(client_top "$id")))
+}
 # Clicks at a position in twips (15 twips to a pixel) inside a window.
 click() {
   local id="$1" x="$2" y="$3"
-  xdotool mousemove --window "$id" $(((x + 7) / 15)) $(((y + 7) / 15)) click 1
+  point_at "$id" $(((x + 7) / 15)) $(((y + 7) / 15))
+  xdotool click 1
   sleep 0.3
 }
 # Presses Return in the next message box and waits until it has gone.

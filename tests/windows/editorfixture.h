@@ -63,7 +63,8 @@ struct EditorFixture {
     }
     // A click on the window at a position in twips: the label lying on top there receives it.
     void clickWindow(QPointF twips) {
-        QTest::mouseClick(screen->windowHandle(), Qt::LeftButton, {}, windowPixels(twips));
+        QTest::mouseClick(screen->windowHandle(), Qt::LeftButton, {},
+                          windowPixels(twips) + screen->client()->pos());
     }
 
     // Names of the palette labels shown as chosen.

@@ -63,7 +63,11 @@ private slots:
         Editor e;
         DrawScreen& w = *e.screen;
         QCOMPARE(w.windowTitle(), QStringLiteral("Draw Screen - PIC Cantorix 03DEC06"));
-        QCOMPARE(w.size(), QSize(792, 573));
+        // The layout's area below the menu bar; the window is taller by the bar.
+        QCOMPARE(w.client()->size(), QSize(792, 573));
+        QVERIFY(w.menuBarHeight() > 0);
+        QCOMPARE(w.client()->geometry(), QRect(0, w.menuBarHeight(), 792, 573));
+        QCOMPARE(w.size(), QSize(792, 573 + w.menuBarHeight()));
         QCOMPARE(w.Picture1->geometry(), QRect(16, 80, 777, 497));
         QCOMPARE(w.SaveIt->geometry(), QRect(656, 0, 33, 33));
         QCOMPARE(w.LoadedFile->text(), QStringLiteral("No file selected yet"));

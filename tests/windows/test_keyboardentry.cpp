@@ -76,6 +76,12 @@ private slots:
             << "C D E Ctrl+Z Ctrl+Z Ctrl+Y Ctrl+Z Ctrl+Shift+Z" << Cells{{13, 2, 5}, {12, 3, 5}} << 0;
         QTest::newRow("after undo, typing goes on where the undone note was")
             << "C D Ctrl+Z E" << Cells{{13, 2, 5}, {11, 3, 5}} << 0;
+        QTest::newRow("after redo, typing goes on after the redone note")
+            << "C D Ctrl+Z Ctrl+Y E" << Cells{{13, 2, 5}, {12, 3, 5}, {11, 4, 5}} << 0;
+        QTest::newRow("after redo of a chord note, the next one joins its column")
+            << "Shift+C Ctrl+Z Ctrl+Y Shift+E G" << Cells{{13, 2, 5}, {11, 2, 5}, {9, 2, 5}} << 0;
+        QTest::newRow("after redo of a rest and a bar line, typing goes on after them")
+            << "R | Ctrl+Z Ctrl+Z Ctrl+Y Ctrl+Y C" << Cells{{14, 2, 27}, {4, 3, 23}, {13, 4, 5}} << 0;
         QTest::newRow("Insert: an empty column on the cursor's staff")
             << "Tab C Shift+Tab Left C Home Insert" << Cells{{13, 3, 5}, {39, 2, 5}} << 0;
         QTest::newRow("Ctrl+Insert: on all four staves")
@@ -374,7 +380,7 @@ private slots:
         }
         QCOMPARE(seen.size(), std::size_t(63));
         const std::map<QString, QString> expected{
-            {"Space", "play the page"}, {"Shift+Space", "play from the cursor"}, {"Esc", "stop playing"}};
+            {"Space", "&Play"}, {"Shift+Space", "Play from &Cursor"}, {"Esc", "&Stop"}};
         QCOMPARE(playing, expected);
     }
 

@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(pdfInfo(w.pdf(), QStringLiteral("Page size")), QStringLiteral("842 x 595 pts (A4)"));
         const QList<QStringList> words = pdfWords(w.pdf());
         QCOMPARE(words.size(), pages.size());
-        const QImage editor = w.f.screen->grab().toImage();
+        const QImage editor = w.f.screen->client()->grab().toImage();
         for (int i = 0; i < pages.size(); ++i) {
             QCOMPARE(words[i], (QStringList{QStringLiteral("DENSE"), QStringLiteral("page"),
                                             QString::number(pages[i])}));
