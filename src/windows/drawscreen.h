@@ -200,6 +200,7 @@ private:
     // Keyboard editing, the key table and the undo and redo controls.
     void buildKeys();
     void followHistory();
+    void showSavedAgain();
     // The menu bar: every action of the window's buttons and keys (editormenus.cpp).
     void buildMenus();
     // The window's title: the page's name, marked while it has unsaved changes.

@@ -203,6 +203,8 @@ void DrawScreen::buildKeys() {
     connect(&stack, &QUndoStack::indexChanged, this, &DrawScreen::followHistory);
     connect(&stack, &QUndoStack::cleanChanged, this, &DrawScreen::followHistory);
     connect(m_edits, &PageEdits::historyStarted, this, [this] {
+        // A page of its own: whether it shows "Saved" is for the step that started it to say.
+        m_savedAtClean = false;
         m_keys->pageChanged();
         followHistory();
     });
@@ -219,14 +221,12 @@ void DrawScreen::followHistory() {
     UndoEdit->setToolTip(tip(QStringLiteral("Undo"), kUndoKeys, stack.canUndo(), stack.undoText()));
     RedoEdit->setEnabled(stack.canRedo());
     RedoEdit->setToolTip(tip(QStringLiteral("Redo"), kRedoKeys, stack.canRedo(), stack.redoText()));
-    // The page is no longer as saved; undone back to it, it is again, and "Saved" shows as it did.
+    // The page is no longer as saved.
     if (!stack.isClean()) {
         Label2->hide();
         Label7->hide();
-    } else if (m_savedAtClean && Label2->text() == QLatin1String("Saved")) {
-        Label2->show();
     }
-    setWindowModified(!stack.isClean());
+    if (windowTitle().contains(QLatin1String("[*]"))) setWindowModified(!stack.isClean());
 }
 
 namespace {
@@ -245,11 +245,17 @@ bool followsCursor(const GridEdit* edit) {
 }
 } // namespace
 
+void DrawScreen::showSavedAgain() {
+    // Undone or redone back to the page as saved, it is again, and "Saved" shows as it did.
+    if (m_edits->stack().isClean() && m_savedAtClean && Label2->text() == QLatin1String("Saved")) Label2->show();
+}
+
 void DrawScreen::undo() {
     QUndoStack& stack = m_edits->stack();
     if (!stack.canUndo()) return;
     const auto* edit = dynamic_cast<const GridEdit*>(stack.command(stack.index() - 1));
     stack.undo();
+    showSavedAgain();
     if (followsCursor(edit)) m_keys->goTo(edit->changes().first().row, edit->changes().first().column);
 }
 
@@ -258,6 +264,7 @@ void DrawScreen::redo() {
     if (!stack.canRedo()) return;
     const auto* edit = dynamic_cast<const GridEdit*>(stack.command(stack.index()));
     stack.redo();
+    showSavedAgain();
     if (edit && edit->cursorAfter())
         m_keys->goTo(edit->cursorAfter()->row, edit->cursorAfter()->column);
     else if (followsCursor(edit))

@@ -220,6 +220,7 @@ void DrawScreen::showTitle() {
         return;
     }
     setWindowTitle(m_module.selectedName() + QStringLiteral("[*] - ") + kBaseTitle);
+    setWindowModified(!m_edits->stack().isClean());
 }
 
 void DrawScreen::fillRecentMenu(QMenu* menu) {

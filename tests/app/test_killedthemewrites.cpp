@@ -129,7 +129,9 @@ private slots:
             QProcess slow;
             const qint64 pid = startSlowed(slow, work.path(), arguments(command));
             QVERIFY(pid > 0);
-            QThread::usleep(random.bounded(quint32(slowed * 1000)));
+            // Up to half as long again as the whole run took, so that on a machine slower now than
+            // for the reference some rounds still end before their kill.
+            QThread::usleep(random.bounded(quint32(slowed * 1500)));
             ::kill(pid, SIGKILL);
             QVERIFY(slow.waitForFinished(30000));
             // The kill landed inside the writing when it left something of it behind.
