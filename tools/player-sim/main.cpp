@@ -50,6 +50,28 @@ void onSignal(int) {
     interrupted = 1;
 }
 
+const char* const kHelp =
+    "usage: player-sim --image FILE [--size 8K|32K] [--pace] [--latency MS]\n"
+    "                  [--fault silent|reply=X|lowercase|slow=MS|hangup=K|mute=K]\n"
+    "\n"
+    "Plays the player unit on a pseudo-terminal: prints the terminal's device path, answers the\n"
+    "upload's handshake and every data byte, writes what it received into an EEPROM image, then\n"
+    "prints \"received N bytes\" and ends.\n"
+    "\n"
+    "  --image FILE     the EEPROM image written (from address 0; the rest erased to FF)\n"
+    "  --size 8K|32K    the image's size: a 24LC64 or a 24LC256 (32K unless told)\n"
+    "  --pace           answer at the speed of a real 9600-baud line (about 2 ms a byte)\n"
+    "  --latency MS     hold every answer until the next multiple of MS milliseconds, as a USB\n"
+    "                   adapter's latency timer does (16 for an FTDI chip as it comes)\n"
+    "  --fault F        misbehave:\n"
+    "                     silent     never answer\n"
+    "                     reply=X    answer X to the handshake\n"
+    "                     lowercase  answer \"s\" to the handshake\n"
+    "                     slow=MS    every answer late by MS milliseconds\n"
+    "                     hangup=K   hang up after K data bytes\n"
+    "                     mute=K     after K data bytes, stay on the line without answering\n"
+    "  --help           this text\n";
+
 [[noreturn]] void usage(const char* why) {
     std::fprintf(stderr,
                  "player-sim: %s\n"
@@ -77,7 +99,10 @@ Options parseOptions(int argc, char** argv) {
             if (i + 1 >= argc) usage(("missing value after " + a).c_str());
             return argv[++i];
         };
-        if (a == "--image") {
+        if (a == "--help" || a == "-h") {
+            std::fputs(kHelp, stdout);
+            std::exit(0);
+        } else if (a == "--image") {
             o.image = value();
         } else if (a == "--size") {
             const std::string v = value();
