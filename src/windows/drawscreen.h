@@ -93,8 +93,12 @@ public slots:
     void showNewPage();
 
     void onSaveItClicked();
-    // Clear: the question, the grid flag reset and the picture emptied; the page grid stays.
+    // Clear: the question, then every symbol taken off the page as one edit, and the picture
+    // emptied, clefs too, until Redo or an undo draws it again.
     void onClearItClicked();
+    // The picture alone emptied after the question, as taking up a key sign does before the page is
+    // drawn again; the page grid stays.
+    void clearPicture();
     void onLoadItClicked();
     void onDoGridClicked();
     void onBackPageClicked();
