@@ -154,6 +154,7 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
     playerBar = new PlayerBar(*this);
     buildNavigation();
     buildKeys();
+    buildKeeping();
     Print = new PrintButton(m_module, this);
     placeControl(Print, QRect(8880, 480, 495, 240));
     ExportMidi = new ExportMidiButton(m_module, this);
@@ -269,6 +270,7 @@ void DrawScreen::SavePage() {
     Label2->show();
     Label7->hide();
     m_edits->pageSaved();
+    discardKeptWork();
 }
 
 void DrawScreen::onSaveItClicked() {

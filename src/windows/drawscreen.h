@@ -2,6 +2,7 @@
 
 #include "windows/shapebox.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
@@ -20,6 +21,8 @@ class KeyboardEditing;
 class KeyboardView;
 class PageEdits;
 class QAction;
+class QTimer;
+struct UnsavedPage;
 class PagePicture;
 class PlayerBar;
 class PrintButton;
@@ -78,6 +81,17 @@ public:
     // Puts a control at a position and size in twips, now and whenever the window is rescaled; its
     // font is scaled with it.
     void placeControl(QWidget* control, const QRect& twips);
+
+    // At start-up, once the welcome and the checks are done: when the last run ended without saving
+    // (killed, crashed, the power cut), asks whether to restore the page it kept. Yes (the default)
+    // shows it with the edits, unsaved; No throws them away. A damaged file is reported and set
+    // aside. Looks for the file once and does nothing more when there is none.
+    void offerUnsavedWork();
+    // Keeps the page, when it has unsaved edits, where the next start finds it (else keeps nothing);
+    // run by the keep timer a little after an edit. A failure is reported once, until a keep works.
+    void keepUnsavedWork();
+    // Started by an edit, not restarted by the edits that follow it.
+    const QTimer& keepTimer() const { return *m_keepTimer; }
 
     // The unsaved-changes question: asked only when the page has unsaved changes; Yes saves. The page
     // is drawn again after either answer.
@@ -180,6 +194,11 @@ private:
     // cursor's cell too.
     void showCursor(bool pitch);
     friend class EditorKeyboardView;
+    // The keep timer and what ends the need for a kept page: a save, another page, a normal end.
+    void buildKeeping();
+    void pageEdited();
+    void discardKeptWork();
+    void restoreUnsavedPage(const UnsavedPage& unsaved);
 
     CantorixModule& m_module;
     QList<Placed> m_placed;
@@ -190,4 +209,8 @@ private:
     std::unique_ptr<KeyboardView> m_keyView;
     std::unique_ptr<KeyboardEditing> m_keys;
     QList<QAction*> m_keyActions;
+    QTimer* m_keepTimer = nullptr;
+    QDateTime m_lastEdit;
+    bool m_keepFailed = false;
+    bool m_restoring = false;
 };
