@@ -42,11 +42,11 @@ QByteArray checkOf(const QByteArray& page) {
     throw Failure(Failure::TypeMismatch, QStringLiteral("line %1: %2").arg(line).arg(what));
 }
 
-QString path() {
+} // namespace
+
+QString filePath() {
     return FileAccess::join(FileAccess::workingFolder(), FileName);
 }
-
-} // namespace
 
 UnsavedPage ofModule(const CantorixModule& module, const QDateTime& edited) {
     return {module.selectedPath(), module.selectedName(), edited,
@@ -102,34 +102,31 @@ UnsavedPage parse(const QByteArray& bytes) {
 bool isKept() {
     // The program's own name as it writes it: one look, where matching the name without regard to
     // case would read the whole folder at every start.
-    return QFileInfo::exists(path());
+    return QFileInfo::exists(filePath());
 }
 
 void keep(const UnsavedPage& unsaved) {
-    FileAccess::writeBytes(path(), format(unsaved));
+    FileAccess::writeBytes(filePath(), format(unsaved));
 }
 
 UnsavedPage read() {
-    const QString file = path();
-    try {
-        if (FileAccess::size(file) > MaxFileBytes)
-            throw Failure(Failure::TypeMismatch,
-                          QStringLiteral("it is larger than any page the program keeps (%1 bytes)")
-                              .arg(FileAccess::size(file)));
-        return parse(FileAccess::readBytes(file));
-    } catch (const Failure& f) {
-        throw Failure(f.number(), file + QStringLiteral(": ") + f.description());
-    }
+    const QString file = filePath();
+    if (FileAccess::size(file) > MaxFileBytes)
+        throw Failure(Failure::TypeMismatch,
+                      QStringLiteral("it is larger than any page the program keeps (%1 bytes)")
+                          .arg(FileAccess::size(file)));
+    return parse(FileAccess::readBytes(file));
 }
 
 void discard() {
-    const QString file = path();
-    if (FileAccess::exists(file) && !FileAccess::remove(file))
+    if (!isKept()) return;
+    const QString file = filePath();
+    if (!FileAccess::remove(file))
         throw Failure(Failure::PermissionDenied, file + QStringLiteral(" could not be removed"));
 }
 
 void setAside() {
-    const QString file = path();
+    const QString file = filePath();
     FileAccess::writeBytes(FileAccess::join(FileAccess::workingFolder(), DamagedFileName),
                            FileAccess::readBytes(file));
     discard();
@@ -146,10 +143,8 @@ QString questionText(const UnsavedPage& unsaved) {
 }
 
 QString damagedText(const QString& fault, bool setAside) {
-    QString text = QStringLiteral("The unsaved work kept from the last run cannot be restored: ") + fault;
-    if (setAside)
-        text += QStringLiteral(". It was set aside as ") + DamagedFileName + QStringLiteral(" in ") +
-                FileAccess::workingFolder();
+    QString text = QStringLiteral("The unsaved work of the last run is not restored: ") + fault + u'.';
+    if (setAside) text += QStringLiteral(" Set aside as ") + DamagedFileName + u'.';
     return text;
 }
 

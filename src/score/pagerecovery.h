@@ -53,8 +53,10 @@ QByteArray format(const UnsavedPage& unsaved);
 // Throws Failure saying what is wrong, on which line, when the bytes are not a whole file.
 UnsavedPage parse(const QByteArray& bytes);
 
+// The file's full path, in the working folder.
+QString filePath();
 // The file in the working folder: whether there is one (a single look at the folder), written whole
-// and atomically, read (throws Failure naming the file), removed when there is one.
+// and atomically, read (throws Failure saying what is wrong), removed when there is one.
 bool isKept();
 void keep(const UnsavedPage& unsaved);
 UnsavedPage read();
@@ -64,7 +66,8 @@ void setAside();
 
 // The question at start-up, naming the page and when it was last edited.
 QString questionText(const UnsavedPage& unsaved);
-// What the message window says of a damaged file: the fault, and where the file went.
+// What the message window says of a damaged file (its context names the file): the fault, and
+// where the file went.
 QString damagedText(const QString& fault, bool setAside);
 
 // The edit that puts the kept page into the grid as it stands: every cell a page file holds that

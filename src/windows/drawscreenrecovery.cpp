@@ -48,7 +48,7 @@ void DrawScreen::keepUnsavedWork() {
         if (m_keepFailed) return;
         // Told once: the edits go on, but a crash now would lose them.
         m_keepFailed = true;
-        m_module.ErrorContext = PageRecovery::FileName;
+        m_module.ErrorContext = PageRecovery::filePath();
         reportFailure(m_module, f);
     }
 }
@@ -58,7 +58,7 @@ void DrawScreen::discardKeptWork() {
     try {
         PageRecovery::discard();
     } catch (const Failure& f) {
-        m_module.ErrorContext = PageRecovery::FileName;
+        m_module.ErrorContext = PageRecovery::filePath();
         reportFailure(m_module, f);
     }
 }
@@ -75,7 +75,7 @@ void DrawScreen::offerUnsavedWork() {
         } catch (const Failure&) {
             setAside = false;
         }
-        m_module.ErrorContext = PageRecovery::FileName;
+        m_module.ErrorContext = PageRecovery::filePath();
         reportFailure(m_module, Failure(f.number(), PageRecovery::damagedText(f.description(), setAside)));
         return;
     }

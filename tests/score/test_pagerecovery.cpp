@@ -138,7 +138,7 @@ private slots:
             PageRecovery::read();
             QFAIL("a damaged file was read");
         } catch (const Failure& f) {
-            QCOMPARE(f.description(), file + ": line 2: the file ends before its page");
+            QCOMPARE(f.description(), QString("line 2: the file ends before its page"));
         }
         PageRecovery::setAside();
         QVERIFY(!PageRecovery::isKept());
@@ -158,8 +158,7 @@ private slots:
             PageRecovery::read();
             QFAIL("a huge file was read");
         } catch (const Failure& f) {
-            QVERIFY2(f.description().endsWith("it is larger than any page the program keeps (65537 bytes)"),
-                     qPrintable(f.description()));
+            QCOMPARE(f.description(), QString("it is larger than any page the program keeps (65537 bytes)"));
         }
     }
 

@@ -217,9 +217,10 @@ private slots:
         QVERIFY(s.f.dialogs.shown.isEmpty());
         QCOMPARE(s.failures.numbers.size(), 1);
         const ErrorTexts& told = s.failures.shown[0];
-        const QString all = told.Label7 + u'|' + told.Label2;
-        QVERIFY2(all.contains(s.keptFile() + ": line 3: the file ends before its page"), qPrintable(all));
-        QVERIFY2(all.contains("set aside as CantorixUnsaved.damaged.txt"), qPrintable(all));
+        QCOMPARE(told.Label7, s.keptFile());
+        QCOMPARE(told.Label2,
+                 QString("The unsaved work of the last run is not restored: line 3: the file ends "
+                         "before its page. Set aside as CantorixUnsaved.damaged.txt."));
         QVERIFY(!s.kept());
         QCOMPARE(bytesOf(s.work.path() + "/CantorixUnsaved.damaged.txt"),
                  QByteArray("Cantorix unsaved page 1\r\npath=/t/A01.TXT\r\nna"));
