@@ -49,7 +49,10 @@ QString filePath() {
 }
 
 UnsavedPage ofModule(const CantorixModule& module, const QDateTime& edited) {
-    return {module.selectedPath(), module.selectedName(), edited,
+    // After DIR the selection slot is empty until a page is chosen: still no page.
+    const bool onPage = !PageNavigation::noFileSelected(module.selectedPath());
+    return {onPage ? module.selectedPath() : PageNavigation::NoFileSelectedText,
+            onPage ? module.selectedName() : QString(), edited,
             PageFile::format(module.PageGrid, module.StaffClef)};
 }
 

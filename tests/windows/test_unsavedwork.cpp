@@ -114,15 +114,36 @@ private slots:
         QVERIFY(s.failures.numbers.isEmpty());
     }
 
-    // Notes written before a page was chosen are kept the same way.
+    // Notes written before a page was chosen are kept the same way, also when DIR was left without
+    // choosing one (the selection's slot is then empty).
+    void notesBeforeAPageAreKept_data() {
+        QTest::addColumn<bool>("dirLeft");
+        QTest::newRow("as started") << false;
+        QTest::newRow("DIR left without a page") << true;
+    }
     void notesBeforeAPageAreKept() {
+        QFETCH(bool, dirLeft);
         Session s;
+        if (dirLeft) {
+            s.f.module.SelIndex = 0;
+            QVERIFY(s.f.module.selectedPath().isEmpty());
+        }
         s.f.type("C E");
         s.f.screen->keepUnsavedWork();
         const UnsavedPage unsaved = PageRecovery::read();
         QCOMPARE(unsaved.path, PageNavigation::NoFileSelectedText);
         QVERIFY(!unsaved.onPage());
         QCOMPARE(unsaved.page, PageFile::format(s.f.module.PageGrid, s.f.module.StaffClef));
+
+        // The next start gives them back as they were: unfiled.
+        EditorFixture next;
+        RecordingFailureReporter failures(next.module);
+        next.module.failures = &failures;
+        next.screen->offerUnsavedWork();
+        QCOMPARE(next.dialogs.shown.size(), 1);
+        QVERIFY(failures.numbers.isEmpty());
+        QCOMPARE(filledCells(next.module.PageGrid), filledCells(s.f.module.PageGrid));
+        QVERIFY(next.screen->edits().hasUnfiledEdits());
     }
 
     // Restored (the default answer), the page shows with its edits, unsaved; Save It writes it, byte
