@@ -212,5 +212,6 @@ private:
     QTimer* m_keepTimer = nullptr;
     QDateTime m_lastEdit;
     bool m_keepFailed = false;
+    bool m_keeping = false; // the kept page is this editor's to drop
     bool m_restoring = false;
 };

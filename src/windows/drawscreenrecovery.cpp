@@ -38,11 +38,10 @@ void DrawScreen::keepUnsavedWork() {
     const bool unsaved =
         (m_module.ChangesUnsaved && !PageNavigation::noFileSelected(m_module.selectedPath())) ||
         m_edits->hasUnfiledEdits();
+    if (!unsaved) return discardKeptWork();
     try {
-        if (unsaved)
-            PageRecovery::keep(PageRecovery::ofModule(m_module, m_lastEdit));
-        else
-            PageRecovery::discard();
+        PageRecovery::keep(PageRecovery::ofModule(m_module, m_lastEdit));
+        m_keeping = true;
         m_keepFailed = false;
     } catch (const Failure& f) {
         if (m_keepFailed) return;
@@ -55,8 +54,12 @@ void DrawScreen::keepUnsavedWork() {
 
 void DrawScreen::discardKeptWork() {
     m_keepTimer->stop();
+    // Only what this editor kept: a kept page it never offered (the snapshot tool's editor, a second
+    // program in the folder) is another run's work.
+    if (!m_keeping) return;
     try {
         PageRecovery::discard();
+        m_keeping = false;
     } catch (const Failure& f) {
         m_module.ErrorContext = PageRecovery::filePath();
         reportFailure(m_module, f);
@@ -83,6 +86,7 @@ void DrawScreen::offerUnsavedWork() {
     m_module.dialogs->beep();
     const auto answer = m_module.dialogs->ask(PageRecovery::questionText(unsaved), Dialogs::Icon::Exclamation,
                                               Dialogs::Buttons::YesNo, Dialogs::Answer::Yes);
+    m_keeping = true;
     if (answer == Dialogs::Answer::Yes)
         restoreUnsavedPage(unsaved);
     else

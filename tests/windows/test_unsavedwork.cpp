@@ -82,9 +82,10 @@ private slots:
         QTest::newRow("Save It") << "C D" << std::function<void(Session&)>([](Session& s) {
             QTest::mouseClick(s.f.screen->SaveIt, Qt::LeftButton);
         });
-        QTest::newRow("undone to the saved page")
-            << "C D Ctrl+Z Ctrl+Z"
-            << std::function<void(Session&)>([](Session& s) { s.f.screen->keepUnsavedWork(); });
+        QTest::newRow("undone to the saved page") << "C D" << std::function<void(Session&)>([](Session& s) {
+            s.f.type("Ctrl+Z Ctrl+Z");
+            s.f.screen->keepUnsavedWork();
+        });
         QTest::newRow("No at the close question") << "C" << std::function<void(Session&)>([](Session& s) {
             s.f.dialogs.answers = {Dialogs::Answer::No};
             QVERIFY(s.f.screen->close());
@@ -107,11 +108,27 @@ private slots:
         Session s;
         s.open();
         s.f.type(keys);
-        PageRecovery::keep(PageRecovery::ofModule(s.f.module, QDateTime::currentDateTimeUtc()));
+        s.f.screen->keepUnsavedWork();
+        QVERIFY(s.kept());
         step(s);
         QVERIFY(!s.kept());
         QVERIFY(!s.f.screen->keepTimer().isActive());
         QVERIFY(s.failures.numbers.isEmpty());
+    }
+
+    // An editor drops only the page it kept: one that never offered the file (the snapshot tool's,
+    // a second program in the folder) leaves it for the next start.
+    void anotherRunsPageIsLeftAlone() {
+        Session s;
+        const UnsavedPage other{s.page(), "THEME01.TXT", QDateTime::currentDateTimeUtc(),
+                                PageFile::format(pageOf({{13, 6, 5}}), {1, 2, 1, 2})};
+        PageRecovery::keep(other);
+        s.open();
+        s.f.type("C Ctrl+Z");
+        s.f.screen->keepUnsavedWork();
+        QTest::mouseClick(s.f.screen->SaveIt, Qt::LeftButton);
+        QVERIFY(s.f.screen->close());
+        QCOMPARE(PageRecovery::read(), other);
     }
 
     // Notes written before a page was chosen are kept the same way, also when DIR was left without
