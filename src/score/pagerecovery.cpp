@@ -112,12 +112,22 @@ void keep(const UnsavedPage& unsaved) {
     FileAccess::writeBytes(filePath(), format(unsaved));
 }
 
-UnsavedPage read() {
-    const QString file = filePath();
+namespace {
+// Refuses what no run of this program wrote before a byte of it is read: a folder or a pipe would
+// fail or wait for ever, a large file fill the memory.
+void checkReadable(const QString& file) {
+    if (!QFileInfo(file).isFile())
+        throw Failure(Failure::TypeMismatch, QStringLiteral("it is not a plain file"));
     if (FileAccess::size(file) > MaxFileBytes)
         throw Failure(Failure::TypeMismatch,
                       QStringLiteral("it is larger than any page the program keeps (%1 bytes)")
                           .arg(FileAccess::size(file)));
+}
+} // namespace
+
+UnsavedPage read() {
+    const QString file = filePath();
+    checkReadable(file);
     return parse(FileAccess::readBytes(file));
 }
 
@@ -130,6 +140,7 @@ void discard() {
 
 void setAside() {
     const QString file = filePath();
+    checkReadable(file);
     FileAccess::writeBytes(FileAccess::join(FileAccess::workingFolder(), DamagedFileName),
                            FileAccess::readBytes(file));
     discard();

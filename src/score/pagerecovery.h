@@ -61,7 +61,8 @@ bool isKept();
 void keep(const UnsavedPage& unsaved);
 UnsavedPage read();
 void discard();
-// A damaged file moved out of the way under DamagedFileName (replacing an older one); throws Failure.
+// A damaged file moved out of the way under DamagedFileName (replacing an older one); throws Failure,
+// leaving it where it is, when it is no plain file or too large to be a kept page.
 void setAside();
 
 // The question at start-up, naming the page and when it was last edited.

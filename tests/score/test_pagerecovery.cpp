@@ -11,8 +11,13 @@
 #include "support/workingfolder.h"
 #include "testmain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <sys/stat.h>
+
+#include <functional>
 
 using namespace GridCells;
 
@@ -146,20 +151,45 @@ private slots:
                  QByteArray("Cantorix unsaved page 1\r\npath="));
     }
 
-    // A file far larger than a page is not read into memory.
-    void aHugeFileIsRefused() {
+    // What no run wrote is refused before a byte is read: a file far larger than a page, a folder,
+    // a pipe (which would wait for ever). Neither is set aside, nor lost.
+    void whatIsNoKeptPageIsRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("huge") << "huge"
+                              << "it is larger than any page the program keeps (65537 bytes)";
+        QTest::newRow("a folder") << "folder"
+                                  << "it is not a plain file";
+        QTest::newRow("a pipe") << "pipe"
+                                << "it is not a plain file";
+    }
+    void whatIsNoKeptPageIsRefused() {
+        QFETCH(QString, kind);
+        QFETCH(QString, fault);
         TemporaryWorkingFolder work;
         QVERIFY(work.isValid());
-        QFile f(work.path() + QStringLiteral("/CantorixUnsaved.txt"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QVERIFY(f.resize(PageRecovery::MaxFileBytes + 1));
-        f.close();
-        try {
-            PageRecovery::read();
-            QFAIL("a huge file was read");
-        } catch (const Failure& f) {
-            QCOMPARE(f.description(), QString("it is larger than any page the program keeps (65537 bytes)"));
+        const QString file = work.path() + QStringLiteral("/CantorixUnsaved.txt");
+        if (kind == "huge") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(PageRecovery::MaxFileBytes + 1));
+        } else if (kind == "folder") {
+            QVERIFY(QDir().mkdir(file));
+        } else {
+            QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
         }
+        QVERIFY(PageRecovery::isKept());
+        for (const auto& step : {std::function<void()>([] { PageRecovery::read(); }),
+                                 std::function<void()>([] { PageRecovery::setAside(); })}) {
+            try {
+                step();
+                QFAIL("it was taken for a kept page");
+            } catch (const Failure& f) {
+                QCOMPARE(f.description(), fault);
+            }
+        }
+        QVERIFY(PageRecovery::isKept());
+        QVERIFY(!QFile::exists(work.path() + QStringLiteral("/CantorixUnsaved.damaged.txt")));
     }
 
     void theQuestionNamesThePageAndTheTime() {
