@@ -52,6 +52,8 @@ int runProgram(int argc, char** argv, bool& soundStarted) {
     if (!Startup::run(module, hooks)) return 1;
     // Read once the editor is up, so that a damaged file is told over it.
     player.settings();
+    // After the welcome and every check, over the editor it restores into.
+    editor.offerUnsavedWork();
     // For the start-up benchmark: the program ends as soon as its event loop runs.
     if (qEnvironmentVariableIsSet("CANTORIX_QUIT_WHEN_UP"))
         QTimer::singleShot(0, &app, &QCoreApplication::quit);

@@ -22,6 +22,25 @@ bool keptAtStaffRow(int code) {
            code == SymbolCodes::SectionEnd || code == SymbolCodes::Rest;
 }
 
+bool isUnlabelledRow(const QString& row) {
+    return row == QLatin1String("row0") || row == QLatin1String("row1") || row == QLatin1String("row2");
+}
+
+// Why a code cannot stand at a row of the text, or an empty text when it can: a row of a pitch takes
+// notes, "staff" and the rows above staff 0 (where a press leaves them) take the symbols kept at a
+// staff's own row. Key signs live in column 1, which is never copied.
+QString misplaced(const QString& row, int code) {
+    if (!SymbolCodes::isNote(code) && !keptAtStaffRow(code))
+        return QStringLiteral("%1 is no symbol of a music column").arg(code);
+    if (row == kStaffRow || isUnlabelledRow(row)) {
+        if (!keptAtStaffRow(code))
+            return QStringLiteral("only a bar line, repeat mark or rest stands at \"%1\"").arg(row);
+    } else if (!SymbolCodes::isNote(code)) {
+        return QStringLiteral("only a note stands on row %1").arg(row);
+    }
+    return QString();
+}
+
 QString trimmedLabel(const PageGrid& grid, int row) {
     return grid.label(row).trimmed();
 }
@@ -86,14 +105,9 @@ bool readCell(Reader& in, const QString& text, QList<Cell>& column) {
     if (!digits.match(code).hasMatch() || code.toInt() == 0)
         return in.fail(QStringLiteral("\"%1\" is no symbol code from 1 to 99").arg(code));
     cell.code = code.toInt();
-    const bool isRow = cell.row == QLatin1String("row0") || cell.row == QLatin1String("row1") ||
-                       cell.row == QLatin1String("row2");
-    if (cell.row == kStaffRow) {
-        if (!keptAtStaffRow(cell.code))
-            return in.fail(QStringLiteral("only a bar line, repeat mark or rest stands at \"staff\""));
-    } else if (!isRow && !labelPattern().match(cell.row).hasMatch()) {
+    if (cell.row != kStaffRow && !isUnlabelledRow(cell.row) && !labelPattern().match(cell.row).hasMatch())
         return in.fail(QStringLiteral("\"%1\" names no row").arg(cell.row));
-    }
+    if (const QString why = misplaced(cell.row, cell.code); !why.isEmpty()) return in.fail(why);
     for (const Cell& other : std::as_const(column))
         if (other.row == cell.row) return in.fail(QStringLiteral("row %1 is given twice").arg(cell.row));
     column.append(cell);
@@ -138,6 +152,9 @@ Clip copy(const PageGrid& grid, const EditCursor::Selection& columns) {
                     row = kStaffRow;
                 else if (!labelPattern().match(row).hasMatch())
                     row = QStringLiteral("row%1").arg(r);
+                // What a pasted text may not hold is left out, so that every copy pastes: codes a
+                // page file brought that are no symbol there, a rest left on a row of a pitch.
+                if (!misplaced(row, code).isEmpty()) continue;
                 column.append({row, code});
             }
             staff.columns.append(column);

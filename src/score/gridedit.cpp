@@ -69,6 +69,14 @@ std::unique_ptr<GridEdit> GridEdit::removeKeySign(PageGrid& grid, int row, int c
                                       QStringLiteral("remove ") + keySignText(grid, code, row));
 }
 
+std::unique_ptr<GridEdit> GridEdit::clearPage(PageGrid& grid) {
+    QList<Change> changes;
+    for (int r = 0; r < PageGrid::Rows; ++r)
+        for (int c = 1; c < PageGrid::Columns; ++c)
+            if (const int code = grid.code(r, c)) changes.append({r, c, code, 0});
+    return std::make_unique<GridEdit>(grid, Kind::Clear, changes, QStringLiteral("clear the page"));
+}
+
 void GridEdit::redo() {
     PageGrid::ChangeScope scope(m_grid);
     for (const Change& c : std::as_const(m_changes))

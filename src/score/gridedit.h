@@ -31,6 +31,7 @@ public:
         InsertColumn,  // an empty column put in, the columns after it moved right
         RemoveColumn,  // a column taken out, the columns after it moved left
         Transpose,     // the notes of the selection moved by a semitone or an octave
+        Clear,         // every symbol of the page taken away
         Cells,         // any other set of cells
     };
     struct Change {
@@ -51,6 +52,10 @@ public:
     // The key sign of (row, column) taken out of `column` in every row of its row block with the same
     // note letter.
     static std::unique_ptr<GridEdit> removeKeySign(PageGrid& grid, int row, int column);
+
+    // Every symbol of the grid taken away, the key signs and what a press left outside the saved
+    // page included; the labels stay.
+    static std::unique_ptr<GridEdit> clearPage(PageGrid& grid);
 
     // Cells to write, each once; a cell whose code would not change is left out.
     GridEdit(PageGrid& grid, Kind kind, const QList<Change>& changes, const QString& text);

@@ -5,20 +5,21 @@
 #include "picture/pagepicture.h"
 #include "picture/staffdrawing.h"
 #include "score/cantorixmodule.h"
+#include "score/gridedit.h"
 #include "score/keyboardediting.h"
 #include "score/pageedits.h"
 #include "score/pagefile.h"
-#include "score/staffgeometry.h"
 #include "score/pagenavigation.h"
+#include "score/staffgeometry.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
 #include "windows/captionbutton.h"
-#include "windows/shapebox.h"
-#include "windows/playerbar.h"
 #include "windows/exportmidibutton.h"
+#include "windows/playerbar.h"
 #include "windows/printbutton.h"
+#include "windows/shapebox.h"
 #include "windows/staffediting.h"
 
 #include <QMenuBar>
@@ -160,6 +161,7 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
     playerBar = new PlayerBar(*this);
     buildNavigation();
     buildKeys();
+    buildKeeping();
     Print = new PrintButton(m_module, this);
     placeControl(Print, QRect(8880, 480, 495, 240));
     ExportMidi = new ExportMidiButton(m_module, this);
@@ -290,6 +292,7 @@ void DrawScreen::showPageSaved() {
     Label7->hide();
     m_savedAtClean = true;
     m_edits->pageSaved();
+    discardKeptWork();
 }
 
 void DrawScreen::onSaveItClicked() {
@@ -313,9 +316,26 @@ void DrawScreen::askUnsavedChanges() {
     }
 }
 
-void DrawScreen::onClearItClicked() {
+void DrawScreen::clearPicture() {
     askUnsavedChanges();
     m_module.GridShown = 0;
+    Picture1->surface().clear();
+}
+
+void DrawScreen::onClearItClicked() {
+    try {
+        askUnsavedChangesOrFail();
+    } catch (const Failure& failure) {
+        // The page the user wanted saved first is not cleared.
+        reportFailure(m_module, failure);
+        RedrawNotes();
+        return;
+    }
+    m_module.GridShown = 0;
+    // One step of the page's history, so that Ctrl+Z brings the page back instead of taking back an
+    // edit that can no longer be seen.
+    auto clear = GridEdit::clearPage(m_module.PageGrid);
+    if (!clear->changesNothing()) m_edits->push(std::move(clear));
     Picture1->surface().clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include "windows/shapebox.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QList>
 #include <QPushButton>
@@ -22,6 +23,8 @@ class KeyboardView;
 class PageEdits;
 class QAction;
 class QMenuBar;
+class QTimer;
+struct UnsavedPage;
 class PagePicture;
 class PlayerBar;
 class PrintButton;
@@ -93,6 +96,17 @@ public:
     // font is scaled with it.
     void placeControl(QWidget* control, const QRect& twips);
 
+    // At start-up, once the welcome and the checks are done: when the last run ended without saving
+    // (killed, crashed, the power cut), asks whether to restore the page it kept. Yes (the default)
+    // shows it with the edits, unsaved; No throws them away. A damaged file is reported and set
+    // aside. Looks for the file once and does nothing more when there is none.
+    void offerUnsavedWork();
+    // Keeps the page, when it has unsaved edits, where the next start finds it (else keeps nothing);
+    // run by the keep timer a little after an edit. A failure is reported once, until a keep works.
+    void keepUnsavedWork();
+    // Started by an edit, not restarted by the edits that follow it.
+    const QTimer& keepTimer() const { return *m_keepTimer; }
+
     // The unsaved-changes question: asked only when the page has unsaved changes; Yes saves. The page
     // is drawn again after either answer.
     void askUnsavedChanges();
@@ -107,8 +121,12 @@ public slots:
     void showNewPage();
 
     void onSaveItClicked();
-    // Clear: the question, the grid flag reset and the picture emptied; the page grid stays.
+    // Clear: the question, then every symbol taken off the page as one edit, and the picture
+    // emptied, clefs too, until Redo or an undo draws it again.
     void onClearItClicked();
+    // The picture alone emptied after the question, as taking up a key sign does before the page is
+    // drawn again; the page grid stays.
+    void clearPicture();
     void onLoadItClicked();
     void onDoGridClicked();
     void onBackPageClicked();
@@ -213,6 +231,11 @@ private:
     // cursor's cell too.
     void showCursor(bool pitch);
     friend class EditorKeyboardView;
+    // The keep timer and what ends the need for a kept page: a save, another page, a normal end.
+    void buildKeeping();
+    void pageEdited();
+    void discardKeptWork();
+    void restoreUnsavedPage(const UnsavedPage& unsaved);
 
     CantorixModule& m_module;
     QWidget* m_client = nullptr;
@@ -230,4 +253,9 @@ private:
     bool m_keepRecent = false;
     // Whether "Saved" showed when the page was last as its file holds it (saved, or new).
     bool m_savedAtClean = false;
+    QTimer* m_keepTimer = nullptr;
+    QDateTime m_lastEdit;
+    bool m_keepFailed = false;
+    bool m_keeping = false; // the kept page is this editor's to drop
+    bool m_restoring = false;
 };

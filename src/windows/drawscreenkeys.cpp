@@ -153,7 +153,9 @@ void DrawScreen::buildKeys() {
         {QStringLiteral("undo"), {key(ctrl | Qt::Key_Z)}, [this] { undo(); }},
         {QStringLiteral("redo"), {key(ctrl | shift | Qt::Key_Z), key(ctrl | Qt::Key_Y)}, [this] { redo(); }},
         {QStringLiteral("play the page"), {key(Qt::Key_Space)}, [this] { emit playWanted(false); }},
-        {QStringLiteral("play from the cursor"), {key(shift | Qt::Key_Space)}, [this] { emit playWanted(true); }},
+        {QStringLiteral("play from the cursor"),
+         {key(shift | Qt::Key_Space)},
+         [this] { emit playWanted(true); }},
         {QStringLiteral("stop playing"), {key(Qt::Key_Escape)}, [this] { emit stopWanted(); }},
     };
     static const char* const kValues[] = {"demisemiquaver", "semiquaver", "quaver", "crotchet",
@@ -257,6 +259,8 @@ void DrawScreen::undo() {
     stack.undo();
     showSavedAgain();
     if (followsCursor(edit)) m_keys->goTo(edit->changes().first().row, edit->changes().first().column);
+    // Clear emptied the picture, clefs and all: the page comes back whole.
+    if (edit && edit->kind() == GridEdit::Kind::Clear) redrawPage();
 }
 
 void DrawScreen::redo() {

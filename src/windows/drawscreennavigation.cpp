@@ -181,6 +181,8 @@ void DrawScreen::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    // A normal end: whatever was not saved the user chose to lose.
+    discardKeptWork();
     // Told after the question has been answered, so that the end does not depend on when the
     // question's own event loop ran.
     emit closed();

@@ -117,7 +117,7 @@ void StaffEditing::showPlacedRow(int row) {
 }
 
 void StaffEditing::clearCommand() {
-    m_window.onClearItClicked();
+    m_window.clearPicture();
 }
 
 void StaffEditing::clearHighlights() {

@@ -31,12 +31,6 @@ device="$(head -n 1 "$work/sim.out")"
 app=$!
 pids+=($app)
 
-# Waits up to 30 s for a command to succeed.
-until_true() {
-  for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done
-  echo "gave up waiting for: $*" >&2
-  return 1
-}
 has_file() { ls "$work/run" | grep -qi "^$1\$"; }
 page_has_notes() { grep -qs "^G0 0 5 5 5 5 5 " "$work/run/Tune01.txt"; }
 data="$(cd "$(dirname "$0")/../data" && pwd)"
@@ -79,32 +73,6 @@ click "$toolbox" 2467 367                 # Send Data
 until_true eval '! kill -0 "$sim" 2>/dev/null' || true
 shot 3-sent
 
-# The keys of the README's table as xdotool names them: "Shift+C" shift+c, "." period, "|" bar.
-xname() {
-  local t="$1"
-  [[ "$t" == "+" ]] && { echo plus; return; }
-  local -a p
-  IFS='+' read -ra p <<<"$t"
-  local out="" i k="${p[-1]}"
-  for ((i = 0; i < ${#p[@]} - 1; i++)); do out+="${p[i],,}+"; done
-  case "$k" in
-    .) k=period ;;
-    -) k=minus ;;
-    =) k=equal ;;
-    '|') k=bar ;;
-    Backspace) k=BackSpace ;;
-    [A-Z]) k="${k,,}" ;;
-  esac
-  echo "$out$k"
-}
-typekeys() { # the keys, in the README's names, into the editor
-  local -a names=()
-  local t
-  for t in $1; do names+=("$(xname "$t")"); done
-  xdotool windowfocus --sync "$editor" 2>/dev/null || true
-  xdotool key --delay 60 "${names[@]}"
-  sleep 0.3
-}
 no_message_box() { ! xdotool search --onlyvisible --name '^Cantorix$' >/dev/null 2>&1; }
 
 # The next page does not exist: Yes makes it ("... created ok"), and it shows empty.

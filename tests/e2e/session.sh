@@ -72,3 +72,36 @@ answer() {
   echo "message box $id did not close" >&2
   return 1
 }
+
+# Waits up to 30 s for a command to succeed.
+until_true() {
+  for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done
+  echo "gave up waiting for: $*" >&2
+  return 1
+}
+# The keys of the README's table as xdotool names them: "Shift+C" shift+c, "." period, "|" bar.
+xname() {
+  local t="$1"
+  [[ "$t" == "+" ]] && { echo plus; return; }
+  local -a p
+  IFS='+' read -ra p <<<"$t"
+  local out="" i k="${p[-1]}"
+  for ((i = 0; i < ${#p[@]} - 1; i++)); do out+="${p[i],,}+"; done
+  case "$k" in
+    .) k=period ;;
+    -) k=minus ;;
+    =) k=equal ;;
+    '|') k=bar ;;
+    Backspace) k=BackSpace ;;
+    [A-Z]) k="${k,,}" ;;
+  esac
+  echo "$out$k"
+}
+typekeys() { # the keys, in the README's names, into the window $editor
+  local -a names=()
+  local t
+  for t in $1; do names+=("$(xname "$t")"); done
+  xdotool windowfocus --sync "$editor" 2>/dev/null || true
+  xdotool key --delay 60 "${names[@]}"
+  sleep 0.3
+}

@@ -2,6 +2,7 @@
 #include "score/clipboardtext.h"
 #include "score/gridedit.h"
 #include "score/pagegrid.h"
+#include "score/symbolcodes.h"
 
 #include "support/gridcells.h"
 #include "testmain.h"
@@ -130,13 +131,14 @@ private slots:
             filled(pageOf({{13, 36, 5}, {11, 36, 5}, {9, 36, 5}, {12, 37, 37}, {3, 37, 3}, {1, 37, 27}})));
     }
 
-    // A clip of all four staves pastes each staff onto its own, whatever staff the cursor is on.
+    // A clip of all four staves pastes each staff onto its own, whatever staff the cursor is on. The
+    // key flat a page file left in a music column is no symbol there and is not copied.
     void allStavesGoToTheirOwn() {
         const PageGrid source = pageOf(kBar + Cells{{62, 5, 5}, {86, 6, 29}});
         const auto clip = ClipboardText::copy(source, {0, 3, 2, 37});
         PageGrid target = pageOf({});
         applyPaste(target, clip, 2, 2);
-        QCOMPARE(filled(target), filled(source));
+        QCOMPARE(filled(target), filled(pageOf(kBar + Cells{{62, 5, 5}})));
     }
 
     // Texts that are not cells, or are damaged: no clip, and the fault names its line.
@@ -181,6 +183,30 @@ private slots:
         QTest::newRow("a note at the staff's own row")
             << head + "1: staff=5\n2:\nend\n"
             << "line 4: only a bar line, repeat mark or rest stands at \"staff\"";
+        // Codes that are no symbol of a music column, and symbols where they do not stand.
+        QTest::newRow("a key sharp") << head + "1: C1=28\n2:\nend\n"
+                                     << "line 4: 28 is no symbol of a music column";
+        QTest::newRow("a key flat at the staff's row") << head + "1: staff=29\n2:\nend\n"
+                                                       << "line 4: 29 is no symbol of a music column";
+        QTest::newRow("code 15") << head + "1:\n2: G0=15\nend\n"
+                                 << "line 5: 15 is no symbol of a music column";
+        QTest::newRow("a G clef") << head + "1: G0=20\n2:\nend\n"
+                                  << "line 4: 20 is no symbol of a music column";
+        QTest::newRow("the deletion tool") << head + "1: row1=22\n2:\nend\n"
+                                           << "line 4: 22 is no symbol of a music column";
+        QTest::newRow("between the flats and the sharps") << head + "1: E0=50\n2:\nend\n"
+                                                          << "line 4: 50 is no symbol of a music column";
+        QTest::newRow("past the naturals") << head + "1: E0=94\n2:\nend\n"
+                                           << "line 4: 94 is no symbol of a music column";
+        QTest::newRow("a rest on a row of a pitch") << head + "1: C1=5 B1=27\n2:\nend\n"
+                                                    << "line 4: only a note stands on row B1";
+        QTest::newRow("a bar line on a row of a pitch") << head + "1:\n2: F-1=23\nend\n"
+                                                        << "line 5: only a note stands on row F-1";
+        QTest::newRow("a repeat mark on a row of a pitch") << head + "1: A+1=25\n2:\nend\n"
+                                                           << "line 4: only a note stands on row A+1";
+        QTest::newRow("a note above staff 0")
+            << head + "1: row2=5\n2:\nend\n"
+            << "line 4: only a bar line, repeat mark or rest stands at \"row2\"";
         QTest::newRow("text after the end") << head + "1:\n2:\nend\nmore\n"
                                             << "line 7: text follows \"end\"";
     }
@@ -196,12 +222,39 @@ private slots:
     void toleratesLineEndsAndBlanks() {
         const auto clip =
             ClipboardText::read(QStringLiteral("\r\n  Cantorix cells 1  \r\ncolumns 2\r\n\r\nstaff 1\r\n1:   "
-                                               "G-1=5    B-1=27\r\n2:\r\nend\r\n\r\n"));
+                                               "G-1=5    B-1=4\r\n2:\r\nend\r\n\r\n"));
         QVERIFY(clip.has_value());
         QCOMPARE(clip->columnCount, 2);
         QCOMPARE(clip->staves.size(), 1);
         QCOMPARE(clip->staves[0].index, 1);
-        QCOMPARE(clip->staves[0].columns[0], (QList<ClipboardText::Cell>{{"G-1", 5}, {"B-1", 27}}));
+        QCOMPARE(clip->staves[0].columns[0], (QList<ClipboardText::Cell>{{"G-1", 5}, {"B-1", 4}}));
+    }
+
+    // Every symbol of a music column is read where it stands; the copy leaves out what a page file
+    // may hold but a text may not, so that what is copied always pastes.
+    void symbolsOfAMusicColumnAreRead() {
+        QList<ClipboardText::Cell> cells{{"staff", 23}, {"row0", 25}, {"row1", 26}, {"row2", 27}};
+        for (int code = 1; code <= 99; ++code)
+            if (SymbolCodes::isNote(code)) cells.append({code % 2 ? "C1" : "A+1", code});
+        QCOMPARE(cells.size(), 4 + 4 * 14);
+        for (const ClipboardText::Cell& cell : std::as_const(cells)) {
+            const QString text = QStringLiteral("Cantorix cells 1\ncolumns 1\nstaff 0\n1: %1=%2\nend\n")
+                                     .arg(cell.row)
+                                     .arg(cell.code);
+            QString fault;
+            const auto clip = ClipboardText::read(text, &fault);
+            QVERIFY2(clip.has_value(), qPrintable(text + fault));
+            QCOMPARE(clip->staves[0].columns[0], QList<ClipboardText::Cell>{cell});
+        }
+    }
+    void copyLeavesOutWhatNoTextHolds() {
+        // A rest on row 16 (G0), code 15 and a key flat in music columns, a note in row 0, beside a
+        // crotchet on C1 that is copied.
+        const PageGrid g = pageOf({{16, 3, 27}, {13, 3, 5}, {12, 4, 15}, {11, 5, 29}, {0, 6, 5}});
+        const ClipboardText::Clip clip = ClipboardText::copy(g, {0, 0, 2, 6});
+        QCOMPARE(ClipboardText::write(clip), QStringLiteral("Cantorix cells 1\ncolumns 5\nstaff 0\n"
+                                                            "1:\n2: C1=5\n3:\n4:\n5:\nend\n"));
+        QVERIFY(ClipboardText::read(ClipboardText::write(clip)).has_value());
     }
 };
 

@@ -107,6 +107,23 @@ private slots:
                   f.screen->edits().stack().redo();
               },
               false}},
+            // Clear empties the picture, clefs too; taking it back shows the page whole again.
+            {"clear, undo",
+             {[](EditorFixture& f) {
+                  f.press(Qt::LeftButton, cellCentre(18, 20));
+                  f.dialogs.answers = {Dialogs::Answer::No};
+                  QTest::mouseClick(f.screen->ClearIt, Qt::LeftButton);
+                  f.screen->undo();
+              },
+              false}},
+            {"clear, undo, redo",
+             {[](EditorFixture& f) {
+                  f.dialogs.answers = {Dialogs::Answer::No};
+                  QTest::mouseClick(f.screen->ClearIt, Qt::LeftButton);
+                  f.screen->undo();
+                  f.screen->redo();
+              },
+              false}},
         };
         for (double scale : {1.0, 1.5})
             for (const auto& [name, c] : cases)

@@ -339,6 +339,16 @@ private slots:
                                     if (s.text.contains(" written: ")) c << s.text;
                                 return c;
                             }});
+        // The page kept against a crash: told once, however often the keep timer runs.
+        add("keeping the unsaved page", {Folder::Work,
+                                         {QStringLiteral("CantorixUnsaved.txt")},
+                                         {},
+                                         [](World& w) {
+                                             w.f.screen->keepUnsavedWork();
+                                             w.f.screen->keepUnsavedWork();
+                                         },
+                                         inWork("CantorixUnsaved.txt"),
+                                         pageKept});
         add("chooser EXIT, history",
             {Folder::Work, {}, showChooser, chooseDense02, named("CantorixHistory.txt"), noClaims});
         for (Kind kind : kEveryKind) {

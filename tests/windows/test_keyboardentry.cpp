@@ -279,6 +279,9 @@ private slots:
                                << "line 1: the text does not begin with \"Cantorix cells 1\"";
         QTest::newRow("cut short") << "Cantorix cells 1\ncolumns 2\nstaff 0\n1: C1=5\n"
                                    << "line 5: the text ends before column 2";
+        // Well formed, but the rest would stand on the row of a pitch, over the page's C.
+        QTest::newRow("a rest on a row of a pitch") << "Cantorix cells 1\ncolumns 1\nstaff 0\n1: C1=27\nend\n"
+                                                    << "line 4: only a note stands on row C1";
     }
     void damagedPasteChangesNothing() {
         QFETCH(QString, text);

@@ -7,11 +7,14 @@
 #include "score/pagenavigation.h"
 #include "windows/staffediting.h"
 
+#include "support/gridcells.h"
 #include "testmain.h"
 
 #include <QAction>
 #include <QFile>
 #include <QTemporaryDir>
+
+using namespace GridCells;
 
 namespace {
 
@@ -149,6 +152,66 @@ private slots:
         QTest::mouseClick(f.screen->ForwardPage, Qt::LeftButton);
         QCOMPARE(f.dialogs.shown.size(), 1);
         QCOMPARE(f.dialogs.shown[0].text, PageNavigation::UnsavedChangesText);
+    }
+
+    // Clear is one step: Ctrl+Z after it brings the page back rather than taking back an edit out of
+    // sight, and the page saved then is the one on screen. The question's Yes saves first, so that
+    // undoing the Clear is back at the saved page.
+    void clearIsOneStep_data() {
+        QTest::addColumn<Dialogs::Answer>("answer");
+        QTest::newRow("No to saving") << Dialogs::Answer::No;
+        QTest::newRow("Yes to saving") << Dialogs::Answer::Yes;
+    }
+    void clearIsOneStep() {
+        QFETCH(Dialogs::Answer, answer);
+        Theme theme;
+        KeyFixture f;
+        open(f, theme.page(2));
+        f.type("5 C D");
+        const Cells typed = filledCells(f.module.PageGrid);
+        QCOMPARE(typed.size(), 2);
+        f.dialogs.answers = {answer};
+        QTest::mouseClick(f.screen->ClearIt, Qt::LeftButton);
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        QCOMPARE(f.dialogs.shown[0].text, PageNavigation::UnsavedChangesText);
+        QVERIFY(filledCells(f.module.PageGrid).isEmpty());
+        QVERIFY(f.surface().ops().isEmpty());
+        QCOMPARE(f.module.ChangesUnsaved, true);
+        QCOMPARE(f.screen->UndoEdit->toolTip(), QString("Undo: clear the page (Ctrl+Z)"));
+
+        f.type("Ctrl+Z");
+        QCOMPARE(filledCells(f.module.PageGrid), typed);
+        QCOMPARE(f.module.ChangesUnsaved, answer == Dialogs::Answer::No);
+        QTest::mouseClick(f.screen->editing->RefreshIt, Qt::LeftButton);
+        QCOMPARE(filledCells(f.module.PageGrid), typed);
+        QTest::mouseClick(f.screen->SaveIt, Qt::LeftButton);
+        PageGrid saved;
+        PageFile::read(theme.page(2), saved);
+        QCOMPARE(filledCells(saved), typed);
+
+        // The next Ctrl+Z takes back the D, which was on screen.
+        f.type("Ctrl+Z");
+        QCOMPARE(filledCells(f.module.PageGrid), typed.mid(0, 1));
+        f.type("Ctrl+Y Ctrl+Y");
+        QVERIFY(filledCells(f.module.PageGrid).isEmpty());
+
+        // Another page starts a new history: the Clear is not taken back there.
+        f.dialogs.answers = {Dialogs::Answer::No};
+        QTest::mouseClick(f.screen->BackPage, Qt::LeftButton);
+        QCOMPARE(f.screen->LoadedFile->text(), QString("THEME01.TXT"));
+        QVERIFY(!f.screen->UndoEdit->isEnabled());
+        f.type("Ctrl+Z");
+        QCOMPARE(filledCells(f.module.PageGrid), (Cells{{16, 5, 5}}));
+    }
+
+    // A Clear of an empty page changes nothing and is no step.
+    void clearOfAnEmptyPage() {
+        Theme theme;
+        KeyFixture f;
+        open(f, theme.page(2));
+        QTest::mouseClick(f.screen->ClearIt, Qt::LeftButton);
+        QCOMPARE(f.screen->edits().stack().count(), 0);
+        QCOMPARE(f.module.ChangesUnsaved, false);
     }
 
     // Each key, press and click is one step.
