@@ -18,6 +18,7 @@
 #include "windows/shapebox.h"
 #include "windows/playerbar.h"
 #include "windows/exportmidibutton.h"
+#include "windows/exportmusicxmlbutton.h"
 #include "windows/printbutton.h"
 #include "windows/staffediting.h"
 
@@ -158,6 +159,9 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
     ExportMidi = new ExportMidiButton(m_module, this);
     ExportMidi->pageOnScreen = true;
     placeControl(ExportMidi, QRect(11010, 480, 885, 240));
+    ExportMusicXml = new ExportMusicXmlButton(m_module, this);
+    ExportMusicXml->pageOnScreen = true;
+    placeControl(ExportMusicXml, QRect(9450, 480, 1485, 240));
 
     resize(qRound(toPixels(WidthTwips)), qRound(toPixels(HeightTwips)));
     setMinimumSize(size());

@@ -24,6 +24,7 @@ class PagePicture;
 class PlayerBar;
 class PrintButton;
 class ExportMidiButton;
+class ExportMusicXmlButton;
 class StaffEditing;
 struct CantorixModule;
 
@@ -154,6 +155,7 @@ public:
     PlayerBar* playerBar = nullptr;
     PrintButton* Print = nullptr;
     ExportMidiButton* ExportMidi = nullptr;
+    ExportMusicXmlButton* ExportMusicXml = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
