@@ -36,11 +36,11 @@ int natural(int code) {
     return SymbolCodes::withFamily(code, Family::Natural);
 }
 
-// Key signs in column 1 of every row of the letters on staves 0 and 1, as the editor places them.
-Cells keySigns(const QString& letters, int code) {
+// Key signs in column 1 of every row of the letters on the staves, as the editor places them.
+Cells keySigns(const QString& letters, int code, const QList<int>& staves = {0, 1}) {
     const PageGrid grid = page();
     Cells cells;
-    for (int staff = 0; staff < 2; ++staff) {
+    for (int staff : staves) {
         const StaffGeometry::Rows rows = StaffGeometry::staff(staff).compiledRows();
         for (int row = rows.first; row <= rows.last; ++row)
             if (!grid.label(row).isEmpty() && letters.contains(grid.label(row).at(0)))
@@ -254,6 +254,22 @@ QList<std::pair<const char*, Theme>> smallThemes() {
             {9, 5, SymbolCodes::SectionEnd},
             {C0, 6, Crotchet}}},
           {}}},
+        // A second end sign plays the section once more.
+        {"a section played three times",
+         {{{{C0, 2, Crotchet},
+            {E0, 2, Crotchet},
+            {9, 3, SymbolCodes::SectionStart},
+            {D0, 4, Crotchet},
+            {G0, 4, Crotchet},
+            {9, 5, SymbolCodes::SectionEnd},
+            {9, 6, SymbolCodes::SectionEnd},
+            {C0, 7, Crotchet}}},
+          {}}},
+        {"a key on one staff, then none",
+         {{keySigns(QStringLiteral("F"), SymbolCodes::KeySharp, {0}) +
+               Cells{{F0, 2, Crotchet}, {Dm1, 2, Crotchet}},
+           {{F0, 2, Crotchet}}},
+          {}}},
     };
 }
 
@@ -382,6 +398,32 @@ private slots:
             {"measure 1", "divisions 1", "key 0", "time 4/4", "tempo 120", "1/1 C4 1 quarter",
              "1/1 E4 1 quarter chord", "1/1 D4 1 quarter", "1/1 G4 1 quarter chord", "1/1 D4 2 half",
              "1/1 G4 2 half chord", "backup 4", "forward 1/2 3", "1/2 C4 1 quarter", "backup 4", "2/5 R 4"});
+        row(14, 5,
+            {"measure 1",
+             "divisions 1",
+             "key 0",
+             "time 1/4",
+             "tempo 120",
+             "1/1 C4 1 quarter",
+             "1/1 E4 1 quarter chord",
+             "backup 1",
+             "2/5 R 1",
+             "measure 2",
+             "repeat forward",
+             "1/1 D4 1 quarter",
+             "1/1 G4 1 quarter chord",
+             "backup 1",
+             "2/5 R 1",
+             "repeat backward x3",
+             "measure 3",
+             "1/1 C4 1 quarter",
+             "backup 1",
+             "2/5 R 1"});
+        // Each staff its own key signature while they differ; one for both again when they agree.
+        row(15, 3,
+            {"measure 1", "divisions 1", "key 1:1", "key 2:0", "time 1/4", "tempo 120", "1/1 F#4 1 quarter",
+             "backup 1", "2/5 D3 1 quarter", "measure 2", "print new-page", "key 0", "1/1 F4 1 quarter",
+             "backup 1", "2/5 R 1"});
     }
     void structure() {
         QFETCH(Theme, theme);
