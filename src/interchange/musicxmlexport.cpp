@@ -159,21 +159,25 @@ struct Measure {
     QList<int> items;
 };
 
-// One note value: its name, dots, and length in ticks.
+// One note value: its name, dots, and length in ticks; a tuplet's member where the values of
+// notation cannot make a length (a rest length of 1/3): `actual` of them in the time of `normal`.
 struct Value {
     QString type;
     int dots = 0;
     Tick ticks = 0;
+    Tick actual = 0;
+    Tick normal = 0;
+};
+
+// Lengths in crotchets as fractions: breve 8/1 down to the 256th, 1/64.
+const std::pair<const char*, std::pair<Tick, Tick>> kBases[] = {
+    {"breve", {8, 1}}, {"whole", {4, 1}}, {"half", {2, 1}},  {"quarter", {1, 1}}, {"eighth", {1, 2}},
+    {"16th", {1, 4}},  {"32nd", {1, 8}},  {"64th", {1, 16}}, {"128th", {1, 32}},  {"256th", {1, 64}},
 };
 
 std::vector<Value> valuesFor(Tick divisions) {
-    // Lengths in crotchets as fractions: breve 8/1 down to the 256th, 1/64.
-    const std::pair<const char*, std::pair<Tick, Tick>> bases[] = {
-        {"breve", {8, 1}}, {"whole", {4, 1}}, {"half", {2, 1}},  {"quarter", {1, 1}}, {"eighth", {1, 2}},
-        {"16th", {1, 4}},  {"32nd", {1, 8}},  {"64th", {1, 16}}, {"128th", {1, 32}},  {"256th", {1, 64}},
-    };
     std::vector<Value> values;
-    for (const auto& [name, fraction] : bases) {
+    for (const auto& [name, fraction] : kBases) {
         const auto [num, den] = fraction;
         // dots 0, 1, 2: x1, x3/2, x7/4
         const Tick factors[3][2] = {{1, 1}, {3, 2}, {7, 4}};
@@ -187,19 +191,31 @@ std::vector<Value> valuesFor(Tick divisions) {
     return values;
 }
 
-// A length as note values tied together, longest first. A rest the values cannot fill ends in one
-// piece without a value of its own; its duration still holds.
-QList<Value> piecesOf(Tick length, const std::vector<Value>& values) {
+// A length as note values tied together, longest first. What the values cannot fill ends the run as
+// one tuplet member of the shortest value at least as long (a third of a crotchet: a quaver, three in
+// the time of two).
+QList<Value> piecesOf(Tick length, const std::vector<Value>& values, Tick divisions) {
     QList<Value> pieces;
     while (length > 0) {
         const auto fit =
             std::find_if(values.begin(), values.end(), [&](const Value& v) { return v.ticks <= length; });
-        if (fit == values.end()) {
-            pieces.append({QString(), 0, length});
-            break;
+        if (fit != values.end()) {
+            pieces.append(*fit);
+            length -= fit->ticks;
+            continue;
         }
-        pieces.append(*fit);
-        length -= fit->ticks;
+        Value member{QString::fromLatin1(kBases[std::size(kBases) - 1].first), 0, length};
+        for (const auto& [name, fraction] : kBases) {
+            const auto [num, den] = fraction;
+            if (divisions * num < length * den) break;
+            member.type = QString::fromLatin1(name);
+            // This value's ticks (divisions x num / den) over the length, in lowest terms.
+            const Tick g = std::gcd(divisions * num, den * length);
+            member.actual = divisions * num / g;
+            member.normal = den * length / g;
+        }
+        pieces.append(member);
+        break;
     }
     return pieces;
 }
@@ -212,6 +228,7 @@ public:
     Document write(const QString& theme);
 
 private:
+    bool onSixtyFourth(Tick t) const { return (t * 16) % m_divisions == 0; }
     Tick tickOf(double seconds) const {
         return std::llround(seconds * m_settings.tempo / 60.0 * double(m_divisions));
     }
@@ -229,7 +246,8 @@ private:
     void writeAttributes(QXmlStreamWriter& xml, const Measure& m, int segment, bool first);
     void writeVoice(QXmlStreamWriter& xml, const Measure& m, int staff, int voice, bool fill);
     void writeNote(QXmlStreamWriter& xml, const Spelled* pitch, bool chord, Tick ticks, const Value& value,
-                   int staff, int voice, bool tieStop, bool tieStart, bool showAccidental, int fifths);
+                   int staff, int voice, bool tieStop, bool tieStart, bool showAccidental, int fifths,
+                   bool hidden = false);
 
     const PlayTimeline& m_timeline;
     const Pages& m_pages;
@@ -420,7 +438,7 @@ void Writer::findSections(std::set<Tick>& forced) {
         while (sameSteps(i, i + copies * length, length))
             ++copies;
         Section section{tickOf(steps[i].start), tickOf(steps[j].start) - tickOf(steps[i].start), copies};
-        bool alike = section.length > 0;
+        bool alike = section.length > 0 && onSixtyFourth(section.start) && onSixtyFourth(section.length);
         const auto first = notesIn(section.start, section.start + section.length);
         for (int c = 0; alike && c <= copies; ++c)
             alike = !crossed(section.start + c * section.length);
@@ -540,8 +558,10 @@ Document Writer::write(const QString& theme) {
         forced.insert(s.start);
     findSections(forced);
     forced.insert(m_end);
+    // A notation program rounds a measure to whole sixty-fourth notes: a bar line at a time between them
+    // (after a rest of a third of a crotchet) would move every later note.
     for (auto it = forced.begin(); it != forced.end();)
-        it = *it > m_end ? forced.erase(it) : std::next(it);
+        it = *it > m_end || (*it != m_end && !onSixtyFourth(*it)) ? forced.erase(it) : std::next(it);
     makeMeasures(forced);
     assignVoices();
 
@@ -733,9 +753,13 @@ void Writer::writeVoice(QXmlStreamWriter& xml, const Measure& m, int staff, int 
     Tick cursor = m.start;
     auto gap = [&](Tick until) {
         if (until <= cursor) return;
-        if (fill) {
-            for (const Value& v : piecesOf(until - cursor, m_values))
-                writeNote(xml, nullptr, false, v.ticks, v, staff, voice, false, false, false, fifths);
+        const QList<Value> pieces = piecesOf(until - cursor, m_values, m_divisions);
+        // A notation program fills a gap of a voice with rests of its own, which no tuplet can be.
+        const bool tuplet =
+            std::any_of(pieces.begin(), pieces.end(), [](const Value& v) { return v.actual > 0; });
+        if (fill || tuplet) {
+            for (const Value& v : pieces)
+                writeNote(xml, nullptr, false, v.ticks, v, staff, voice, false, false, false, fifths, !fill);
         } else {
             xml.writeStartElement(QStringLiteral("forward"));
             xml.writeTextElement(QStringLiteral("duration"), QString::number(until - cursor));
@@ -762,7 +786,7 @@ void Writer::writeVoice(QXmlStreamWriter& xml, const Measure& m, int staff, int 
             return midiKeyOf(a->pitch) < midiKeyOf(b->pitch);
         });
         gap(from);
-        const QList<Value> pieces = piecesOf(to - from, m_values);
+        const QList<Value> pieces = piecesOf(to - from, m_values, m_divisions);
         for (qsizetype p = 0; p < pieces.size(); ++p)
             for (qsizetype k = 0; k < chord.size(); ++k) {
                 const bool tieStop = p > 0 || chord[k]->on < from;
@@ -777,8 +801,9 @@ void Writer::writeVoice(QXmlStreamWriter& xml, const Measure& m, int staff, int 
 
 void Writer::writeNote(QXmlStreamWriter& xml, const Spelled* pitch, bool chord, Tick ticks,
                        const Value& value, int staff, int voice, bool tieStop, bool tieStart,
-                       bool showAccidental, int fifths) {
+                       bool showAccidental, int fifths, bool hidden) {
     xml.writeStartElement(QStringLiteral("note"));
+    if (hidden) xml.writeAttribute(QStringLiteral("print-object"), QStringLiteral("no"));
     if (chord) xml.writeEmptyElement(QStringLiteral("chord"));
     if (pitch) {
         xml.writeStartElement(QStringLiteral("pitch"));
@@ -797,11 +822,9 @@ void Writer::writeNote(QXmlStreamWriter& xml, const Spelled* pitch, bool chord, 
     if (tieStop) tie(QStringLiteral("stop"));
     if (tieStart) tie(QStringLiteral("start"));
     xml.writeTextElement(QStringLiteral("voice"), QString::number(staff * kVoicesPerStaff + voice + 1));
-    if (!value.type.isEmpty()) {
-        xml.writeTextElement(QStringLiteral("type"), value.type);
-        for (int d = 0; d < value.dots; ++d)
-            xml.writeEmptyElement(QStringLiteral("dot"));
-    }
+    xml.writeTextElement(QStringLiteral("type"), value.type);
+    for (int d = 0; d < value.dots; ++d)
+        xml.writeEmptyElement(QStringLiteral("dot"));
     if (pitch && showAccidental) {
         // The page's own sign, or one the key signature does not give.
         Pitch::Accidental shown = pitch->own;
@@ -814,6 +837,12 @@ void Writer::writeNote(QXmlStreamWriter& xml, const Spelled* pitch, bool chord, 
                                  shown == Pitch::Accidental::Sharp  ? QStringLiteral("sharp")
                                  : shown == Pitch::Accidental::Flat ? QStringLiteral("flat")
                                                                     : QStringLiteral("natural"));
+    }
+    if (value.actual > 0) {
+        xml.writeStartElement(QStringLiteral("time-modification"));
+        xml.writeTextElement(QStringLiteral("actual-notes"), QString::number(value.actual));
+        xml.writeTextElement(QStringLiteral("normal-notes"), QString::number(value.normal));
+        xml.writeEndElement();
     }
     xml.writeTextElement(QStringLiteral("staff"), QString::number(staff + 1));
     if (pitch && (tieStop || tieStart)) {

@@ -62,8 +62,8 @@ void writeTheme(const WorkFolder& work, const QList<Cells>& pages) {
 // What a score says, a line each in document order:
 //   measure N / print new-system|new-page / repeat forward / repeat backward [xN]
 //   divisions N / key F (key S:F for a staff's own) / time B/T / tempo N
-//   STAFF/VOICE PITCH DURATION TYPE[.] [chord] [>tie] [tie>] [!ACCIDENTAL]   (PITCH "r" a rest,
-//   "R" a measure's rest) / backup N / forward STAFF/VOICE N
+//   STAFF/VOICE PITCH DURATION TYPE[.] [ACTUAL:NORMAL] [chord] [>tie] [tie>] [!ACCIDENTAL]   (PITCH "r" a
+//   rest, "R" a measure's rest) / backup N / forward STAFF/VOICE N
 QStringList summary(const QByteArray& xml, QString* fault) {
     QStringList lines;
     QXmlStreamReader r(xml);
@@ -109,7 +109,7 @@ QStringList summary(const QByteArray& xml, QString* fault) {
             }
             lines << QStringLiteral("forward %1/%2 %3").arg(staff, voice, duration);
         } else if (name == u"note") {
-            QString pitch, duration, voice, staff, type, accidental, step, alter, octave;
+            QString pitch, duration, voice, staff, type, accidental, step, alter, octave, tuplet;
             bool chord = false, tieStart = false, tieStop = false;
             int dots = 0;
             while (r.readNextStartElement()) {
@@ -149,12 +149,19 @@ QStringList summary(const QByteArray& xml, QString* fault) {
                     type = text();
                 } else if (n == u"accidental") {
                     accidental = text();
+                } else if (n == u"time-modification") {
+                    r.readNextStartElement();
+                    tuplet = text();
+                    r.readNextStartElement();
+                    tuplet += u':' + text();
+                    r.skipCurrentElement();
                 } else {
                     r.skipCurrentElement();
                 }
             }
             QString line = QStringLiteral("%1/%2 %3 %4").arg(staff, voice, pitch, duration);
             if (!type.isEmpty()) line += u' ' + type + QString(dots, u'.');
+            if (!tuplet.isEmpty()) line += u' ' + tuplet;
             if (chord) line += QStringLiteral(" chord");
             if (tieStop) line += QStringLiteral(" >tie");
             if (tieStart) line += QStringLiteral(" tie>");
@@ -254,6 +261,9 @@ QList<std::pair<const char*, Theme>> smallThemes() {
             {9, 5, SymbolCodes::SectionEnd},
             {C0, 6, Crotchet}}},
           {}}},
+        {"a rest of a third of a crotchet",
+         {{{{C0, 2, Crotchet}, {kMark, 3, Rest}, {E0, 4, Crotchet}}},
+          {"--rest-length", "0.3333333333333333"}}},
         // A second end sign plays the section once more.
         {"a section played three times",
          {{{{C0, 2, Crotchet},
@@ -398,7 +408,12 @@ private slots:
             {"measure 1", "divisions 1", "key 0", "time 4/4", "tempo 120", "1/1 C4 1 quarter",
              "1/1 E4 1 quarter chord", "1/1 D4 1 quarter", "1/1 G4 1 quarter chord", "1/1 D4 2 half",
              "1/1 G4 2 half chord", "backup 4", "forward 1/2 3", "1/2 C4 1 quarter", "backup 4", "2/5 R 4"});
-        row(14, 5,
+        // No note value is a third of a crotchet: the rest is a quaver of a triplet, and the measure's
+        // length no time signature can say.
+        row(14, 2,
+            {"measure 1", "divisions 3", "key 0", "tempo 120", "1/1 C4 3 quarter", "1/1 r 1 eighth 3:2",
+             "1/1 E4 3 quarter", "backup 7", "2/5 R 7"});
+        row(15, 5,
             {"measure 1",
              "divisions 1",
              "key 0",
@@ -420,7 +435,7 @@ private slots:
              "backup 1",
              "2/5 R 1"});
         // Each staff its own key signature while they differ; one for both again when they agree.
-        row(15, 3,
+        row(16, 3,
             {"measure 1", "divisions 1", "key 1:1", "key 2:0", "time 1/4", "tempo 120", "1/1 F#4 1 quarter",
              "backup 1", "2/5 D3 1 quarter", "measure 2", "print new-page", "key 0", "1/1 F4 1 quarter",
              "backup 1", "2/5 R 1"});
@@ -466,6 +481,9 @@ private slots:
         QTest::newRow("HAND01.TXT at another tempo and rest length")
             << QList<Cells>{} << themes + QStringLiteral("HAND01.TXT")
             << QStringList{"--tempo", "97", "--rest-length", "0.75"};
+        QTest::newRow("FULL01.TXT with rests of a third of a crotchet")
+            << QList<Cells>{} << themes + QStringLiteral("FULL01.TXT")
+            << QStringList{"--rest-length", "0.3333333333333333"};
         QTest::newRow("DENSE02.TXT alone") << QList<Cells>{} << themes + QStringLiteral("DENSE01.TXT")
                                            << QStringList{"--from", "2", "--to", "2"};
         QTest::newRow("the sample theme, with its repeat")
