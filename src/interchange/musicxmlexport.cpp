@@ -56,7 +56,6 @@ struct Spelled {
     int alter = 0;
     int octave = 4;                                  // scientific: middle C is C4
     Pitch::Accidental own = Pitch::Accidental::None; // the note's own sign on the page
-    bool operator==(const Spelled&) const = default;
 };
 
 int midiKeyOf(const Spelled& s) {
@@ -88,21 +87,17 @@ int fifthsOf(const PageGrid& grid, int staffIndex) {
         QString& set = sign == Pitch::Accidental::Sharp ? sharps : flats;
         if (sign != Pitch::Accidental::None && !set.contains(letter)) set += letter;
     }
-    auto prefix = [](const QString& set, const QString& order) {
-        for (int n = 0; n <= int(order.size()); ++n) {
-            if (n != set.size()) continue;
-            for (QChar c : set)
-                if (!order.first(n).contains(c)) return -1;
-            return n;
-        }
-        return -1;
+    // The letters of a key signature are the first of their order.
+    auto count = [](const QString& set, const QString& order) {
+        const QStringView first = QStringView(order).first(std::min(set.size(), order.size()));
+        return std::all_of(set.begin(), set.end(), [&](QChar c) { return first.contains(c); })
+                   ? int(set.size())
+                   : 0;
     };
-    if (flats.isEmpty()) return std::max(0, prefix(sharps, kSharpOrder));
-    if (sharps.isEmpty()) {
-        QString flatOrder = kSharpOrder;
-        std::reverse(flatOrder.begin(), flatOrder.end());
-        return -std::max(0, prefix(flats, flatOrder));
-    }
+    QString flatOrder = kSharpOrder;
+    std::reverse(flatOrder.begin(), flatOrder.end());
+    if (flats.isEmpty()) return count(sharps, kSharpOrder);
+    if (sharps.isEmpty()) return -count(flats, flatOrder);
     return 0;
 }
 
@@ -276,14 +271,11 @@ void Writer::chooseDivisions() {
         divisions = d == 0 ? 0 : std::lcm(divisions, d);
         if (divisions > kMostDivisions) divisions = 0;
     };
-    for (const TimedNote& n : m_timeline.notes) {
-        take(n.onset);
+    // Onsets are sums of lengths: whole lengths make them whole, without their rounding errors.
+    for (const TimedNote& n : m_timeline.notes)
         take(n.length);
-    }
-    for (const PlayStep& s : m_timeline.steps) {
-        take(s.start);
+    for (const PlayStep& s : m_timeline.steps)
         take(s.length);
-    }
     m_divisions = divisions == 0 ? kRoundedDivisions : divisions;
     m_values = valuesFor(m_divisions);
 }
@@ -487,43 +479,24 @@ void Writer::assignVoices() {
         return midiKeyOf(a.pitch) < midiKeyOf(b.pitch);
     });
     // A voice of its own for each chord that another one outlasts, as long as a staff has voices to
-    // spare; then the first voice where the chord meets no note of a key it strikes.
-    struct Voice {
-        Tick end = 0;
-        std::vector<const Note*> sounding;
-    };
-    std::array<std::vector<Voice>, kStaves> voices;
+    // spare; then the first voice, where it makes tied chords with what sounds there (never of its own
+    // keys: a key sounds once).
+    std::array<std::vector<Tick>, kStaves> voiceEnds;
     for (size_t n = 0; n < m_notes.size();) {
         size_t last = n + 1; // the chord: notes of one staff that start and end together
         while (last < m_notes.size() && m_notes[last].on == m_notes[n].on &&
                m_notes[last].off == m_notes[n].off && m_notes[last].staff == m_notes[n].staff)
             ++last;
-        const Note& first = m_notes[n];
-        std::vector<Voice>& staffVoices = voices[size_t(first.staff)];
-        for (Voice& v : staffVoices)
-            std::erase_if(v.sounding, [&](const Note* x) { return x->off <= first.on; });
-        auto meets = [&](const Voice& v) {
-            for (const Note* x : v.sounding)
-                for (size_t k = n; k < last; ++k)
-                    if (midiKeyOf(x->pitch) == midiKeyOf(m_notes[k].pitch)) return true;
-            return false;
-        };
+        std::vector<Tick>& ends = voiceEnds[size_t(m_notes[n].staff)];
         size_t chosen = 0;
-        while (chosen < staffVoices.size() && staffVoices[chosen].end > first.on)
+        while (chosen < ends.size() && ends[chosen] > m_notes[n].on)
             ++chosen;
-        if (chosen >= size_t(kVoicesPerStaff)) {
-            chosen = 0;
-            while (chosen < staffVoices.size() && meets(staffVoices[chosen]))
-                ++chosen;
-        }
-        if (chosen == staffVoices.size()) staffVoices.push_back({});
-        Voice& voice = staffVoices[chosen];
-        for (size_t k = n; k < last; ++k) {
-            voice.sounding.push_back(&m_notes[k]);
-            voice.end = std::max(voice.end, m_notes[k].off);
+        if (chosen == size_t(kVoicesPerStaff)) chosen = 0;
+        if (chosen == ends.size()) ends.push_back(0);
+        ends[chosen] = std::max(ends[chosen], m_notes[n].off);
+        for (size_t k = n; k < last; ++k)
             m_items.push_back(
                 {m_notes[k].on, m_notes[k].off, m_notes[k].staff, int(chosen), m_notes[k].pitch});
-        }
         n = last;
     }
     for (size_t k = 0; k < m_items.size(); ++k) {
@@ -531,12 +504,10 @@ void Writer::assignVoices() {
         auto m = std::upper_bound(m_measures.begin(), m_measures.end(), item.on,
                                   [](Tick t, const Measure& x) { return t < x.start; });
         if (m != m_measures.begin()) --m;
+        // A note of a repeated copy is heard through the repeat signs, not written.
+        if (!m->skipped) ++m_writtenNotes;
         for (; m != m_measures.end() && m->start < item.off; ++m)
             m->items.append(int(k));
-        // A note of a repeated copy is heard through the repeat signs, not written.
-        auto at = std::upper_bound(m_measures.begin(), m_measures.end(), item.on,
-                                   [](Tick t, const Measure& x) { return t < x.start; });
-        if (!(at != m_measures.begin() && (at - 1)->skipped)) ++m_writtenNotes;
     }
 }
 

@@ -20,7 +20,7 @@ using Pages = QMap<int, PageGrid>;
 
 struct Document {
     QByteArray xml;
-    int notes = 0;    // the timeline's notes that sound, each once however many pieces it is tied into
+    int notes = 0;    // as written, each once however many pieces it is tied into; a repeated section's once
     int measures = 0; // as written: a repeated section counts once
 };
 
