@@ -202,6 +202,8 @@ namespace {
 // The small themes of the structural checks, also played by the notation program.
 QList<std::pair<const char*, Theme>> smallThemes() {
     return {
+        {"an empty page", {{{}}, {}}},
+        {"a rest alone", {{{{kMark, 2, Rest}}}, {}}},
         {"a chord", {{{{C0, 2, Crotchet}, {E0, 2, Crotchet}, {G0, 2, Crotchet}}}, {}}},
         {"a dotted rhythm",
          {{{{C0, 2, DottedCrotchet}, {D0, 3, Quaver}, {E0, 4, DottedQuaver}, {F0, 5, Semiquaver}}}, {}}},
@@ -295,8 +297,9 @@ QList<std::pair<int, double>> midiNotes(const QString& path, int* status) {
 }
 
 // The notes `cantorix-cli events` prints, as key and onset.
-QList<std::pair<int, double>> eventNotes(const QString& folder, const QStringList& arguments) {
+QList<std::pair<int, double>> eventNotes(const QString& folder, const QStringList& arguments, int* status) {
     const CliRun run = runCli(folder, QStringList{"events"} + arguments);
+    *status = run.exitCode;
     if (run.exitCode != 0) qWarning("events: %s", qPrintable(run.err));
     QList<std::pair<int, double>> notes;
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
@@ -334,51 +337,57 @@ private slots:
         auto row = [&](int index, int notes, const QStringList& expected) {
             QTest::newRow(themes[index].first) << themes[index].second << notes << expected;
         };
-        row(0, 3,
+        // Nothing to play: one empty measure.
+        row(0, 0,
+            {"measure 1", "divisions 1", "key 0", "time 4/4", "tempo 120", "1/1 R 4", "backup 4", "2/5 R 4"});
+        // A rest sounds nothing, but lasts.
+        row(1, 0,
+            {"measure 1", "divisions 1", "key 0", "time 1/4", "tempo 120", "1/1 R 1", "backup 1", "2/5 R 1"});
+        row(2, 3,
             {"measure 1", "divisions 1", "key 0", "time 1/4", "tempo 120", "1/1 C4 1 quarter",
              "1/1 E4 1 quarter chord", "1/1 G4 1 quarter chord", "backup 1", "2/5 R 1"});
-        row(1, 4,
+        row(3, 4,
             {"measure 1", "divisions 4", "key 0", "time 3/4", "tempo 120", "1/1 C4 6 quarter.",
              "1/1 D4 2 eighth", "1/1 E4 3 eighth.", "1/1 F4 1 16th", "backup 12", "2/5 R 12"});
         // F and C sharp from the key signs; the natural F is the note's own.
-        row(2, 4,
+        row(4, 4,
             {"measure 1", "divisions 1", "key 2", "time 3/4", "tempo 120", "1/1 F#4 1 quarter",
              "1/1 C#4 1 quarter", "1/1 F4 1 quarter !natural", "backup 3", "2/5 D3 1 quarter",
              "2/5 r 2 half"});
         // A sharp of the note's own on a B of the key's flats: B sharp, which sounds as C.
-        row(3, 4,
+        row(5, 4,
             {"measure 1", "divisions 1", "key -3", "time 3/4", "tempo 120", "1/1 Eb4 1 quarter",
              "1/1 Ab4 1 quarter", "1/1 B#4 1 quarter !sharp", "backup 3", "2/5 Ab3 1 quarter",
              "2/5 r 2 half"});
-        row(4, 6,
+        row(6, 6,
             {"measure 1",        "divisions 1",      "key 0",    "time 3/4", "tempo 120", "1/1 C4 1 quarter",
              "1/1 C4 1 quarter", "1/1 C4 1 quarter", "backup 3", "2/5 R 3",  "measure 2", "time 2/4",
              "1/1 D4 1 quarter", "1/1 D4 1 quarter", "backup 2", "2/5 R 2",  "measure 3", "time 1/4",
              "1/1 E4 1 quarter", "backup 1",         "2/5 R 1"});
         // Staff pair 1 follows pair 0 on a new system, page 2 on a new page.
-        row(5, 3, {"measure 1",        "divisions 2",     "key 0",         "time 1/4",  "tempo 120",
+        row(7, 3, {"measure 1",        "divisions 2",     "key 0",         "time 1/4",  "tempo 120",
                    "1/1 C4 2 quarter", "backup 2",        "2/5 R 2",       "measure 2", "print new-system",
                    "time 1/8",         "1/1 C4 1 eighth", "backup 1",      "2/5 R 1",   "measure 3",
                    "print new-page",   "time 2/4",        "1/1 D4 4 half", "backup 4",  "2/5 R 4"});
         // The minim outlasts its column: a second voice holds it.
-        row(6, 3,
+        row(8, 3,
             {"measure 1", "divisions 1", "key 0", "time 2/4", "tempo 120", "1/1 E4 1 quarter",
              "1/1 G4 1 quarter", "backup 2", "1/2 C4 2 half", "backup 2", "2/5 R 2"});
         // A part sounds a key once: the minim ends where its key is struck again.
-        row(7, 2,
+        row(9, 2,
             {"measure 1", "divisions 1", "key 0", "time 2/4", "tempo 120", "1/1 C4 1 quarter",
              "1/1 C4 1 quarter", "backup 2", "2/5 R 2"});
-        row(8, 2,
+        row(10, 2,
             {"measure 1", "divisions 1", "key 0", "time 3/4", "tempo 120", "1/1 C4 1 quarter",
              "1/1 r 1 quarter", "1/1 E4 1 quarter", "backup 3", "2/5 R 3"});
-        row(9, 2,
+        row(11, 2,
             {"measure 1", "divisions 2", "key 0", "time 5/8", "tempo 120", "1/1 C4 2 quarter",
              "1/1 r 1 eighth", "1/1 E4 2 quarter", "backup 5", "2/5 R 5"});
-        row(10, 1,
+        row(12, 1,
             {"measure 1", "divisions 1", "key 0", "time 2/4", "tempo 90", "1/1 R 2", "backup 2",
              "2/5 C3 2 half"});
         // The section stands once between repeat signs, which are bar lines too.
-        row(11, 5,
+        row(13, 5,
             {"measure 1",
              "divisions 1",
              "key 0",
@@ -399,21 +408,21 @@ private slots:
              "1/1 C4 1 quarter",
              "backup 1",
              "2/5 R 1"});
-        row(12, 3,
+        row(14, 3,
             {"measure 1", "divisions 1", "key 0", "time 3/4", "tempo 120", "1/1 C4 1 quarter",
              "1/1 D4 1 quarter", "1/1 E5 1 quarter", "backup 3", "2/5 R 3"});
         // Written out as played: the held minims are cut where the repeat strikes them again, and the
         // last C starts under those of the second time.
-        row(13, 7,
+        row(15, 7,
             {"measure 1", "divisions 1", "key 0", "time 4/4", "tempo 120", "1/1 C4 1 quarter",
              "1/1 E4 1 quarter chord", "1/1 D4 1 quarter", "1/1 G4 1 quarter chord", "1/1 D4 2 half",
              "1/1 G4 2 half chord", "backup 4", "forward 1/2 3", "1/2 C4 1 quarter", "backup 4", "2/5 R 4"});
         // No note value is a third of a crotchet: the rest is a quaver of a triplet, and the measure's
         // length no time signature can say.
-        row(14, 2,
+        row(16, 2,
             {"measure 1", "divisions 3", "key 0", "tempo 120", "1/1 C4 3 quarter", "1/1 r 1 eighth 3:2",
              "1/1 E4 3 quarter", "backup 7", "2/5 R 7"});
-        row(15, 5,
+        row(17, 5,
             {"measure 1",
              "divisions 1",
              "key 0",
@@ -435,7 +444,7 @@ private slots:
              "backup 1",
              "2/5 R 1"});
         // Each staff its own key signature while they differ; one for both again when they agree.
-        row(16, 3,
+        row(18, 3,
             {"measure 1", "divisions 1", "key 1:1", "key 2:0", "time 1/4", "tempo 120", "1/1 F#4 1 quarter",
              "backup 1", "2/5 D3 1 quarter", "measure 2", "print new-page", "key 0", "1/1 F4 1 quarter",
              "backup 1", "2/5 R 1"});
@@ -529,8 +538,9 @@ private slots:
         const QList<std::pair<int, double>> heard =
             midiNotes(work.path() + QStringLiteral("/out.mid"), &status);
         QCOMPARE(status, 0);
-        const QList<std::pair<int, double>> played = eventNotes(work.path(), QStringList{input} + options);
-        QVERIFY(!played.isEmpty() || pages.isEmpty());
+        const QList<std::pair<int, double>> played =
+            eventNotes(work.path(), QStringList{input} + options, &status);
+        QCOMPARE(status, 0);
         QCOMPARE(unmatched(played, heard), QString());
         QCOMPARE(unmatched(heard, played), QString());
     }
