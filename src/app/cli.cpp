@@ -21,6 +21,7 @@ QList<CliCommand> commands() {
         eventsCommand(),
         exportPdfCommand(),
         exportMidiCommand(),
+        exportMusicXmlCommand(),
     };
 }
 

@@ -1,42 +1,18 @@
+#include "app/cli_exporttheme.h"
 #include "app/clicommands.h"
 #include "app/clioutput.h"
 
 #include "interchange/midiexport.h"
-#include "interchange/themepages.h"
 #include "score/cantorixmodule.h"
 #include "sound/playermodel.h"
-#include "sound/playersettingsfile.h"
-#include "sound/themesource.h"
 
 #include <QDir>
 #include <QTextStream>
-
-#include <cmath>
-#include <optional>
 
 // A theme as the unit plays it, as a MIDI file.
 namespace {
 
 const QString kCommand = QStringLiteral("export-midi");
-
-int refuse(const QString& message) {
-    QTextStream(stderr) << "cantorix-cli " << kCommand << ": " << message << '\n';
-    return 2;
-}
-
-// A number above 0, or a fraction of two ("3/4").
-std::optional<double> positive(const QString& text) {
-    const qsizetype slash = text.indexOf(u'/');
-    bool ok = false, okBelow = true;
-    double value = slash < 0 ? text.trimmed().toDouble(&ok) : text.left(slash).trimmed().toDouble(&ok);
-    if (slash >= 0) {
-        const double below = text.mid(slash + 1).trimmed().toDouble(&okBelow);
-        okBelow = okBelow && below > 0;
-        if (okBelow) value /= below;
-    }
-    if (!ok || !okBelow || !(value > 0) || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
 
 } // namespace
 
@@ -50,16 +26,7 @@ CliCommand exportMidiCommand() {
         "track a staff (Staff 1 to Staff 4) for a page file's theme, compiled in memory, or one track for a "
         ".CNC file; every note with General MIDI's square lead, at the times the unit plays it. The player "
         "settings come from CantorixPlayer.txt in the current folder; the options override them.");
-    c.options = {
-        {QStringLiteral("tempo"),
-         QStringLiteral("Crotchets a minute (the player settings' tempo, else 120)."), QStringLiteral("N")},
-        {QStringLiteral("rest-length"), QStringLiteral("The length of every rest in crotchets (else 1)."),
-         QStringLiteral("C")},
-        {QStringLiteral("from"), QStringLiteral("The first page of a page file's theme (else 1)."),
-         QStringLiteral("P")},
-        {QStringLiteral("to"), QStringLiteral("The last page of a page file's theme (else its last)."),
-         QStringLiteral("P")},
-    };
+    c.options = exportThemeOptions();
     c.run = [](const QCommandLineParser& parser, const QStringList& args) {
         CantorixModule module;
         CliDialogs dialogs;
@@ -68,35 +35,13 @@ CliCommand exportMidiCommand() {
         module.failures = &failures;
         module.SystemMessage = Startup::GeneralSystemMessage;
 
-        PlayerSettingsFile file(module);
-        PlayerSettings settings = file.settings();
-        for (const QString& name : {QStringLiteral("tempo"), QStringLiteral("rest-length")}) {
-            if (!parser.isSet(name)) continue;
-            const auto value = positive(parser.value(name));
-            if (!value)
-                return refuse(
-                    QStringLiteral("--%1 takes a number above 0, not '%2'").arg(name, parser.value(name)));
-            (name == u"tempo" ? settings.tempo : settings.restLength) = *value;
-        }
-
-        const QString& input = args[0];
-        const bool compiled = ThemeSource::isCompiledFile(input);
-        std::optional<QList<CompiledRecord>> records;
-        if (compiled) {
-            if (parser.isSet(QStringLiteral("from")) || parser.isSet(QStringLiteral("to")))
-                return refuse(
-                    QStringLiteral("--from and --to choose pages of a page file's theme; a .CNC file "
-                                   "is written whole"));
-            records = ThemeSource::readCompiledFile(module, input);
-        } else {
-            records = ThemeSource::compileTheme(module, input, parser.value(QStringLiteral("from")),
-                                                parser.value(QStringLiteral("to")));
-        }
-        if (!records) return 1;
-
-        const QString name = FileAccess::nameOf(input);
-        const QString theme = compiled ? name.left(name.size() - 4) : ThemePages::themeName(name);
-        const PlayTimeline timeline = PlayerModel::timeline(*records, settings);
+        int status = 0;
+        const std::optional<ExportedTheme> input = exportedTheme(module, kCommand, parser, args, status);
+        if (!input) return status;
+        const bool compiled = input->compiled;
+        const PlayerSettings& settings = input->settings;
+        const QString& theme = input->theme;
+        const PlayTimeline timeline = PlayerModel::timeline(input->records, settings);
         const MidiFile midi =
             MidiExport::fileOf(timeline, settings.tempo,
                                compiled ? MidiExport::Tracks::One : MidiExport::Tracks::ByStaff, theme);

@@ -30,3 +30,4 @@ CliCommand playCommand();
 CliCommand eventsCommand();
 CliCommand exportPdfCommand();
 CliCommand exportMidiCommand();
+CliCommand exportMusicXmlCommand();

@@ -374,13 +374,21 @@ CompileResult CompileTheme(CantorixModule& module, const QString& fromText, cons
 
 CompiledTheme compileWith(CantorixModule& module, const QString& fromText, const QString& toText,
                           const PageReader& read) {
-    Run run = readPages(module, fromText, toText, read, {});
+    QMap<int, QString> texts;
+    Run run = readPages(module, fromText, toText,
+                        [&](const QString& name) {
+                            std::optional<QString> text = read(name);
+                            if (text) texts.insert(module.PageCounter, *text);
+                            return text;
+                        },
+                        {});
     if (run.failure) reportFailure(module, *run.failure);
     if (run.stage != Run::Stage::PagesRead || run.pageFailed) return themeOf(run);
     QString size;
     const QByteArray cnc = merge(module, run.out, size, rangeNumber(toText), {});
     module.ErrorContext.clear();
     CompiledTheme theme = themeOf(run);
+    theme.pageTexts = std::move(texts);
     theme.cnc = cnc;
     theme.byteCount = module.CompiledByteCount;
     theme.compiled = true;

@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -68,6 +69,7 @@ struct CompiledTheme {
     QByteArray cnc;      // what the .CNC file would hold, when compiled
     int byteCount = 0;
     QStringList trace;
+    QMap<int, QString> pageTexts; // each page read, by its number: exports need what the records lost
 };
 // The text of a page file by its name; nothing for a page that does not exist (the end of the
 // theme). Throws Failure for a page that cannot be read.

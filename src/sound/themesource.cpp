@@ -38,7 +38,8 @@ std::optional<QList<CompiledRecord>> readCompiledFile(CantorixModule& module, co
 }
 
 std::optional<QList<CompiledRecord>> compileTheme(CantorixModule& module, const QString& pagePath,
-                                                  const QString& fromText, const QString& toText) {
+                                                  const QString& fromText, const QString& toText,
+                                                  QMap<int, QString>* pageTexts) {
     selectPage(module, pagePath);
     QString from = fromText;
     QString to = toText;
@@ -63,6 +64,7 @@ std::optional<QList<CompiledRecord>> compileTheme(CantorixModule& module, const 
     }
     CompileDriver::CompiledTheme theme = CompileDriver::compileThemeInMemory(module, from, to);
     if (!theme.compiled) return std::nullopt;
+    if (pageTexts) *pageTexts = std::move(theme.pageTexts);
     return std::move(theme.records);
 }
 

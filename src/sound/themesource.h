@@ -3,6 +3,7 @@
 #include "compiler/compiledrecord.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -22,8 +23,10 @@ std::optional<QList<CompiledRecord>> readCompiledFile(CantorixModule& module, co
 
 // The records of pages fromText .. toText of the theme of this page file (every page from 01 when both
 // are empty). The page file itself must exist, and so must the first page of the range.
+// With pageTexts, each page's text as the compile read it goes there by its number.
 std::optional<QList<CompiledRecord>> compileTheme(CantorixModule& module, const QString& pagePath,
-                                                  const QString& fromText = {}, const QString& toText = {});
+                                                  const QString& fromText = {}, const QString& toText = {},
+                                                  QMap<int, QString>* pageTexts = nullptr);
 
 // The page shown in the staff editor as it stands: its text as the editor holds it (unsaved edits
 // included) compiled in place of the page file at pagePath; with wholeTheme, together with the theme's

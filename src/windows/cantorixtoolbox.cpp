@@ -19,6 +19,7 @@
 #include "windows/captionbutton.h"
 #include "windows/playersettingsdialog.h"
 #include "windows/exportmidibutton.h"
+#include "windows/exportmusicxmlbutton.h"
 #include "windows/shapebox.h"
 #include "windows/themeplaybuttons.h"
 
@@ -168,6 +169,9 @@ CantorixToolbox::CantorixToolbox(CantorixModule& module, QWidget* parent)
     ExportMidi = new ExportMidiButton(m_module, this);
     ExportMidi->pageRange = [this] { return std::make_pair(Text1[0]->text(), Text1[1]->text()); };
     ExportMidi->setGeometry(Twips::rect(4920, 2040, 735, 495));
+    ExportMusicXml = new ExportMusicXmlButton(m_module, this);
+    ExportMusicXml->pageRange = ExportMidi->pageRange;
+    ExportMusicXml->setGeometry(Twips::rect(4920, 2790, 735, 420));
     // The port list is read when the window first shows: reading it takes a while.
     updateComDevices();
 }

@@ -29,6 +29,7 @@ class PlayerSettingsDialog;
 class ProgramPlayer;
 class ThemePlayButtons;
 class ExportMidiButton;
+class ExportMusicXmlButton;
 class Upload;
 
 // The PIC interface window: the page range and compile of the selected theme, the compiled file in
@@ -115,6 +116,7 @@ public:
     QLabel* Label5 = nullptr;
     TraceList* List1 = nullptr;
     ExportMidiButton* ExportMidi = nullptr;
+    ExportMusicXmlButton* ExportMusicXml = nullptr;
     // The serial port the upload runs on.
     std::unique_ptr<QtSerialLink> KVOSerial1;
 

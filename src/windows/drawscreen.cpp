@@ -18,6 +18,7 @@
 #include "windows/captionbutton.h"
 #include "windows/exportmidibutton.h"
 #include "windows/playerbar.h"
+#include "windows/exportmusicxmlbutton.h"
 #include "windows/printbutton.h"
 #include "windows/shapebox.h"
 #include "windows/staffediting.h"
@@ -167,6 +168,9 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
     ExportMidi = new ExportMidiButton(m_module, this);
     ExportMidi->pageOnScreen = true;
     placeControl(ExportMidi, QRect(11010, 480, 885, 240));
+    ExportMusicXml = new ExportMusicXmlButton(m_module, this);
+    ExportMusicXml->pageOnScreen = true;
+    placeControl(ExportMusicXml, QRect(9450, 480, 1485, 240));
 
     buildMenus();
     resize(qRound(toPixels(WidthTwips)), menuBarHeight() + qRound(toPixels(HeightTwips)));

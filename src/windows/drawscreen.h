@@ -29,6 +29,7 @@ class PagePicture;
 class PlayerBar;
 class PrintButton;
 class ExportMidiButton;
+class ExportMusicXmlButton;
 class StaffEditing;
 class ThemeExports;
 struct CantorixModule;
@@ -200,6 +201,7 @@ public:
     void keepRecentPages(bool keep) { m_keepRecent = keep; }
     // The menu bar's entries by name ("File/Save", "Play/Hear Notes"), for whoever drives them.
     QAction* menuAction(const QString& path) const;
+    ExportMusicXmlButton* ExportMusicXml = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -12,6 +12,7 @@
 #include "shell/fileaccess.h"
 #include "shell/recentpages.h"
 #include "windows/exportmidibutton.h"
+#include "windows/exportmusicxmlbutton.h"
 #include "windows/keyhelp.h"
 #include "windows/playerbar.h"
 #include "windows/printbutton.h"
@@ -124,6 +125,7 @@ void DrawScreen::buildMenus() {
     file->addSeparator();
     connect(file->addAction(QStringLiteral("&Import...")), &QAction::triggered, this, &DrawScreen::importWanted);
     pressing(file, QStringLiteral("Export &MIDI..."), ExportMidi);
+    pressing(file, QStringLiteral("Export Music&XML..."), ExportMusicXml);
     connect(file->addAction(QStringLiteral("Export &WAV...")), &QAction::triggered, exports,
             &ThemeExports::exportWav);
     connect(file->addAction(QStringLiteral("Export P&DF...")), &QAction::triggered, exports,

@@ -98,6 +98,13 @@ private slots:
              "{theme}/DENSE.pdf",
              {"DENSE.pdf"}},
             {Kind::FileTooLarge, Kind::DiskFull});
+        // One page: the score must fit the small disk once it is free again.
+        add("export-musicxml",
+            {{"export-musicxml", "{theme}/DENSE01.TXT", "{theme}/DENSE.musicxml", "--to", "1"},
+             Folder::Theme,
+             "{theme}/DENSE.musicxml",
+             {"DENSE.musicxml"}},
+            {Kind::FileTooLarge, Kind::DiskFull});
     }
     void failedWriteChangesNothing() {
         QFETCH(Kind, kind);

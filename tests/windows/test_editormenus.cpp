@@ -10,6 +10,7 @@
 #include "support/workingfolder.h"
 #include "testmain.h"
 #include "windows/exportmidibutton.h"
+#include "windows/exportmusicxmlbutton.h"
 #include "windows/keyhelp.h"
 #include "windows/playerbar.h"
 #include "windows/printbutton.h"
@@ -82,7 +83,7 @@ private slots:
         QTest::newRow("play") << "Play/Play" << "Space";
         QTest::newRow("play from cursor") << "Play/Play from Cursor" << "Shift+Space";
         QTest::newRow("stop") << "Play/Stop" << "Esc";
-        for (const char* e : {"File/New Theme", "File/Import", "File/Export MIDI", "File/Export WAV",
+        for (const char* e : {"File/New Theme", "File/Import", "File/Export MIDI", "File/Export MusicXML", "File/Export WAV",
                               "File/Export PDF", "File/Print", "Edit/Clear Page", "Play/Play Theme",
                               "Play/Hear Notes", "Play/Player Settings", "Unit/PIC Link", "Unit/Compile",
                               "Unit/Send", "Unit/Decode", "Unit/Ports and Chip", "Help/Keys", "Help/Notes",
@@ -189,15 +190,21 @@ private slots:
             return title.endsWith(QLatin1String("WAV")) ? wav : pdf;
         };
         s.ExportMidi->askFile = [&](const QString&) { return mid; };
+        const QString xml = f.folder.path() + QStringLiteral("/out.musicxml");
+        s.ExportMusicXml->askFile = [&](const QString&) { return xml; };
         f.entry("File/Export WAV")->trigger();
         f.entry("File/Export PDF")->trigger();
         f.entry("File/Export MIDI")->trigger();
+        f.entry("File/Export MusicXML")->trigger();
         QCOMPARE(asked, (QStringList{"Export WAV TUNE.wav", "Export PDF TUNE.pdf"}));
         QFile w(wav), p(pdf), m(mid);
         QVERIFY(w.open(QIODevice::ReadOnly) && p.open(QIODevice::ReadOnly) && m.open(QIODevice::ReadOnly));
         QCOMPARE(w.read(4), QByteArray("RIFF"));
         QCOMPARE(p.read(5), QByteArray("%PDF-"));
         QCOMPARE(m.read(4), QByteArray("MThd"));
+        QFile x(xml);
+        QVERIFY(x.open(QIODevice::ReadOnly));
+        QVERIFY(x.readAll().contains("<score-partwise"));
         // One crotchet a page at 120 a minute: a second of sound; both pages are sheets.
         QVERIFY(f.dialogs.shown[0].text.endsWith(QStringLiteral(": 0:01.0, 2 notes")));
         QVERIFY(f.dialogs.shown[1].text.endsWith(QStringLiteral(": 2 pages")));

@@ -6,6 +6,7 @@
 #include "windows/cantorixtoolbox.h"
 #include "windows/drawscreen.h"
 #include "windows/exportmidibutton.h"
+#include "windows/exportmusicxmlbutton.h"
 #include "windows/wirewindows.h"
 
 #include "score/cantorixmodule.h"
@@ -349,6 +350,22 @@ private slots:
                                          },
                                          inWork("CantorixUnsaved.txt"),
                                          pageKept});
+        add("Export MusicXML", {Folder::Theme,
+                                {"DENSE.musicxml"},
+                                {},
+                                [](World& w) {
+                                    w.f.screen->ExportMusicXml->askFile = [&w](const QString&) {
+                                        return w.inTheme("DENSE.musicxml");
+                                    };
+                                    QTest::mouseClick(w.f.screen->ExportMusicXml, Qt::LeftButton);
+                                },
+                                inTheme("DENSE.musicxml"),
+                                [](const World& w) {
+                                    QStringList c = pageKept(w);
+                                    for (const auto& s : w.f.dialogs.shown)
+                                        if (s.text.contains(" written: ")) c << s.text;
+                                    return c;
+                                }});
         add("chooser EXIT, history",
             {Folder::Work, {}, showChooser, chooseDense02, named("CantorixHistory.txt"), noClaims});
         for (Kind kind : kEveryKind) {

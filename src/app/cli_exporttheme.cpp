@@ -1,0 +1,83 @@
+#include "app/cli_exporttheme.h"
+
+#include "interchange/themepages.h"
+#include "shell/fileaccess.h"
+#include "sound/playersettingsfile.h"
+#include "sound/themesource.h"
+
+#include <QTextStream>
+
+#include <cmath>
+
+namespace {
+
+// A number above 0, or a fraction of two ("3/4").
+std::optional<double> positive(const QString& text) {
+    const qsizetype slash = text.indexOf(u'/');
+    bool ok = false, okBelow = true;
+    double value = slash < 0 ? text.trimmed().toDouble(&ok) : text.left(slash).trimmed().toDouble(&ok);
+    if (slash >= 0) {
+        const double below = text.mid(slash + 1).trimmed().toDouble(&okBelow);
+        okBelow = okBelow && below > 0;
+        if (okBelow) value /= below;
+    }
+    if (!ok || !okBelow || !(value > 0) || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+QList<QCommandLineOption> exportThemeOptions() {
+    return {
+        {QStringLiteral("tempo"),
+         QStringLiteral("Crotchets a minute (the player settings' tempo, else 120)."), QStringLiteral("N")},
+        {QStringLiteral("rest-length"), QStringLiteral("The length of every rest in crotchets (else 1)."),
+         QStringLiteral("C")},
+        {QStringLiteral("from"), QStringLiteral("The first page of a page file's theme (else 1)."),
+         QStringLiteral("P")},
+        {QStringLiteral("to"), QStringLiteral("The last page of a page file's theme (else its last)."),
+         QStringLiteral("P")},
+    };
+}
+
+std::optional<ExportedTheme> exportedTheme(CantorixModule& module, const QString& command,
+                                           const QCommandLineParser& parser, const QStringList& args,
+                                           int& status) {
+    auto refuse = [&](const QString& message) {
+        QTextStream(stderr) << "cantorix-cli " << command << ": " << message << '\n';
+        status = 2;
+        return std::nullopt;
+    };
+    ExportedTheme result;
+    PlayerSettingsFile file(module);
+    result.settings = file.settings();
+    for (const QString& name : {QStringLiteral("tempo"), QStringLiteral("rest-length")}) {
+        if (!parser.isSet(name)) continue;
+        const auto value = positive(parser.value(name));
+        if (!value)
+            return refuse(
+                QStringLiteral("--%1 takes a number above 0, not '%2'").arg(name, parser.value(name)));
+        (name == u"tempo" ? result.settings.tempo : result.settings.restLength) = *value;
+    }
+
+    const QString& input = args[0];
+    result.compiled = ThemeSource::isCompiledFile(input);
+    std::optional<QList<CompiledRecord>> records;
+    if (result.compiled) {
+        if (parser.isSet(QStringLiteral("from")) || parser.isSet(QStringLiteral("to")))
+            return refuse(QStringLiteral("--from and --to choose pages of a page file's theme; a .CNC file "
+                                         "is written whole"));
+        records = ThemeSource::readCompiledFile(module, input);
+    } else {
+        records = ThemeSource::compileTheme(module, input, parser.value(QStringLiteral("from")),
+                                            parser.value(QStringLiteral("to")), &result.pageTexts);
+    }
+    if (!records) {
+        status = 1;
+        return std::nullopt;
+    }
+    result.records = std::move(*records);
+    const QString name = FileAccess::nameOf(input);
+    result.theme = result.compiled ? name.left(name.size() - 4) : ThemePages::themeName(name);
+    return result;
+}

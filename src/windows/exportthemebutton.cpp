@@ -1,0 +1,78 @@
+#include "windows/exportthemebutton.h"
+
+#include "compiler/compiledriver.h"
+#include "score/cantorixmodule.h"
+#include "score/pagefile.h"
+#include "score/pagenavigation.h"
+#include "shell/dialogs.h"
+#include "shell/failure.h"
+#include "shell/failurereporter.h"
+#include "shell/fileaccess.h"
+#include "sound/playersettingsfile.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+ExportThemeButton::ExportThemeButton(CantorixModule& module, const QString& caption, const QString& extension,
+                                     const QString& filter, QWidget* parent)
+    : CaptionButton(caption, parent), m_module(module), m_extension(extension) {
+    askFile = [this, caption, filter](const QString& suggested) {
+        return QFileDialog::getSaveFileName(window(), caption, suggested, filter);
+    };
+}
+
+void ExportThemeButton::exportTheme() {
+    if (PageNavigation::failsNoFileTest(m_module)) return;
+    auto report = [this](const Failure& failure) {
+        if (m_module.failures) m_module.failures->showFailure(failure);
+    };
+    Theme theme;
+    try {
+        theme.name = CompileDriver::themeName(m_module.selectedName());
+    } catch (const Failure& failure) {
+        report(failure);
+        return;
+    }
+    const QString path =
+        askFile(QDir::toNativeSeparators(CompileDriver::inThemeFolder(m_module, theme.name + m_extension)));
+    if (path.isEmpty()) return;
+
+    // The page count and the compile read the theme's pages as Comp Data does; the page the editor
+    // works on stays its own.
+    const QString workFile = m_module.WorkFilePath;
+    QString from, to;
+    if (pageRange) {
+        std::tie(from, to) = pageRange();
+    } else {
+        const auto quantity = CompileDriver::GetFileQty(m_module);
+        m_module.WorkFilePath = workFile;
+        if (!quantity) return;
+        from = quantity->From;
+        to = quantity->To;
+    }
+    QHash<int, QString> replaced;
+    if (pageOnScreen)
+        replaced.insert(int(PageNavigation::pageNumber(m_module.selectedName())),
+                        FileAccess::fromFileBytes(PageFile::format(m_module.PageGrid, m_module.StaffClef)));
+    CompileDriver::CompiledTheme compiled = CompileDriver::compileThemeInMemory(m_module, from, to, replaced);
+    m_module.WorkFilePath = workFile;
+    if (!compiled.compiled) return;
+
+    PlayerSettingsFile settingsFile(m_module);
+    theme.settings = settingsFile.settings();
+    theme.records = std::move(compiled.records);
+    theme.pageTexts = std::move(compiled.pageTexts);
+    QString written;
+    try {
+        m_module.ErrorContext = path;
+        QByteArray bytes;
+        std::tie(bytes, written) = fileOf(theme);
+        FileAccess::writeBytes(path, bytes);
+        m_module.ErrorContext.clear();
+    } catch (const Failure& failure) {
+        report(failure);
+        return;
+    }
+    m_module.dialogs->message(QStringLiteral("%1 written: %2").arg(path, written), Dialogs::Icon::Information,
+                              Dialogs::Buttons::Ok);
+}
