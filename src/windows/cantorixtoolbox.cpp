@@ -23,6 +23,7 @@
 #include "windows/shapebox.h"
 #include "windows/themeplaybuttons.h"
 
+#include <QPainter>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -55,6 +56,13 @@ QPushButton* makeButton(QWidget* parent, const QString& caption, const QColor& c
 }
 
 // A centred label; colour invalid for the window's own face.
+QFont labelFont(bool bold) {
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPointSizeF(bold ? 9.75 : 8.25);
+    f.setBold(bold);
+    return f;
+}
+
 QLabel* makeLabel(QWidget* parent, const QString& caption, const QColor& colour, bool bold,
                   const QRect& twips) {
     auto* l = new QLabel(caption, parent);
@@ -65,13 +73,25 @@ QLabel* makeLabel(QWidget* parent, const QString& caption, const QColor& colour,
         l->setPalette(p);
     }
     l->setAlignment(Qt::AlignCenter);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(bold ? 9.75 : 8.25);
-    f.setBold(bold);
-    l->setFont(f);
+    l->setFont(labelFont(bold));
     l->setGeometry(Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
     return l;
 }
+
+// A line that a long device path would run out of the window: shown shortened in its middle, its
+// text kept whole (and in its tool tip).
+class ElidedLine : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QRect area = contentsRect();
+        painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+    }
+};
 
 } // namespace
 
@@ -201,22 +221,31 @@ void CantorixToolbox::buildCapacityPanel() {
     MeterText =
         makeLabel(this, QStringLiteral("No compile yet"), QColor(), false, QRect(240, 3765, 5415, 240));
     MeterText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    MeterText->setWordWrap(true);
 }
 
 void CantorixToolbox::showSendText(const QString& text) {
     SendProgress->setText(text);
-    // The chip row, the meter and the window's lower edge move down as far as the text needs.
+    layOutLowerRows();
+}
+
+void CantorixToolbox::layOutLowerRows() {
+    // The chip row, the meter and the window's lower edge move down as far as the send's line needs;
+    // the meter's text wraps, and the window grows by what it needs beyond its one line.
     const QRect line = Twips::rect(240, 2850, 5415, 315);
     const int grow = std::max(0, SendProgress->heightForWidth(line.width()) - line.height());
-    if (grow == m_sendTextGrowth) return;
+    const QRect meterLine = Twips::rect(240, 3765, 5415, 240);
+    const int meterGrow = std::max(0, MeterText->heightForWidth(meterLine.width()) - meterLine.height());
+    if (grow == m_sendTextGrowth && meterGrow == m_meterTextGrowth) return;
     m_sendTextGrowth = grow;
+    m_meterTextGrowth = meterGrow;
     SendProgress->setGeometry(line.adjusted(0, 0, 0, grow));
     ChipFrame->move(ChipFrame->x(), Twips::toPixels(3195) + grow);
     Meter->move(Meter->x(), Twips::toPixels(3510) + grow);
-    MeterText->move(MeterText->x(), Twips::toPixels(3765) + grow);
-    List1->move(List1->x(), Twips::toPixels(4080) + grow);
+    MeterText->setGeometry(meterLine.translated(0, grow).adjusted(0, 0, 0, meterGrow));
+    List1->move(List1->x(), Twips::toPixels(4080) + grow + meterGrow);
     const bool least = height() == minimumHeight();
-    setMinimumHeight(Twips::toPixels(FullHeightTwips) + grow);
+    setMinimumHeight(Twips::toPixels(FullHeightTwips) + grow + meterGrow);
     if (least) resize(width(), minimumHeight());
 }
 
@@ -262,7 +291,9 @@ void CantorixToolbox::buildPortsPanel() {
             if (QTreeWidgetItem* item = PortList->currentItem())
                 chooseDevice(i + 1, item->data(0, Qt::UserRole).toString());
         });
-        ComDevice[i] = makeLabel(this, QString(), QColor(), false, QRect(x, 2730 + 270 * i, width, 255));
+        ComDevice[i] = new ElidedLine(this);
+        ComDevice[i]->setFont(labelFont(false));
+        ComDevice[i]->setGeometry(Twips::rect(x, 2730 + 270 * i, width, 255));
         ComDevice[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
 }
@@ -323,7 +354,9 @@ void CantorixToolbox::updateComDevices() {
                              QStringLiteral("Com%1").arg(port);
             }
         if (!listed && !QFileInfo::exists(d.device)) how += QStringLiteral(", not plugged in");
-        ComDevice[port - 1]->setText(QStringLiteral("Com%1: %2 (%3)").arg(port).arg(d.device, how));
+        const QString text = QStringLiteral("Com%1: %2 (%3)").arg(port).arg(d.device, how);
+        ComDevice[port - 1]->setText(text);
+        ComDevice[port - 1]->setToolTip(text);
     }
     for (int i = 0; i < PortList->topLevelItemCount(); ++i)
         PortList->topLevelItem(i)->setText(4, usedAs.value(i));
@@ -336,6 +369,14 @@ void CantorixToolbox::chooseDevice(int port, const QString& device) {
     savePorts();
     selectPort(port - 1);
     updateComDevices();
+    const SerialLink::PortDevice used = KVOSerial1->deviceFor(port);
+    if (used.source == SerialLink::PortDevice::Source::Environment && m_module.dialogs)
+        m_module.dialogs->message(QStringLiteral("Com%1 is set to %2 by %3, which wins over the choice made here.\r\n"
+                                                 "The choice of %4 is kept: Com%1 opens it once %3 is no longer "
+                                                 "set.")
+                                      .arg(port)
+                                      .arg(used.device, SerialLink::environmentName(port), device),
+                                  Dialogs::Icon::Information, Dialogs::Buttons::Ok);
 }
 
 void CantorixToolbox::selectChip(EepromChip chip) {
@@ -371,6 +412,7 @@ void CantorixToolbox::showUse(int used, const QList<PageShare>& shares) {
     if (shares.size() > 1) text += QStringLiteral(", %1 pages").arg(shares.size());
     MeterText->setText(text);
     MeterText->setToolTip(Meter->toolTip());
+    layOutLowerRows();
 }
 
 // The meter for the theme's compiled file as it lies on disk, with the pages' shares when a compile
@@ -385,6 +427,7 @@ void CantorixToolbox::showUseOfCnc(const QList<PageShare>& shares) {
         Meter->clear();
         MeterText->setText(QStringLiteral("No compile yet"));
         MeterText->setToolTip(QString());
+        layOutLowerRows();
     }
 }
 
@@ -407,6 +450,15 @@ void CantorixToolbox::openFromEditor(const QString& loadedFile) {
     QString caption = loadedFile;
     caption.chop(4);
     if (Numbers::leadingNumber(caption.right(2)) > 0) caption.chop(2);
+    // What the last compile and send said is of the theme they worked on, not of another.
+    const QString cnc = Upload::cncPathOf(m_module.selectedPath());
+    if (!m_upload->isRunning() && cnc.compare(m_shownCnc, Qt::CaseInsensitive) != 0) {
+        clearSendFigures();
+        FileBytesQty->hide();
+        Ok2->hide();
+        List1->clear();
+    }
+    m_shownCnc = cnc;
     LoadedFile->setText(caption);
     if (m_module.ComPort == 1 || m_module.ComPort == 2) selectPort(m_module.ComPort - 1);
     GetFileQty();
@@ -433,7 +485,8 @@ bool CantorixToolbox::compile() {
     // A compile that fails leaves the last compile's result on show: its .CNC file is untouched.
     const bool sizeShown = FileBytesQty->isVisibleTo(this);
     const bool compiledShown = Ok2->isVisibleTo(this);
-    OK->hide();
+    // The last send's figures were of the file this compile replaces.
+    clearSendFigures();
     Ok2->hide();
     FileBytesQty->hide();
     Label1->setText(QStringLiteral("Compiling"));
@@ -549,7 +602,17 @@ void CantorixToolbox::ClosePort() {
     ::ClosePort(*KVOSerial1);
 }
 
+void CantorixToolbox::clearSendFigures() {
+    OK->hide();
+    showSendText(QString());
+}
+
 void CantorixToolbox::setUploadRunning(bool running) {
+    // The port and the chip stay as they were while the data go out.
+    for (QRadioButton* b : Port)
+        b->setEnabled(!running);
+    for (QRadioButton* b : Chip)
+        b->setEnabled(!running);
     SendData->setEnabled(!running);
     CompPIC->setEnabled(!running);
     Decode->setEnabled(!running);

@@ -165,6 +165,9 @@ private:
     void applyBarValue();
     // The line under the capacity labels; it grows to show a text of two lines whole.
     void showSendText(const QString& text);
+    // Places the rows under the send's line as far down as the texts above them need.
+    void layOutLowerRows();
+    void clearSendFigures();
 
     CantorixModule& m_module;
     DecodeHooks* m_decodeHooks = nullptr;
@@ -179,6 +182,9 @@ private:
     QList<PageShare> m_shares;
     int m_barValue = 0;
     int m_sendTextGrowth = 0;
+    // The compiled file of the theme on show; its compile's and send's figures go with another.
+    QString m_shownCnc;
+    int m_meterTextGrowth = 0;
     QElapsedTimer m_barClock;
     ThemePlayButtons* m_play = nullptr;
     PlayerSettingsDialog* m_playerDialog = nullptr;

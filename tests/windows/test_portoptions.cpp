@@ -184,7 +184,16 @@ private slots:
         QCOMPARE(idle.stop(), QStringList{"received 0 bytes"});
         QCOMPARE(FileAccess::readBytes("CantorixPorts.txt"),
                  QByteArray("Com1=" + picked.device().toLocal8Bit() + "\r\nCom2=\r\nChip=24LC64\r\n"));
-        QVERIFY(dialogs.shown.isEmpty());
+        // The variable winning over the choice is said, with the device it names and the one kept.
+        if (environment) {
+            QCOMPARE(dialogs.shown.size(), 1);
+            QCOMPARE(dialogs.shown[0].text,
+                     QStringLiteral("Com1 is set to %1 by CANTORIX_COM1, which wins over the choice made here.\r\n"
+                                    "The choice of %2 is kept: Com1 opens it once CANTORIX_COM1 is no longer set.")
+                         .arg(other.device(), picked.device()));
+        } else {
+            QVERIFY(dialogs.shown.isEmpty());
+        }
     }
 
     // The choice of devices and chip outlives the window: the next one starts from the same file.

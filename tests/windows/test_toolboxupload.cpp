@@ -142,21 +142,110 @@ private slots:
         QVERIFY(w.startSim());
         QList<bool> enabled;
         bool stopShown = false;
+        const auto settings = [] {
+            QFile f(QStringLiteral("CantorixSettings.txt"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("none");
+        };
+        const QByteArray settingsBefore = settings();
         w.onTrace([&](int rows) {
             if (rows != 5) return;
             enabled = {w.toolbox->SendData->isEnabled(), w.toolbox->CompPIC->isEnabled(),
-                       w.toolbox->Decode->isEnabled()};
+                       w.toolbox->Decode->isEnabled(),   w.toolbox->Port[0]->isEnabled(),
+                       w.toolbox->Port[1]->isEnabled(),  w.toolbox->Chip[0]->isEnabled(),
+                       w.toolbox->Chip[1]->isEnabled()};
             stopShown = w.shown(w.toolbox->StopSend);
-            // A second click while sending starts nothing.
+            // A second click while sending starts nothing; the other port and chip are not taken.
             w.click(w.toolbox->SendData);
+            QTest::mouseClick(w.toolbox->Port[1], Qt::LeftButton);
+            QTest::mouseClick(w.toolbox->Chip[1], Qt::LeftButton);
         });
         w.click(w.toolbox->SendData);
-        QCOMPARE(enabled, (QList<bool>{false, false, false}));
+        QCOMPARE(enabled, (QList<bool>{false, false, false, false, false, false, false}));
+        QCOMPARE(int(w.module.ComPort), 1);
+        QVERIFY(w.toolbox->Chip[0]->isChecked());
+        QCOMPARE(settings(), settingsBefore);
+        QVERIFY(w.toolbox->Port[1]->isEnabled() && w.toolbox->Chip[1]->isEnabled());
         QVERIFY(stopShown);
         QCOMPARE(w.toolbox->List1->count(), 30);
         QVERIFY(w.toolbox->SendData->isEnabled() && w.toolbox->CompPIC->isEnabled() &&
                 w.toolbox->Decode->isEnabled());
         QCOMPARE(w.sim->finish().last(), QStringLiteral("received 30 bytes"));
+    }
+
+    // The figures of a send are of its theme: another theme shown, or a compile, takes them away; the
+    // same theme shown again keeps them.
+    void sendFiguresGoWithTheirTheme() {
+        Window w;
+        QVERIFY(QFile::copy(QStringLiteral(CANTORIX_SOURCE_DIR "/examples/SAMPLE01.TXT"),
+                            w.dir.filePath(QStringLiteral("WALTZ01.TXT"))));
+        QVERIFY(QFile::copy(QStringLiteral(CANTORIX_SOURCE_DIR "/examples/SAMPLE01.TXT"),
+                            w.dir.filePath(QStringLiteral("POLKA01.TXT"))));
+        QVERIFY(w.startSim());
+        w.toolbox->openFromEditor(QStringLiteral("WALTZ01.TXT"));
+        w.click(w.toolbox->CompPIC);
+        w.click(w.toolbox->SendData);
+        QVERIFY(w.sim->finish().last().startsWith(QStringLiteral("received")));
+        QVERIFY(w.shown(w.toolbox->OK));
+        QVERIFY(w.toolbox->SendProgress->text().startsWith(QStringLiteral("Sent ")));
+        w.toolbox->openFromEditor(QStringLiteral("WALTZ01.TXT"));
+        QVERIFY(w.shown(w.toolbox->OK) && w.shown(w.toolbox->FileBytesQty));
+
+        w.module.selectedPath() = w.dir.filePath(QStringLiteral("POLKA01.TXT"));
+        w.module.selectedName() = QStringLiteral("POLKA01.TXT");
+        w.toolbox->openFromEditor(QStringLiteral("POLKA01.TXT"));
+        QCOMPARE(w.toolbox->LoadedFile->text(), QStringLiteral("POLKA"));
+        QVERIFY(!w.shown(w.toolbox->OK));
+        QVERIFY(!w.shown(w.toolbox->FileBytesQty));
+        QVERIFY(!w.shown(w.toolbox->Ok2));
+        QVERIFY(w.toolbox->SendProgress->text().isEmpty());
+
+        w.module.selectedPath() = w.dir.filePath(QStringLiteral("WALTZ01.TXT"));
+        w.module.selectedName() = QStringLiteral("WALTZ01.TXT");
+        w.toolbox->openFromEditor(QStringLiteral("WALTZ01.TXT"));
+        QVERIFY(w.startSim());
+        w.click(w.toolbox->SendData);
+        QVERIFY(w.toolbox->SendProgress->text().startsWith(QStringLiteral("Sent ")));
+        w.click(w.toolbox->CompPIC);
+        QVERIFY(!w.shown(w.toolbox->OK));
+        QVERIFY(w.toolbox->SendProgress->text().isEmpty());
+        QVERIFY(w.shown(w.toolbox->Ok2));
+    }
+
+    // The meter's longest text wraps inside the window, which grows for it; a long device path stays
+    // inside the window, its Com line kept whole as text.
+    void meterAndComLinesFit() {
+        Window w;
+        // More than a 24LC64 holds, with repeats, over many pages: the longest line the meter has.
+        for (int page = 1; page <= 14; ++page)
+            QVERIFY(QFile::copy(QStringLiteral(CANTORIX_TEST_DATA "/themes/%1").arg(page == 1 ? "DENSE01.TXT" : "FULL01.TXT"),
+                                w.dir.filePath(QStringLiteral("WALTZ%1.TXT").arg(page, 2, 10, QLatin1Char('0')))));
+        w.toolbox->openFromEditor(QStringLiteral("WALTZ01.TXT"));
+        w.click(w.toolbox->CompPIC);
+        QLabel* text = w.toolbox->MeterText;
+        QVERIFY2(text->text().contains(QStringLiteral("too many")) && text->text().contains(QStringLiteral("repeats")),
+                 qPrintable(text->text()));
+        // It takes more than the one line the window had for it.
+        QVERIFY(text->fontMetrics().horizontalAdvance(text->text()) > text->width());
+        // Wrapped, the whole text stands inside the label, and the label inside the window.
+        QVERIFY(text->wordWrap());
+        QVERIFY(text->fontMetrics()
+                    .boundingRect(QRect(0, 0, text->width(), 1000), Qt::TextWordWrap, text->text())
+                    .height() <= text->height());
+        QVERIFY(w.toolbox->rect().contains(text->geometry()));
+        QVERIFY(!text->geometry().intersects(w.toolbox->List1->geometry()) || !w.toolbox->List1->isVisible());
+        const QString device = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+        w.toolbox->chooseDevice(2, device);
+        QLabel* com = w.toolbox->ComDevice[1];
+        QVERIFY(com->text().contains(device));
+        QVERIFY(w.toolbox->rect().contains(com->geometry()));
+        QVERIFY(com->fontMetrics().horizontalAdvance(com->text()) > com->width());
+        const QImage drawn = com->grab().toImage();
+        // Shortened, the line's last letters are drawn at its right end, not cut off past it.
+        bool inkAtEnd = false;
+        for (int x = drawn.width() - 30; x < drawn.width(); ++x)
+            for (int y = 0; y < drawn.height(); ++y)
+                inkAtEnd |= qGray(drawn.pixel(x, y)) < 100;
+        QVERIFY(inkAtEnd);
     }
 
     // Stop Send and the close box both end the upload part way with the port closed.
