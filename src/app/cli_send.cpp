@@ -37,7 +37,8 @@ namespace {
 // The port of the settings file's second line, as start-up reads it; 2 when there is none.
 int settingsPort() {
     try {
-        const QStringList lines = FileAccess::readLines(QStringLiteral("CantorixSettings.txt"));
+        const QStringList lines =
+            FileAccess::readLines(QStringLiteral("CantorixSettings.txt"), FileAccess::SettingsInput);
         if (lines.size() >= 2)
             return static_cast<int>(
                 Numbers::roundHalfEven(Numbers::leadingNumber(lines[1].section(u',', 0, 0))));

@@ -85,7 +85,7 @@ void readSettings(ShellState& module) {
     } catch (const Failure&) {
         writeInWorkingFolder(module, Settings::FileName, [&] { SaveSettings(module); });
     }
-    const QStringList lines = FileAccess::readLines(path);
+    const QStringList lines = FileAccess::readLines(path, FileAccess::SettingsInput);
     if (lines.size() < 2) throw Failure::of(Failure::InputPastEnd);
     module.BaudRate = Numbers::leadingNumber(firstItem(lines[0]));
     const double port = Numbers::roundHalfEven(Numbers::leadingNumber(firstItem(lines[1])));
@@ -110,7 +110,7 @@ void addHistoryEntry(ShellState& module, const StartupHooks& hooks, const QStrin
 }
 
 void readHistory(ShellState& module, const StartupHooks& hooks) {
-    const QStringList lines = FileAccess::readLines(HistoryFileName);
+    const QStringList lines = FileAccess::readLines(HistoryFileName, FileAccess::SettingsInput);
     QString lastAdded;
     for (const QString& line : lines) {
         if (line.isEmpty() || line == lastAdded) continue;
