@@ -74,13 +74,21 @@ private:
 
 } // namespace
 
+Container containerFor(std::int64_t frames) {
+    return frames > MaxWavFrames ? Container::Rf64 : Container::Wav;
+}
+
 void write(const QString& path, Synthesiser& synth) {
+    write(path, synth, containerFor(synth.totalFrames() - synth.framesRendered()));
+}
+
+void write(const QString& path, Synthesiser& synth, Container container) {
     SoundFileOutput file(path);
     SF_VIRTUAL_IO io = SoundFileOutput::io();
     SF_INFO info{};
     info.samplerate = Synthesiser::SampleRate;
     info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    info.format = (container == Container::Rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
     SNDFILE* sound = sf_open_virtual(&io, SFM_WRITE, &info, &file);
     if (!sound) file.fail();
 
