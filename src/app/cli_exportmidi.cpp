@@ -59,6 +59,8 @@ CliCommand exportMidiCommand() {
          QStringLiteral("P")},
         {QStringLiteral("to"), QStringLiteral("The last page of a page file's theme (else its last)."),
          QStringLiteral("P")},
+        {QStringLiteral("force"),
+         QStringLiteral("Replace a file whose name differs from OUT.mid only in case.")},
     };
     c.run = [](const QCommandLineParser& parser, const QStringList& args) {
         CantorixModule module;
@@ -79,6 +81,8 @@ CliCommand exportMidiCommand() {
             (name == u"tempo" ? settings.tempo : settings.restLength) = *value;
         }
 
+        const bool force = parser.isSet(QStringLiteral("force"));
+        if (refusesCaseTwin(module, failures, args[1], force)) return 1;
         const QString& input = args[0];
         const bool compiled = ThemeSource::isCompiledFile(input);
         std::optional<QList<CompiledRecord>> records;
@@ -102,7 +106,7 @@ CliCommand exportMidiCommand() {
                                compiled ? MidiExport::Tracks::One : MidiExport::Tracks::ByStaff, theme);
         module.ErrorContext = args[1];
         try {
-            midi.write(args[1]);
+            midi.write(args[1], twinsFor(force));
         } catch (const Failure& failure) {
             failures.showFailure(failure);
             return 1;

@@ -167,10 +167,12 @@ int runRender(const QCommandLineParser& parser, const QStringList& args) {
                             << " GB); add --force to write it\n";
         return 1;
     }
+    const bool force = parser.isSet(kForce);
+    if (refusesCaseTwin(run->module, *run->failures, args[1], force)) return 1;
     Synthesiser synth(run->timeline.notes);
     run->module.ErrorContext = args[1];
     try {
-        WavFile::write(args[1], synth);
+        WavFile::write(args[1], synth, twinsFor(force));
     } catch (const Failure& failure) {
         run->failures->showFailure(failure);
         return 1;

@@ -339,6 +339,6 @@ QByteArray MidiFile::toBytes() const {
     return out;
 }
 
-void MidiFile::write(const QString& path) const {
-    FileAccess::writeBytes(path, toBytes());
+void MidiFile::write(const QString& path, ExportFile::Twins twins) const {
+    ExportFile::write(path, toBytes(), twins);
 }

@@ -426,9 +426,10 @@ struct FileWriter::Private {
 };
 
 namespace {
-// The file a write goes to: resolved ignoring case, and a link's target, so that a link stays a link.
-QString writeTarget(const QString& path) {
-    QString p = resolve(path);
+// The file a write goes to: resolved ignoring case (or its own name exactly), and a link's target, so
+// that a link stays a link.
+QString writeTarget(const QString& path, Name name) {
+    QString p = name == Name::Exact ? exactPath(path) : resolve(path);
     if (p.isEmpty()) throw Failure::of(Failure::PathFileAccess);
     const QFileInfo info(p);
     if (info.isDir()) throw Failure::of(Failure::PathFileAccess);
@@ -439,10 +440,10 @@ QString writeTarget(const QString& path) {
 }
 } // namespace
 
-FileWriter::FileWriter(const QString& path) : FileWriter(path, true) {}
+FileWriter::FileWriter(const QString& path, Name name) : FileWriter(path, true, name) {}
 
-FileWriter::FileWriter(const QString& path, bool unnamed) : d(std::make_unique<Private>()) {
-    d->target = writeTarget(path);
+FileWriter::FileWriter(const QString& path, bool unnamed, Name name) : d(std::make_unique<Private>()) {
+    d->target = writeTarget(path, name);
 #ifdef Q_OS_UNIX
     d->finalName = QFile::encodeName(d->target);
     d->unnamed = unnamed;
@@ -534,15 +535,48 @@ void FileWriter::commit() {
     if (!commitOrUnnamed()) throw Failure::of(Failure::PathFileAccess);
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
+void writeWhole(const QString& path, const QByteArray& bytes, Name name) {
     // Only a file whose every byte reached the disk replaces the old one. Where an unnamed file cannot
     // be given a name, the bytes go once more through a named one.
     for (bool unnamed : {true, false}) {
-        FileWriter file(path, unnamed);
+        FileWriter file(path, unnamed, name);
         file.write(bytes.constData(), bytes.size());
         if (file.commitOrUnnamed()) return;
     }
     throw Failure::of(Failure::PathFileAccess);
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    writeWhole(path, bytes, Name::MatchingCase);
+}
+
+void writeBytesExact(const QString& path, const QByteArray& bytes) {
+    writeWhole(path, bytes, Name::Exact);
+}
+
+QString exactPath(const QString& path) {
+    const QString folder = folderOf(path);
+    return folder.isEmpty() ? nameOf(path) : join(resolve(folder), nameOf(path));
+}
+
+QStringList caseTwinsOf(const QString& path) {
+    const QString exact = exactPath(path);
+    const QString folder = folderOf(exact);
+    const QString name = nameOf(exact);
+    if (name.isEmpty() || name == u"." || name == u"..") return {};
+    const QFileInfo self(exact);
+    QStringList twins;
+    const QStringList entries =
+        QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& e : entries) {
+        if (e == name || e.compare(name, Qt::CaseInsensitive) != 0) continue;
+        const QString twin = join(folder, e);
+        // A disk blind to case shows the file under its own spelling: it is the file itself.
+        if (self.exists() && QFileInfo(twin).canonicalFilePath() == self.canonicalFilePath()) continue;
+        twins << twin;
+    }
+    return twins;
 }
 
 void writeScratchBytes(const QString& path, const QByteArray& bytes) {

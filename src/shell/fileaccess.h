@@ -52,13 +52,22 @@ QStringList splitLines(const QString& text);
 // user has made read-only is not replaced (70); a full disk or a file over its size limit is 57.
 void writeBytes(const QString& path, const QByteArray& bytes);
 
+// A file the user names for an output (an export) is written under exactly the name given: the
+// folders on the way are matched ignoring case as every path is, the file's own name is not.
+QString exactPath(const QString& path);
+// The other files in that folder whose names differ from the given one only in letter case: files of
+// their own on a disk that tells case apart, which an exact-name write never touches.
+QStringList caseTwinsOf(const QString& path);
+void writeBytesExact(const QString& path, const QByteArray& bytes);
+enum class Name { MatchingCase, Exact };
+
 // A whole file written piece by piece, for files too large to hold in memory or written by a library
 // that seeks: it takes the place of the old file only when commit() has put every byte on the disk.
 // Until then, and whenever a step fails (with the Failure writeBytes would throw), the old file stays
 // as it was and nothing else is left behind.
 class FileWriter {
 public:
-    explicit FileWriter(const QString& path);
+    explicit FileWriter(const QString& path, Name name = Name::MatchingCase);
     ~FileWriter();
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
@@ -71,8 +80,8 @@ public:
     void commit();
 
 private:
-    friend void writeBytes(const QString& path, const QByteArray& bytes);
-    FileWriter(const QString& path, bool unnamed);
+    friend void writeWhole(const QString& path, const QByteArray& bytes, Name name);
+    FileWriter(const QString& path, bool unnamed, Name name);
     // false when the new file could not be given a name to take the old one's place.
     bool commitOrUnnamed();
 

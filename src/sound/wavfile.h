@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/exportfile.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -22,8 +24,10 @@ Container containerFor(std::int64_t frames);
 // Renders what is left of the synthesiser into a sound file, in the container its length needs (or the
 // one given), through FileAccess::FileWriter: the file takes the place of an older one only when every
 // byte has reached the disk; on a failure (throws Failure with the number the message window explains)
-// no partial file is left. The file is one the user named: it is written under exactly that name.
-void write(const QString& path, Synthesiser& synth);
-void write(const QString& path, Synthesiser& synth, Container container);
+// no partial file is left. The file is one the user named: it is written under exactly that name, and
+// a file whose name differs only in case is replaced only when asked for (see ExportFile).
+void write(const QString& path, Synthesiser& synth, ExportFile::Twins twins = ExportFile::Twins::Refuse);
+void write(const QString& path, Synthesiser& synth, Container container,
+           ExportFile::Twins twins = ExportFile::Twins::Refuse);
 
 } // namespace WavFile

@@ -8,6 +8,7 @@
 #include "score/pagefile.h"
 #include "score/pagenavigation.h"
 #include "shell/dialogs.h"
+#include "shell/exportfile.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
@@ -44,8 +45,12 @@ void ExportMidiButton::onExportMidiClicked() {
         report(failure);
         return;
     }
-    const QString path = askFile(
+    QString path = askFile(
         QDir::toNativeSeparators(CompileDriver::inThemeFolder(m_module, theme + QStringLiteral(".mid"))));
+    // The file dialog asks about a file of the very name; one whose name differs only in case is asked
+    // about here, and after a No the dialog comes back for another name.
+    while (!path.isEmpty() && !ExportFile::askToReplace(*m_module.dialogs, path))
+        path = askFile(path);
     if (path.isEmpty()) return;
 
     // The page count and the compile read the theme's pages as Comp Data does; the page the editor
@@ -76,7 +81,7 @@ void ExportMidiButton::onExportMidiClicked() {
                                              settings.tempo, MidiExport::Tracks::ByStaff, theme);
     try {
         m_module.ErrorContext = path;
-        midi.write(path);
+        midi.write(path, ExportFile::Twins::Replace);
         m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
         report(failure);
