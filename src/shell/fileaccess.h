@@ -22,12 +22,12 @@ struct Input {
     const char* kind; // as a message names it: "a page file"
     qint64 maxBytes;
 };
-inline constexpr Input PageInput{"a page file", 1 << 20};     // a page is 8.5 KB
+inline constexpr Input PageInput{"a page file", 16 << 20};    // a page is 8.5 KB
 inline constexpr Input CompiledInput{"a .CNC file", 4 << 20}; // 65,535 data bytes take 460 KB of lines
 inline constexpr Input MidiInput{"a MIDI file", 4 << 20};
 // The working folder's settings, ports, player settings and history.
 inline constexpr Input SettingsInput{"a settings file", 1 << 20};
-inline constexpr Input AnyInput{"a file the program reads", 16 << 20};
+inline constexpr Input AnyInput{"a file the program reads", 64 << 20};
 
 // Opens the file for reading and closes it again: throws 53 (missing), 76 (a folder of the path is
 // missing), 75 (a folder, a device or a pipe where a file is expected), 70 (not readable). A pipe or
