@@ -566,9 +566,9 @@ QStringList caseTwinsOf(const QString& path) {
     if (name.isEmpty() || name == u"." || name == u"..") return {};
     const QFileInfo self(exact);
     QStringList twins;
-    const QStringList entries =
-        QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // A folder is never written into or replaced by a file: it is no twin.
+    const QStringList entries = QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
+                                    .entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& e : entries) {
         if (e == name || e.compare(name, Qt::CaseInsensitive) != 0) continue;
         const QString twin = join(folder, e);

@@ -46,6 +46,8 @@ private slots:
         QTest::newRow("other letters beside the very name")
             << QStringList{"GREENSLEEVES.mid", "greensleeves.mid"} << "Tunes/GREENSLEEVES.mid"
             << QStringList{"Tunes/greensleeves.mid"};
+        QTest::newRow("a folder in other letters")
+            << QStringList{"greensleeves.mid/"} << "Tunes/GREENSLEEVES.mid" << QStringList{};
         QTest::newRow("two, the folder in other letters")
             << QStringList{"Greensleeves.MID", "greensleeves.mid"} << "tunes/GREENSLEEVES.mid"
             << QStringList{"Tunes/Greensleeves.MID", "Tunes/greensleeves.mid"};
@@ -57,7 +59,8 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir("Tunes"));
         for (const QString& name : present)
-            QVERIFY(put(dir.filePath("Tunes/" + name), "old " + name.toLatin1()));
+            QVERIFY(name.endsWith(u'/') ? QDir(dir.filePath("Tunes")).mkdir(name.chopped(1))
+                                        : put(dir.filePath("Tunes/" + name), "old " + name.toLatin1()));
         QStringList expected;
         for (const QString& t : twins)
             expected << QDir::toNativeSeparators(dir.filePath(t));
