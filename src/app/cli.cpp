@@ -1,4 +1,5 @@
 #include "app/clicommands.h"
+#include "app/clioutput.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -119,7 +120,14 @@ int main(int argc, char** argv) {
         if (positional.size() > command.arguments.size())
             return usageError(QStringLiteral("unexpected argument '%1'").arg(positional.at(command.arguments.size())),
                               usage);
-        return command.run(parser, positional);
+        try {
+            return command.run(parser, positional);
+        } catch (const std::exception& exception) {
+            // Whatever no step caught (memory running out among them) is a failed step, never an abort.
+            ShellState state;
+            TerminalFailureReporter(state, name).showFailure(Failure::ofException(exception));
+            return 1;
+        }
     }
     return usageError(QStringLiteral("unknown command '%1'").arg(name), toolHelp());
 }

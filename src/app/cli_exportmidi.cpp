@@ -47,7 +47,7 @@ CliCommand exportMidiCommand() {
                                compiled ? MidiExport::Tracks::One : MidiExport::Tracks::ByStaff, theme);
         module.ErrorContext = args[1];
         try {
-            midi.write(args[1]);
+            midi.write(args[1], input->twins);
         } catch (const Failure& failure) {
             failures.showFailure(failure);
             return 1;

@@ -44,7 +44,7 @@ CliCommand exportMusicXmlCommand() {
             input->settings, input->theme);
         module.ErrorContext = args[1];
         try {
-            FileAccess::writeBytes(args[1], score.xml);
+            ExportFile::write(args[1], score.xml, input->twins);
         } catch (const Failure& failure) {
             failures.showFailure(failure);
             return 1;

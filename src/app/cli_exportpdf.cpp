@@ -18,7 +18,9 @@ CliCommand exportPdfCommand() {
         "Writes the page PAGEFILE (with --all every page of its theme, 01 to 99) into OUT.pdf, one page a "
         "sheet of A4 landscape, drawn as the staff editor shows it, with the theme's name and the page "
         "number in the margin; then prints the pages' names.");
-    c.options = {{QStringLiteral("all"), QStringLiteral("Every page of the theme, one a sheet.")}};
+    c.options = {{QStringLiteral("all"), QStringLiteral("Every page of the theme, one a sheet.")},
+                 {QStringLiteral("force"),
+                  QStringLiteral("Replace a file whose name differs from OUT.pdf only in case.")}};
     c.paints = true;
     c.run = [](const QCommandLineParser& parser, const QStringList& args) {
         const QString command = QStringLiteral("export-pdf");
@@ -27,12 +29,14 @@ CliCommand exportPdfCommand() {
         TerminalFailureReporter failures(state, command);
         state.dialogs = &dialogs;
         state.failures = &failures;
+        const bool force = parser.isSet(QStringLiteral("force"));
+        if (refusesCaseTwin(state, failures, args[1], force)) return 1;
         try {
             const QList<PageSheets::Sheet> sheets =
                 PageSheets::readSheets(args[0], parser.isSet(QStringLiteral("all")), state.ErrorContext);
             state.ErrorContext = args[1];
             // Made whole in memory first: a write that fails leaves no part of a file behind.
-            FileAccess::writeBytes(args[1], PageSheets::pdf(sheets, sheets.first().theme));
+            ExportFile::write(args[1], PageSheets::pdf(sheets, sheets.first().theme), twinsFor(force));
             state.ErrorContext.clear();
             QStringList names;
             for (const PageSheets::Sheet& s : sheets)

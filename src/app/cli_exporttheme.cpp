@@ -1,5 +1,7 @@
 #include "app/cli_exporttheme.h"
 
+#include "app/clioutput.h"
+
 #include "interchange/themepages.h"
 #include "shell/fileaccess.h"
 #include "sound/playersettingsfile.h"
@@ -37,6 +39,7 @@ QList<QCommandLineOption> exportThemeOptions() {
          QStringLiteral("P")},
         {QStringLiteral("to"), QStringLiteral("The last page of a page file's theme (else its last)."),
          QStringLiteral("P")},
+        {QStringLiteral("force"), QStringLiteral("Replace a file whose name differs from the output's only in case.")},
     };
 }
 
@@ -58,6 +61,13 @@ std::optional<ExportedTheme> exportedTheme(CantorixModule& module, const QString
             return refuse(
                 QStringLiteral("--%1 takes a number above 0, not '%2'").arg(name, parser.value(name)));
         (name == u"tempo" ? result.settings.tempo : result.settings.restLength) = *value;
+    }
+
+    result.twins = parser.isSet(QStringLiteral("force")) ? ExportFile::Twins::Replace : ExportFile::Twins::Refuse;
+    if (module.failures &&
+        refusesCaseTwin(module, *module.failures, args[1], result.twins == ExportFile::Twins::Replace)) {
+        status = 1;
+        return std::nullopt;
     }
 
     const QString& input = args[0];

@@ -4,6 +4,7 @@
 
 #include "compiler/compiledrecord.h"
 #include "score/cantorixmodule.h"
+#include "shell/exportfile.h"
 #include "sound/playersettings.h"
 
 #include <QMap>
@@ -19,9 +20,11 @@ struct ExportedTheme {
     QMap<int, QString> pageTexts; // a page file's theme: each page as the compile read it
     bool compiled = false;        // the input is a .CNC file
     QString theme;
+    // What the output does about a file whose name differs from its own only in case (--force).
+    ExportFile::Twins twins = ExportFile::Twins::Refuse;
 };
 
-// The options the export commands take: --tempo, --rest-length, --from and --to.
+// The options the export commands take: --tempo, --rest-length, --from, --to and --force.
 QList<QCommandLineOption> exportThemeOptions();
 
 // Reads the input named by args[0]. On a wrong command line or a failure, nothing, with `status` the

@@ -50,7 +50,7 @@ std::optional<int> settingsPort(QString& problem) {
         return std::nullopt;
     }
     try {
-        lines = FileAccess::readLines(path);
+        lines = FileAccess::readLines(path, FileAccess::SettingsInput);
         return Settings::portOf(lines);
     } catch (const Failure& f) {
         if (f.number() == Failure::InputPastEnd)

@@ -137,13 +137,42 @@ std::unique_ptr<SoundRun> load(const QString& command, const QCommandLineParser&
     return run;
 }
 
+const QString kForce = QStringLiteral("force");
+
+// Longer than this, a render is far more likely a wrong tempo than a wish: it waits for --force.
+constexpr double MaxUnforcedSeconds = 24 * 60 * 60;
+
+// "1 day 3 hours 20 minutes", to the minute.
+QString lengthText(double seconds) {
+    const auto minutes = static_cast<qint64>(seconds / 60);
+    const qint64 days = minutes / (24 * 60), hours = minutes / 60 % 24, rest = minutes % 60;
+    auto part = [](qint64 n, const char* unit) {
+        return QStringLiteral("%1 %2%3").arg(n).arg(QLatin1String(unit)).arg(n == 1 ? "" : "s");
+    };
+    QStringList parts;
+    if (days) parts << part(days, "day");
+    if (days || hours) parts << part(hours, "hour");
+    parts << part(rest, "minute");
+    return parts.join(u' ');
+}
+
 int runRender(const QCommandLineParser& parser, const QStringList& args) {
     auto run = load(QStringLiteral("render"), parser, args[0]);
     if (run->status) return run->status;
+    const double seconds = run->timeline.duration;
+    if (seconds > MaxUnforcedSeconds && !parser.isSet(kForce)) {
+        const double bytes = seconds * Synthesiser::SampleRate * 2;
+        QTextStream(stderr) << "cantorix-cli render: the sound lasts " << lengthText(seconds)
+                            << ", more than a day (a file of " << QString::number(bytes / 1e9, 'f', 1)
+                            << " GB); add --force to write it\n";
+        return 1;
+    }
+    const bool force = parser.isSet(kForce);
+    if (refusesCaseTwin(run->module, *run->failures, args[1], force)) return 1;
     Synthesiser synth(run->timeline.notes);
     run->module.ErrorContext = args[1];
     try {
-        WavFile::write(args[1], synth);
+        WavFile::write(args[1], synth, twinsFor(force));
     } catch (const Failure& failure) {
         run->failures->showFailure(failure);
         return 1;
@@ -266,9 +295,13 @@ CliCommand renderCommand() {
     c.name = QStringLiteral("render");
     c.arguments = {QStringLiteral("INPUT"), QStringLiteral("OUT.wav")};
     c.summary = QStringLiteral("renders a theme as the unit plays it into a WAV file");
-    c.description = QStringLiteral("Renders INPUT into OUT.wav (48 kHz, 16-bit, mono). ") + kInputHelp +
-                    QStringLiteral(" On a failure no OUT.wav is left behind.");
+    c.description =
+        QStringLiteral("Renders INPUT into OUT.wav (48 kHz, 16-bit, mono; RF64 past 12 hours). ") +
+        kInputHelp + QStringLiteral(" On a failure no OUT.wav is left behind.");
     c.options = soundOptions();
+    c.options << QCommandLineOption(kForce,
+                                    QStringLiteral("Write a sound of more than a day, and replace a "
+                                                   "file whose name differs from OUT.wav only in case."));
     c.run = runRender;
     return c;
 }

@@ -2,11 +2,12 @@
 
 #include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
+#include "shell/exportfile.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
-#include "shell/waitresponse.h"
 #include "shell/startup.h"
+#include "shell/waitresponse.h"
 
 #include <QTextStream>
 
@@ -84,6 +85,23 @@ private:
     ShellState& m_state;
     QString m_command;
 };
+
+// What an export does about a file whose name differs from its output's only in case: with --force
+// it is replaced, otherwise the command is refused before anything is made. True when refused.
+inline bool refusesCaseTwin(ShellState& state, FailureReporter& failures, const QString& path, bool force) {
+    try {
+        ExportFile::check(path, force ? ExportFile::Twins::Replace : ExportFile::Twins::Refuse);
+        return false;
+    } catch (const Failure& failure) {
+        state.ErrorContext = path;
+        failures.showFailure(failure.explained(QStringLiteral("Add --force to replace it")));
+        return true;
+    }
+}
+
+inline ExportFile::Twins twinsFor(bool force) {
+    return force ? ExportFile::Twins::Replace : ExportFile::Twins::Refuse;
+}
 
 // A module for one command: the terminal's ports, the general explanation line that start-up would
 // have set, and the page file given on the command line as the selected page.

@@ -1,18 +1,20 @@
 #include "score/cantorixmodule.h"
 #include "score/pitchdisplay.h"
+#include "shell/failure.h"
 #include "shell/startup.h"
 #include "sound/programplayer.h"
 #include "windows/cantorixmain.h"
 #include "windows/drawscreen.h"
+#include "windows/guardedapplication.h"
 #include "windows/qtdialogs.h"
 #include "windows/uifailurereporter.h"
 #include "windows/wirewindows.h"
 
-#include <QApplication>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -20,7 +22,7 @@ namespace {
 // as they go out of scope (the clipboard, for one, is handed on then). soundStarted tells whether a
 // play started the sound system.
 int runProgram(int argc, char** argv, bool& soundStarted) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Cantorix"));
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -29,6 +31,10 @@ int runProgram(int argc, char** argv, bool& soundStarted) {
     UiFailureReporter failures(module);
     module.dialogs = &dialogs;
     module.failures = &failures;
+    app.failures = &failures;
+    // The message window goes before the application, which may still deliver events meanwhile.
+    const std::unique_ptr<GuardedApplication, void (*)(GuardedApplication*)> toldOnScreen(
+        &app, [](GuardedApplication* a) { a->failures = nullptr; });
     // One player for every window; it starts the sound system at the first play, never before.
     ProgramPlayer player(module);
 
@@ -63,11 +69,24 @@ int runProgram(int argc, char** argv, bool& soundStarted) {
     return status;
 }
 
+// Whatever the windows' events did not catch is caught by the application; what is left here comes
+// from start-up or the end, before or after the message window can be shown.
+int runGuarded(int argc, char** argv, bool& soundStarted) {
+    try {
+        return runProgram(argc, argv, soundStarted);
+    } catch (const std::exception& exception) {
+        const Failure failure = Failure::ofException(exception);
+        std::fprintf(stderr, "Cantorix: %s (Error number %d)\n", qPrintable(failure.description()),
+                     failure.number());
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     bool soundStarted = false;
-    const int status = runProgram(argc, argv, soundStarted);
+    const int status = runGuarded(argc, argv, soundStarted);
     if (!soundStarted) return status;
     // Qt's sound engine is a static of its library, torn down after main while its own thread may
     // still be taking the sound server's last messages; now and then the sound library aborts there

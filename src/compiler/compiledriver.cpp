@@ -167,7 +167,8 @@ std::optional<PageQuantity> GetFileQty(CantorixModule& module) {
 }
 
 void ReadPageForCompile(CantorixModule& module, CompileOutput& out) {
-    ReadPageForCompile(module, out, FileAccess::readText(inThemeFolder(module, module.WorkFilePath)));
+    ReadPageForCompile(
+        module, out, FileAccess::readText(inThemeFolder(module, module.WorkFilePath), FileAccess::PageInput));
 }
 
 PageGrid readCompilePage(const QString& text) {
@@ -299,7 +300,7 @@ QByteArray merge(CantorixModule& module, CompileOutput& out, QString& sizeText, 
 // A page file of the selected theme read from its folder; nothing when there is no such page.
 std::optional<QString> readThemePage(CantorixModule& module, const QString& name) {
     try {
-        return FileAccess::readText(inThemeFolder(module, name));
+        return FileAccess::readText(inThemeFolder(module, name), FileAccess::PageInput);
     } catch (const Failure& failure) {
         if (failure.number() != Failure::FileNotFound) throw;
         return std::nullopt;

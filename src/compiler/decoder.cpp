@@ -243,7 +243,7 @@ DecodeResult Decode(CantorixModule& module, DecodeHooks& hooks) {
     QStringList lines;
     try {
         module.ErrorContext = CompileDriver::inThemeFolder(module, module.CncFilePath);
-        lines = FileAccess::readLines(module.ErrorContext);
+        lines = FileAccess::readLines(module.ErrorContext, FileAccess::CompiledInput);
         module.ErrorContext.clear();
     } catch (const Failure& failure) {
         if (failure.number() == Failure::FileNotFound) {

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 
+// The limit every read of a MIDI file takes, and the one its fault names.
+static_assert(FileAccess::MidiInput.maxBytes == MidiFile::MaxFileBytes);
+
 namespace {
 
 [[noreturn]] void fault(qint64 offset, const QString& what) {
@@ -288,7 +291,7 @@ MidiFile MidiFile::parse(const QByteArray& bytes) {
 
 MidiFile MidiFile::read(const QString& path) {
     checkSize(FileAccess::size(path));
-    return parse(FileAccess::readBytes(path));
+    return parse(FileAccess::readBytes(path, FileAccess::MidiInput));
 }
 
 QByteArray MidiFile::toBytes() const {
@@ -336,6 +339,6 @@ QByteArray MidiFile::toBytes() const {
     return out;
 }
 
-void MidiFile::write(const QString& path) const {
-    FileAccess::writeBytes(path, toBytes());
+void MidiFile::write(const QString& path, ExportFile::Twins twins) const {
+    ExportFile::write(path, toBytes(), twins);
 }

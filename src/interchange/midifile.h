@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/exportfile.h"
 #include "shell/failure.h"
 
 #include <QByteArray>
@@ -75,6 +76,7 @@ public:
     // by exactly one end-of-track event. Events are written in time order (equal times keep their
     // order). Throws Failure (Overflow) for a gap between events that a file cannot hold.
     QByteArray toBytes() const;
-    // Writes the bytes atomically through FileAccess.
-    void write(const QString& path) const;
+    // Writes the bytes atomically through FileAccess, as a file the user named: under exactly that
+    // name, a file whose name differs only in case replaced only when asked for (see ExportFile).
+    void write(const QString& path, ExportFile::Twins twins = ExportFile::Twins::Refuse) const;
 };

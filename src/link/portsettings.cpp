@@ -77,7 +77,7 @@ PortSettings PortSettings::load(const QString& path, QString* problem) {
             if (FileAccess::size(path) > MaxFileBytes)
                 why = QStringLiteral("it is larger than a port choice can be");
             else
-                loaded = fromLines(FileAccess::readLines(path), &why);
+                loaded = fromLines(FileAccess::readLines(path, FileAccess::SettingsInput), &why);
         } catch (const Failure& f) {
             why = QStringLiteral("it cannot be read (%1)").arg(f.description());
         }

@@ -39,7 +39,7 @@ QByteArray Upload::dataBytesOf(const QString& line) {
 }
 
 Upload::Contents Upload::read(const QString& cncPath) {
-    return parse(FileAccess::readLines(cncPath));
+    return parse(FileAccess::readLines(cncPath, FileAccess::CompiledInput));
 }
 
 Upload::Contents Upload::parse(const QStringList& fileLines) {
@@ -163,7 +163,7 @@ Upload::Result Upload::run(const QString& cncPath) {
     Contents contents;
     try {
         m_module.ErrorContext = cncPath;
-        const QStringList lines = FileAccess::readLines(cncPath);
+        const QStringList lines = FileAccess::readLines(cncPath, FileAccess::CompiledInput);
         emit progressSet(0);
         contents = parse(lines);
         m_module.ErrorContext.clear();

@@ -117,7 +117,7 @@ int fill(const QString& text, PageGrid& grid) {
 }
 
 int read(const QString& path, PageGrid& grid) {
-    return fill(FileAccess::readText(path), grid);
+    return fill(FileAccess::readText(path, FileAccess::PageInput), grid);
 }
 
 } // namespace PageFile

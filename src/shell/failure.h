@@ -11,17 +11,20 @@ public:
     enum Number : int {
         InvalidArgument = 5,      // a name too short for what is taken from it
         Overflow = 6,
+        OutOfMemory = 7,          // an input too large to hold, caught where a step ends
         SubscriptOutOfRange = 9,  // no staff row holds a decoded note
         TypeMismatch = 13,        // a settings file whose values are not what they should be
+        InternalError = 51,       // an exception that no step expected
         FileNotFound = 53,
         DeviceIO = 57,
+        FileExists = 58,          // an export's file whose name differs only in case
         InputPastEnd = 62,        // a file that ends early
         DeviceUnavailable = 68,
         PermissionDenied = 70,
         DiskNotReady = 71,
         PathFileAccess = 75,
         PathNotFound = 76,
-        InvalidFileFormat = 321,  // a MIDI file that cannot be read
+        InvalidFileFormat = 321,  // a MIDI file that cannot be read, a file far larger than its kind
         NoSuchControl = 340,      // a settings file naming a port that has no option
         InvalidValue = 380,       // a count or range that cannot be used, a line that is no record
     };
@@ -43,6 +46,9 @@ public:
     // The platform's wording for each number the program raises.
     static QString standardDescription(int number);
     static Failure of(int number) { return Failure(number, standardDescription(number)); }
+    // Whatever a step threw, as a failure: a Failure as it is, memory running out as 7, any other
+    // exception as 51 with its own text.
+    static Failure ofException(const std::exception& exception);
 
 private:
     int m_number;

@@ -74,6 +74,96 @@ Failure nameTooLong(const QString& path) {
     throw Failure::of(Failure::PathFileAccess);
 }
 
+// The explanations of a refused input: the message window's usual ones speak of writing.
+const QString NotAFileExplained =
+    QStringLiteral("Only a file can be read here, not a folder, a device or a pipe");
+const QString TooLargeExplained =
+    QStringLiteral("No real file of its kind is that large: is it the right file?");
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+[[noreturn]] void failNotAFile(const QString& path, const QString& what) {
+    // A folder is told as such, and a page's folder as no page file.
+    if (what == QLatin1String("a folder")) throw folderNotFile(path);
+    throw Failure(Failure::PathFileAccess, QStringLiteral("%1 is %2, not a file").arg(shown(path), what))
+        .explained(NotAFileExplained);
+}
+
+[[noreturn]] void failTooLarge(const QString& path, qint64 bytes, const Input& input) {
+    throw Failure(Failure::InvalidFileFormat,
+                  QStringLiteral("%1 is %2 bytes long, more than %3 can be (%4 bytes at most)")
+                      .arg(shown(path))
+                      .arg(bytes)
+                      .arg(QLatin1String(input.kind))
+                      .arg(input.maxBytes))
+        .explained(TooLargeExplained);
+}
+
+#ifdef Q_OS_UNIX
+QString kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return QStringLiteral("a folder");
+    if (S_ISCHR(mode)) return QStringLiteral("a device");
+    if (S_ISBLK(mode)) return QStringLiteral("a disk device");
+    if (S_ISFIFO(mode)) return QStringLiteral("a pipe");
+    if (S_ISSOCK(mode)) return QStringLiteral("a socket");
+    return QStringLiteral("no regular file");
+}
+
+void checkInput(const QString& given, const struct stat& st, const Input* input) {
+    if (!S_ISREG(st.st_mode)) failNotAFile(given, kindOf(st.st_mode));
+    if (input && st.st_size > input->maxBytes) failTooLarge(given, st.st_size, *input);
+}
+
+// An input file opened for reading once it is known to be a regular file within its limit. It is
+// opened without waiting, and looked at again once open, so that a pipe put in its place in between
+// neither blocks nor is read.
+class InputFile {
+public:
+    InputFile(const QString& given, const QString& resolved, const Input* input) {
+        const QByteArray name = QFile::encodeName(resolved);
+        struct stat st;
+        if (::stat(name.constData(), &st) != 0) failOpen(resolved, errno);
+        checkInput(given, st, input);
+        m_fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (m_fd < 0) failOpen(resolved, errno);
+        if (::fstat(m_fd, &st) != 0) throw Failure::of(Failure::DeviceIO);
+        checkInput(given, st, input);
+        m_size = st.st_size;
+    }
+    ~InputFile() { ::close(m_fd); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Every byte, up to one past the limit so that a file grown meanwhile is still refused.
+    QByteArray readAll(const QString& given, const Input& input) {
+        QByteArray bytes;
+        bytes.resize(static_cast<qsizetype>(m_size));
+        qint64 have = 0;
+        for (;;) {
+            if (have == bytes.size()) {
+                if (have > input.maxBytes) failTooLarge(given, have, input);
+                bytes.resize(static_cast<qsizetype>(qMin<qint64>(have + 65536, input.maxBytes + 1)));
+            }
+            const ssize_t n = ::read(m_fd, bytes.data() + have, static_cast<size_t>(bytes.size() - have));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw Failure::of(Failure::DeviceIO);
+            }
+            if (n == 0) break;
+            have += n;
+        }
+        bytes.resize(static_cast<qsizetype>(have));
+        return bytes;
+    }
+
+private:
+    int m_fd = -1;
+    qint64 m_size = 0;
+};
+#endif
+
 [[noreturn]] void failWrite(const QString& path, QFileDevice::FileError error) {
     const QFileInfo info(path);
     if (info.isDir()) throw Failure::of(Failure::PathFileAccess);
@@ -164,13 +254,27 @@ QString resolve(const QString& path) {
     return resolved;
 }
 
+#ifndef Q_OS_UNIX
+namespace {
+void checkInput(const QString& given, const QFileInfo& info, const Input* input) {
+    if (info.isDir()) failNotAFile(given, QStringLiteral("a folder"));
+    if (info.exists() && !info.isFile()) failNotAFile(given, QStringLiteral("no regular file"));
+    if (input && info.size() > input->maxBytes) failTooLarge(given, info.size(), *input);
+}
+} // namespace
+#endif
+
 void probe(const QString& path) {
     const QString p = resolve(path);
     if (p.isEmpty()) throw Failure::of(Failure::FileNotFound);
+#ifdef Q_OS_UNIX
+    InputFile file(path, p, nullptr);
+#else
+    checkInput(path, QFileInfo(p), nullptr);
     QFile f(p);
-    if (QFileInfo(p).isDir()) throw folderNotFile(p);
     errno = 0;
     if (!f.open(QIODevice::ReadOnly)) failOpen(p, errno);
+#endif
 }
 
 bool exists(const QString& path) {
@@ -190,16 +294,22 @@ QDateTime lastModified(const QString& path) {
     return QFileInfo(resolve(path)).lastModified();
 }
 
-QByteArray readBytes(const QString& path) {
+QByteArray readBytes(const QString& path, const Input& input) {
     const QString p = resolve(path);
     if (p.isEmpty()) throw Failure::of(Failure::FileNotFound);
-    if (QFileInfo(p).isDir()) throw folderNotFile(p);
+#ifdef Q_OS_UNIX
+    InputFile file(path, p, &input);
+    return file.readAll(path, input);
+#else
+    checkInput(path, QFileInfo(p), &input);
     QFile f(p);
     errno = 0;
     if (!f.open(QIODevice::ReadOnly)) failOpen(p, errno);
-    QByteArray bytes = f.readAll();
+    QByteArray bytes = f.read(input.maxBytes + 1);
     if (f.error() != QFileDevice::NoError) throw Failure::of(Failure::DeviceIO);
+    if (bytes.size() > input.maxBytes) failTooLarge(path, bytes.size(), input);
     return bytes;
+#endif
 }
 
 QByteArray toFileBytes(const QString& text) {
@@ -209,8 +319,8 @@ QString fromFileBytes(const QByteArray& bytes) {
     return QString::fromLatin1(bytes);
 }
 
-QString readText(const QString& path) {
-    return fromFileBytes(readBytes(path));
+QString readText(const QString& path, const Input& input) {
+    return fromFileBytes(readBytes(path, input));
 }
 
 QStringList splitLines(const QString& text) {
@@ -229,8 +339,8 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
-QStringList readLines(const QString& path) {
-    return splitLines(readText(path));
+QStringList readLines(const QString& path, const Input& input) {
+    return splitLines(readText(path, input));
 }
 
 #ifdef Q_OS_UNIX
@@ -388,8 +498,10 @@ struct FileWriter::Private {
 };
 
 namespace Internal {
-QString writeTarget(const QString& path) {
-    QString p = resolve(path);
+// The file a write goes to: resolved ignoring case (or its own name exactly), and a link's target, so
+// that a link stays a link.
+QString writeTarget(const QString& path, Name name) {
+    QString p = name == Name::Exact ? exactPath(path) : resolve(path);
     if (p.isEmpty()) throw Failure::of(Failure::PathFileAccess);
     const QFileInfo info(p);
     if (info.isDir()) throw Failure::of(Failure::PathFileAccess);
@@ -401,10 +513,10 @@ QString writeTarget(const QString& path) {
 } // namespace Internal
 using Internal::writeTarget;
 
-FileWriter::FileWriter(const QString& path) : FileWriter(path, true) {}
+FileWriter::FileWriter(const QString& path, Name name) : FileWriter(path, true, name) {}
 
-FileWriter::FileWriter(const QString& path, bool unnamed) : d(std::make_unique<Private>()) {
-    d->target = writeTarget(path);
+FileWriter::FileWriter(const QString& path, bool unnamed, Name name) : d(std::make_unique<Private>()) {
+    d->target = writeTarget(path, name);
 #ifdef Q_OS_UNIX
     d->finalName = QFile::encodeName(d->target);
     d->unnamed = unnamed;
@@ -496,15 +608,48 @@ void FileWriter::commit() {
     if (!commitOrUnnamed()) throw Failure::of(Failure::PathFileAccess);
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
+void writeWhole(const QString& path, const QByteArray& bytes, Name name) {
     // Only a file whose every byte reached the disk replaces the old one. Where an unnamed file cannot
     // be given a name, the bytes go once more through a named one.
     for (bool unnamed : {true, false}) {
-        FileWriter file(path, unnamed);
+        FileWriter file(path, unnamed, name);
         file.write(bytes.constData(), bytes.size());
         if (file.commitOrUnnamed()) return;
     }
     throw Failure::of(Failure::PathFileAccess);
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    writeWhole(path, bytes, Name::MatchingCase);
+}
+
+void writeBytesExact(const QString& path, const QByteArray& bytes) {
+    writeWhole(path, bytes, Name::Exact);
+}
+
+QString exactPath(const QString& path) {
+    const QString folder = folderOf(path);
+    return folder.isEmpty() ? nameOf(path) : join(resolve(folder), nameOf(path));
+}
+
+QStringList caseTwinsOf(const QString& path) {
+    const QString exact = exactPath(path);
+    const QString folder = folderOf(exact);
+    const QString name = nameOf(exact);
+    if (name.isEmpty() || name == u"." || name == u"..") return {};
+    const QFileInfo self(exact);
+    QStringList twins;
+    // A folder is never written into or replaced by a file: it is no twin.
+    const QStringList entries = QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
+                                    .entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& e : entries) {
+        if (e == name || e.compare(name, Qt::CaseInsensitive) != 0) continue;
+        const QString twin = join(folder, e);
+        // A disk blind to case shows the file under its own spelling: it is the file itself.
+        if (self.exists() && QFileInfo(twin).canonicalFilePath() == self.canonicalFilePath()) continue;
+        twins << twin;
+    }
+    return twins;
 }
 
 void writeScratchBytes(const QString& path, const QByteArray& bytes) {

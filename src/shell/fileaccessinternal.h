@@ -2,13 +2,15 @@
 
 // What the file set shares with the whole-file writes of FileAccess: not for use elsewhere.
 
+#include "shell/fileaccess.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace FileAccess::Internal {
 
 // The file a write goes to: resolved ignoring case, and a link's target, so that a link stays a link.
-QString writeTarget(const QString& path);
+QString writeTarget(const QString& path, Name name = Name::MatchingCase);
 
 #ifdef Q_OS_UNIX
 // Every byte, going on after partial writes; false with errno set when the disk refuses.

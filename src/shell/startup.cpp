@@ -77,7 +77,7 @@ void readSettings(ShellState& module) {
     } catch (const Failure&) {
         writeInWorkingFolder(module, Settings::FileName, [&] { SaveSettings(module); });
     }
-    const QStringList lines = FileAccess::readLines(path);
+    const QStringList lines = FileAccess::readLines(path, FileAccess::SettingsInput);
     const int port = Settings::portOf(lines);
     module.BaudRate = Numbers::leadingNumber(Settings::firstItem(lines[0]));
     module.ComPort = static_cast<std::int16_t>(port);
@@ -98,7 +98,7 @@ void addHistoryEntry(ShellState& module, const StartupHooks& hooks, const QStrin
 }
 
 void readHistory(ShellState& module, const StartupHooks& hooks) {
-    const QStringList lines = FileAccess::readLines(HistoryFileName);
+    const QStringList lines = FileAccess::readLines(HistoryFileName, FileAccess::SettingsInput);
     QString lastAdded;
     for (const QString& line : lines) {
         if (line.isEmpty() || line == lastAdded) continue;

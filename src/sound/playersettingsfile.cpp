@@ -99,7 +99,7 @@ const PlayerSettings& PlayerSettingsFile::settings() {
     m_state.ErrorContext = QStringLiteral("Reading the player settings ") + m_path;
     try {
         QString problem;
-        const auto read = parse(FileAccess::readLines(m_path), &problem);
+        const auto read = parse(FileAccess::readLines(m_path, FileAccess::SettingsInput), &problem);
         if (!read)
             throw Failure(
                 DamagedNumber,

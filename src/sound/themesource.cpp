@@ -28,7 +28,8 @@ bool isCompiledFile(const QString& path) {
 std::optional<QList<CompiledRecord>> readCompiledFile(CantorixModule& module, const QString& path) {
     module.ErrorContext = path;
     try {
-        QList<CompiledRecord> records = RecordFormat::readRecords(FileAccess::readLines(path));
+        QList<CompiledRecord> records =
+            RecordFormat::readRecords(FileAccess::readLines(path, FileAccess::CompiledInput));
         module.ErrorContext.clear();
         return records;
     } catch (const Failure& failure) {

@@ -18,7 +18,7 @@ namespace {
 // so the first one is kept here and thrown once libsndfile has returned.
 class SoundFileOutput {
 public:
-    explicit SoundFileOutput(const QString& path) : m_file(path) {}
+    explicit SoundFileOutput(const QString& path) : m_file(path, FileAccess::Name::Exact) {}
 
     static SF_VIRTUAL_IO io() {
         SF_VIRTUAL_IO io;
@@ -74,13 +74,22 @@ private:
 
 } // namespace
 
-void write(const QString& path, Synthesiser& synth) {
+Container containerFor(std::int64_t frames) {
+    return frames > MaxWavFrames ? Container::Rf64 : Container::Wav;
+}
+
+void write(const QString& path, Synthesiser& synth, ExportFile::Twins twins) {
+    write(path, synth, containerFor(synth.totalFrames() - synth.framesRendered()), twins);
+}
+
+void write(const QString& path, Synthesiser& synth, Container container, ExportFile::Twins twins) {
+    ExportFile::check(path, twins);
     SoundFileOutput file(path);
     SF_VIRTUAL_IO io = SoundFileOutput::io();
     SF_INFO info{};
     info.samplerate = Synthesiser::SampleRate;
     info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    info.format = (container == Container::Rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
     SNDFILE* sound = sf_open_virtual(&io, SFM_WRITE, &info, &file);
     if (!sound) file.fail();
 
@@ -94,6 +103,7 @@ void write(const QString& path, Synthesiser& synth) {
     const bool closed = sf_close(sound) == 0;
     if (!written || !closed) file.fail();
     file.commit();
+    ExportFile::removeTwins(path);
 }
 
 } // namespace WavFile

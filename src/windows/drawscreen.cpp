@@ -352,7 +352,7 @@ void DrawScreen::LoadPage() {
     m_module.WorkFilePath = m_module.selectedPath();
     Label2->hide();
     Label7->hide();
-    const QString text = FileAccess::readText(m_module.WorkFilePath);
+    const QString text = FileAccess::readText(m_module.WorkFilePath, FileAccess::PageInput);
     LoadedFile->setText(m_module.selectedName());
     LoadedFile->repaint();
     PICinterface->show();

@@ -5,6 +5,7 @@
 #include "score/pagefile.h"
 #include "score/pagenavigation.h"
 #include "shell/dialogs.h"
+#include "shell/exportfile.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
@@ -33,8 +34,12 @@ void ExportThemeButton::exportTheme() {
         report(failure);
         return;
     }
-    const QString path =
+    QString path =
         askFile(QDir::toNativeSeparators(CompileDriver::inThemeFolder(m_module, theme.name + m_extension)));
+    // The file dialog asks about a file of the very name; one whose name differs only in case is asked
+    // about here, and after a No the dialog comes back for another name.
+    while (!path.isEmpty() && !ExportFile::askToReplace(*m_module.dialogs, path))
+        path = askFile(path);
     if (path.isEmpty()) return;
 
     // The page count and the compile read the theme's pages as Comp Data does; the page the editor
@@ -67,7 +72,7 @@ void ExportThemeButton::exportTheme() {
         m_module.ErrorContext = path;
         QByteArray bytes;
         std::tie(bytes, written) = fileOf(theme);
-        FileAccess::writeBytes(path, bytes);
+        ExportFile::write(path, bytes, ExportFile::Twins::Replace);
         m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
         report(failure);

@@ -5,6 +5,7 @@
 #include "interchange/pagesheets.h"
 #include "score/cantorixmodule.h"
 #include "score/pagenavigation.h"
+#include "shell/exportfile.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
@@ -57,6 +58,10 @@ void PrintButton::onPrintClicked() {
     printer.setFromTo(1, int(sheets.size()));
     printer.setPrintRange(QPrinter::CurrentPage);
     if (!askPrinter(printer)) return;
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    // The print dialog asks about a file of the very name; one whose name differs only in case is
+    // asked about here.
+    if (toFile && !ExportFile::askToReplace(*m_module.dialogs, printer.outputFileName())) return;
 
     QList<PageSheets::Sheet> chosen;
     switch (printer.printRange()) {
@@ -76,12 +81,13 @@ void PrintButton::onPrintClicked() {
     if (chosen.isEmpty()) return;
 
     try {
-        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        if (toFile) {
             // A file is made whole in memory and written as every file is, so that a failed write
             // leaves nothing of it.
             m_module.ErrorContext = printer.outputFileName();
-            FileAccess::writeBytes(printer.outputFileName(),
-                                   PageSheets::pdf(chosen, sheets[current].theme, printer.pageLayout()));
+            ExportFile::write(printer.outputFileName(),
+                              PageSheets::pdf(chosen, sheets[current].theme, printer.pageLayout()),
+                              ExportFile::Twins::Replace);
         } else {
             m_module.ErrorContext = printer.printerName();
             if (!PageSheets::print(printer, chosen)) throw Failure::of(Failure::DeviceUnavailable);

@@ -6,6 +6,7 @@
 #include "score/pagefile.h"
 #include "score/pagenavigation.h"
 #include "shell/dialogs.h"
+#include "shell/exportfile.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
@@ -34,8 +35,13 @@ QString ThemeExports::askPath(const QString& title, const QString& extension, co
         reportFailure(m_module, failure);
         return {};
     }
-    return askFile(title, QDir::toNativeSeparators(CompileDriver::inThemeFolder(m_module, theme + extension)),
-                   filter);
+    QString path =
+        askFile(title, QDir::toNativeSeparators(CompileDriver::inThemeFolder(m_module, theme + extension)), filter);
+    // A file whose name differs only in case is asked about as the dialog asks about one of the very
+    // name; after a No the dialog comes back.
+    while (!path.isEmpty() && !ExportFile::askToReplace(*m_module.dialogs, path))
+        path = askFile(title, path, filter);
+    return path;
 }
 
 void ThemeExports::exportWav() {
@@ -70,7 +76,7 @@ void ThemeExports::exportWav() {
     Synthesiser synth(timeline.notes);
     try {
         m_module.ErrorContext = path;
-        WavFile::write(path, synth);
+        WavFile::write(path, synth, ExportFile::Twins::Replace);
         m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
         reportFailure(m_module, failure);
@@ -106,7 +112,7 @@ void ThemeExports::exportPdf() {
         if (!placed) sheets.append(shown);
         std::sort(sheets.begin(), sheets.end(), [](const auto& a, const auto& b) { return a.page < b.page; });
         m_module.ErrorContext = path;
-        FileAccess::writeBytes(path, PageSheets::pdf(sheets, theme));
+        ExportFile::write(path, PageSheets::pdf(sheets, theme), ExportFile::Twins::Replace);
         m_module.ErrorContext.clear();
         m_module.dialogs->message(
             QStringLiteral("%1 written: %2 pages").arg(QDir::toNativeSeparators(path)).arg(sheets.size()),

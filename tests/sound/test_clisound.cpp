@@ -228,6 +228,38 @@ private slots:
         QVERIFY(r.out.isEmpty());
     }
 
+    // A sound of more than a day is far more likely a wrong tempo than a wish: refused, saying how long
+    // it is, before a byte is written, and an older file kept.
+    void overADayWaitsForForce_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("length");
+        // The page sounds 1.5 s at 120 crotchets a minute, the .CNC 1 s.
+        QTest::newRow("a page at a crawl")
+            << QStringList{"render", "theme/TUNE01.TXT", "out.wav", "--tempo", "0.002"}
+            << "1 day 1 hour 0 minutes";
+        QTest::newRow("a .CNC at a crawl")
+            << QStringList{"render", "theme/GOOD.CNC", "out.wav", "--tempo", "0.001"}
+            << "1 day 9 hours 20 minutes";
+    }
+    void overADayWaitsForForce() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, length);
+        WorkFolder work;
+        work.writePage(QStringLiteral("TUNE01.TXT"), chordPage());
+        FileAccess::writeLines(work.theme(QStringLiteral("GOOD.CNC")), kChordCnc);
+        FileAccess::writeBytes(work.path() + QStringLiteral("/out.wav"), "an older file");
+        const QStringList before = everyFile(work.path());
+        const CliRun r = runCli(work.path(), args);
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("the sound lasts %1, more than a day").arg(length)),
+                 qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("add --force")), qPrintable(r.err));
+        QCOMPARE(everyFile(work.path()), before);
+        QCOMPARE(FileAccess::readBytes(work.path() + QStringLiteral("/out.wav")),
+                 QByteArray("an older file"));
+        QVERIFY(r.out.isEmpty());
+    }
+
     // The disk fills up part way through the WAV file: the older file stays, no temporary file is left.
     void fullDiskKeepsTheOlderWav() {
         WorkFolder work;

@@ -218,6 +218,26 @@ private slots:
         QVERIFY(printed);
     }
 
+    // Export WAV and PDF never write into a file whose name differs only in case unless the user
+    // says so: after a No the dialog asks again, and giving up leaves the other file as it was.
+    void exportsAskAboutACaseTwin() {
+        MenuFixture f;
+        DrawScreen& s = *f.screen;
+        const QString twin = f.folder.path() + QStringLiteral("/Out.PDF");
+        FileAccess::writeBytes(twin, "mine");
+        int asked = 0;
+        s.exports->askFile = [&](const QString&, const QString&, const QString&) {
+            return ++asked == 1 ? f.folder.path() + QStringLiteral("/out.pdf") : QString();
+        };
+        f.dialogs.answers = {Dialogs::Answer::No};
+        f.entry("File/Export PDF")->trigger();
+        QCOMPARE(asked, 2);
+        QCOMPARE(f.dialogs.shown.size(), 1);
+        QVERIFY(f.dialogs.shown[0].text.contains(QStringLiteral("Out.PDF")));
+        QCOMPARE(FileAccess::readBytes(twin), QByteArray("mine"));
+        QVERIFY(!QDir(f.folder.path()).entryList().contains(QStringLiteral("out.pdf")));
+    }
+
     // An entry is disabled where its button is: no page, no Save, PIC Link or Unit; nothing to undo,
     // no Undo; nothing playing, no Stop.
     void disabledWhereTheButtonIs() {

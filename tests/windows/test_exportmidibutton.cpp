@@ -92,6 +92,65 @@ private slots:
         QCOMPARE(FileAccess::readBytes(w.out), cliExport(w.work.theme(), {"--from", "2", "--to", "3"}));
     }
 
+    // greensleeves.mid is there and the dialog answers GREENSLEEVES.mid: the window asks, naming the
+    // user's file. Yes writes the new file under its own name in the other's place; after a No the file
+    // dialog comes back, and the user's file stays byte for byte.
+    void caseTwinAskedAbout_data() {
+        QTest::addColumn<bool>("picWindow");
+        QTest::addColumn<QList<int>>("answers"); // to the questions
+        QTest::addColumn<QStringList>("names");  // the file dialog's, one each time it opens
+        QTest::addColumn<QStringList>("after");  // the .mid files of the working folder
+        const QList<int> yes{int(Dialogs::Answer::Yes)}, no{int(Dialogs::Answer::No)};
+        for (bool pic : {false, true}) {
+            const char* where = pic ? "PIC window" : "editor";
+            QTest::newRow(qPrintable(QStringLiteral("%1, yes").arg(QLatin1String(where))))
+                << pic << yes << QStringList{"GREENSLEEVES.mid"} << QStringList{"GREENSLEEVES.mid"};
+            QTest::newRow(qPrintable(QStringLiteral("%1, no, then cancelled").arg(QLatin1String(where))))
+                << pic << no << QStringList{"GREENSLEEVES.mid", ""} << QStringList{"greensleeves.mid"};
+            QTest::newRow(qPrintable(QStringLiteral("%1, no, then another name").arg(QLatin1String(where))))
+                << pic << no << QStringList{"GREENSLEEVES.mid", "other.mid"}
+                << QStringList{"greensleeves.mid", "other.mid"};
+        }
+    }
+    void caseTwinAskedAbout() {
+        QFETCH(bool, picWindow);
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, after);
+        World w;
+        const QString users = w.work.path() + QStringLiteral("/greensleeves.mid");
+        FileAccess::writeBytes(users, "the user's own tune");
+        QStringList offered;
+        ExportMidiButton* button = picWindow ? w.toolbox->ExportMidi : w.editor->ExportMidi;
+        if (picWindow) w.toolbox->openFromEditor(w.editor->LoadedFile->text());
+        button->askFile = [&](const QString& suggested) {
+            offered << suggested;
+            const QString name = names.value(offered.size() - 1);
+            return name.isEmpty() ? QString() : w.work.path() + u'/' + name;
+        };
+        for (int a : answers)
+            w.dialogs.answers << Dialogs::Answer(a);
+        w.click(button);
+
+        QCOMPARE(w.failures.numbers, QList<int>{});
+        QCOMPARE(offered.size(), names.size());
+        if (names.size() > 1) QCOMPARE(offered[1], w.work.path() + QStringLiteral("/GREENSLEEVES.mid"));
+        QVERIFY(!w.dialogs.shown.isEmpty());
+        const QString question = w.dialogs.shown[0].text;
+        QVERIFY2(question.startsWith(QStringLiteral("greensleeves.mid already exists")),
+                 qPrintable(question));
+        QVERIFY2(question.contains(QStringLiteral("GREENSLEEVES.mid")) &&
+                     question.endsWith(QStringLiteral("Do you want to replace it?")),
+                 qPrintable(question));
+        QCOMPARE(w.dialogs.shown[0].defaultAnswer, Dialogs::Answer::No);
+        QCOMPARE(QDir(w.work.path()).entryList({QStringLiteral("*.mid")}, QDir::Files, QDir::Name), after);
+        if (after.contains(QStringLiteral("greensleeves.mid")))
+            QCOMPARE(FileAccess::readBytes(users), QByteArray("the user's own tune"));
+        for (const QString& name : after)
+            if (name != u"greensleeves.mid")
+                QVERIFY(FileAccess::readBytes(w.work.path() + u'/' + name).startsWith("MThd"));
+    }
+
     void cancelledDialogWritesNothing() {
         World w;
         w.out.clear();

@@ -109,6 +109,39 @@ private slots:
         QCOMPARE(w.failures.numbers, QList<int>{});
     }
 
+    // Printing to PRINTED.pdf beside the user's printed.pdf asks first, naming that file: Yes writes
+    // the sheets under the name given in its place, No writes nothing and keeps it byte for byte.
+    void caseTwinAskedAbout_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+    void caseTwinAskedAbout() {
+        QFETCH(bool, yes);
+        World w;
+        const QByteArray users("the user's own printed.pdf\r\n");
+        FileAccess::writeBytes(w.pdf(), users);
+        const QString named = w.dir.filePath(QStringLiteral("PRINTED.pdf"));
+        w.f.screen->Print->askPrinter = [&](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(named);
+            return true;
+        };
+        w.f.dialogs.answers << (yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+        QTest::mouseClick(w.f.screen->Print, Qt::LeftButton);
+
+        QCOMPARE(w.failures.numbers, QList<int>{});
+        QCOMPARE(w.f.dialogs.shown.size(), 1);
+        QVERIFY2(w.f.dialogs.shown[0].text.startsWith(QStringLiteral("printed.pdf already exists")),
+                 qPrintable(w.f.dialogs.shown[0].text));
+        QCOMPARE(QDir(w.dir.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files),
+                 QStringList{yes ? QStringLiteral("PRINTED.pdf") : QStringLiteral("printed.pdf")});
+        if (yes)
+            QCOMPARE(pdfInfo(named, QStringLiteral("Pages")), QStringLiteral("1"));
+        else
+            QCOMPARE(FileAccess::readBytes(w.pdf()), users);
+    }
+
     // A PDF file that cannot be written whole leaves the old one, and says why with its name.
     void pdfFileNotWritten() {
         World w;
