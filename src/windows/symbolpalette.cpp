@@ -15,6 +15,18 @@
 
 namespace {
 
+// The key that chooses a palette label's symbol, in its tool tip: the same choice as a click.
+QString withKey(const QString& tip, const QString& keys) {
+    return tip + QStringLiteral(" (") + keys + u')';
+}
+QString valueKeys(int code) {
+    // The digits of the note values, shortest first: 2 demisemiquaver ... 8 breve. The plain codes
+    // have the minim (4) before the crotchet (5); the dotted ones (8 to 14) run shortest first.
+    static const int digitOf[8] = {0, 2, 3, 4, 6, 5, 7, 8};
+    if (code >= 1 && code <= 7) return QStringLiteral("key %1").arg(digitOf[code]);
+    return QStringLiteral("keys %1 and .").arg(code - 6);
+}
+
 // x of the note-value labels, by index: crotchet (5) stands left of minim (4).
 constexpr int kNoteX[15] = {0,    2880, 3240, 3600, 4320, 3960, 4680, 5040,
                             5760, 6120, 6480, 6840, 7200, 7560, 7920};
@@ -97,24 +109,24 @@ SymbolPalette::SymbolPalette(CantorixModule& module, DrawScreen& window)
         NaturalSymbol[i] = add(QStringLiteral("NaturalSymbol(%1)").arg(i), QRect(x, 720, 375, 495),
                                QStringLiteral("n"), Face::Music, 14.25);
         NaturalSymbol[i]->setCaptionArea(QRect(0, 255, 375, 240));
-        NaturalSymbol[i]->setToolTip(
-            QStringLiteral("Natural symbol, replacing general stave symbol for this note only"));
+        NaturalSymbol[i]->setToolTip(withKey(
+            QStringLiteral("Natural symbol, replacing general stave symbol for this note only"), QStringLiteral("key =")));
         FlatSymbol[i] = add(QStringLiteral("FlatSymbol(%1)").arg(i), QRect(x, 360, 375, 615),
                             QStringLiteral("b"), Face::Music, 18);
         FlatSymbol[i]->setCaptionArea(QRect(0, 375, 375, 360 - 120));
-        FlatSymbol[i]->setToolTip(QStringLiteral("Flat Symbol"));
+        FlatSymbol[i]->setToolTip(withKey(QStringLiteral("Flat Symbol"), QStringLiteral("key -")));
     }
     for (int i = 1; i <= 14; ++i) {
         notesymbol[i] =
             add(QStringLiteral("notesymbol(%1)").arg(i), QRect(kNoteX[i], 120, i == 8 ? 495 : 375, 615),
                 SymbolCodes::hoverText(i), Face::Music, 18);
         notesymbol[i]->setCaptionArea(QRect(0, 135, i == 8 ? 495 : 375, 480));
-        notesymbol[i]->setToolTip(SymbolCodes::toolTip(i));
+        notesymbol[i]->setToolTip(withKey(SymbolCodes::toolTip(i), valueKeys(i)));
     }
     for (int i = 1; i <= 14; ++i) {
         SharpSymbol[i] = add(QStringLiteral("SharpSymbol(%1)").arg(i), QRect(kNoteX[i], 0, 375, 255),
                              QStringLiteral("#"), Face::Serif, 9.75);
-        SharpSymbol[i]->setToolTip(QStringLiteral("Sharp Symbol"));
+        SharpSymbol[i]->setToolTip(withKey(QStringLiteral("Sharp Symbol"), QStringLiteral("key +")));
     }
 
     struct Other {
@@ -132,6 +144,9 @@ SymbolPalette::SymbolPalette(CantorixModule& module, DrawScreen& window)
                                  SymbolCodes::hoverText(o.code), Face::Music, o.pointSize);
         notesymbol[o.code]->setToolTip(SymbolCodes::toolTip(o.code));
     }
+    notesymbol[SymbolCodes::Rest]->setToolTip(withKey(SymbolCodes::toolTip(SymbolCodes::Rest), QStringLiteral("key R")));
+    notesymbol[SymbolCodes::BarLine]->setToolTip(
+        withKey(SymbolCodes::toolTip(SymbolCodes::BarLine), QStringLiteral("key |")));
     notesymbol[29]->setCaptionArea(QRect(0, 375, 375, 360));
 
     // The labels of the codes the palette does not offer: their captions are the hover texts.

@@ -368,6 +368,32 @@ private slots:
                  QString("1 note could not move: it would leave the staff or meet another symbol."));
     }
 
+    // The keys a palette label's tool tip names choose its symbol, as a click on it does.
+    void paletteToolTipsNameTheirKeys() {
+        KeyFixture f;
+        static const QRegularExpression named(QStringLiteral("\\((?:key (\\S)|keys (\\S) and \\.)\\)$"));
+        for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 11, 14, 27}) {
+            const QString tip = f.palette().notesymbol[code]->toolTip();
+            const QRegularExpressionMatch m = named.match(tip);
+            QVERIFY2(m.hasMatch(), qPrintable(tip));
+            f.type("4");
+            f.type(m.captured(1).isEmpty() ? m.captured(2) + QStringLiteral(" .") : m.captured(1));
+            // A rest's key places it and leaves the note chosen; its choice is the palette's rest label.
+            if (code == 27) {
+                QCOMPARE(f.module.PageGrid.code(14, 2), 27);
+                continue;
+            }
+            QCOMPARE(int(f.module.SelectedSymbol), code);
+        }
+        for (QLabel* sign : {static_cast<QLabel*>(f.palette().SharpSymbol[5]), static_cast<QLabel*>(f.palette().FlatSymbol[5]),
+                             static_cast<QLabel*>(f.palette().NaturalSymbol[5])}) {
+            const QString key = sign->toolTip().section(QStringLiteral("(key "), 1).chopped(1);
+            f.type("5");
+            f.type(key);
+            QCOMPARE(f.redLabels().contains(sign->objectName()), true);
+        }
+    }
+
     // Every key is one action's, once; Space and Escape play and stop, and nothing else.
     void keyTable() {
         KeyFixture f;

@@ -129,16 +129,16 @@ private slots:
         QTest::addColumn<QRect>("twips");
         QTest::addColumn<QString>("toolTip");
         QTest::newRow("crotchet") << "notesymbol(5)" << QRect(3960, 120, 375, 615)
-                                  << "Crotchet  select for use";
+                                  << "Crotchet  select for use (key 5)";
         QTest::newRow("dotted demisemiquaver")
-            << "notesymbol(8)" << QRect(5760, 120, 495, 615) << "Dotted DemiSemiQuaver select for use";
-        QTest::newRow("sharp") << "SharpSymbol(4)" << QRect(4320, 0, 375, 255) << "Sharp Symbol";
-        QTest::newRow("flat") << "FlatSymbol(14)" << QRect(7920, 360, 375, 615) << "Flat Symbol";
+            << "notesymbol(8)" << QRect(5760, 120, 495, 615) << "Dotted DemiSemiQuaver select for use (keys 2 and .)";
+        QTest::newRow("sharp") << "SharpSymbol(4)" << QRect(4320, 0, 375, 255) << "Sharp Symbol (key +)";
+        QTest::newRow("flat") << "FlatSymbol(14)" << QRect(7920, 360, 375, 615) << "Flat Symbol (key -)";
         QTest::newRow("natural") << "NaturalSymbol(1)" << QRect(2880, 720, 375, 495)
-                                 << "Natural symbol, replacing general stave symbol for this note only";
+                                 << "Natural symbol, replacing general stave symbol for this note only (key =)";
         QTest::newRow("key sharp") << "notesymbol(28)" << QRect(840, 240, 375, 375)
                                    << "General stave sharp symbol select";
-        QTest::newRow("bar line") << "notesymbol(23)" << QRect(1560, 240, 255, 735) << "Vertical Bar Line";
+        QTest::newRow("bar line") << "notesymbol(23)" << QRect(1560, 240, 255, 735) << "Vertical Bar Line (key |)";
         QTest::newRow("note name") << "notesymbol(101)" << QRect(5400, 0, 375, 375)
                                    << "Shows name and octave of any note positioned at the cursor grid point";
         QTest::newRow("preview") << "notesymbol(100)" << QRect(5400, 360, 375, 855) << "";
