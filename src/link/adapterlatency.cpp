@@ -126,7 +126,8 @@ QString AdapterLatency::notice(const Report& report) {
                           "timer), so an 8K theme takes about %3 to send instead of %4.\r\n"
                           "The program could not lower the timer. This command lowers it until the "
                           "adapter is unplugged:\r\n\r\n%5\r\n\r\n"
-                          "The README shows a udev rule that lowers it whenever the adapter is plugged in.")
+                          "The program's Notes (Help, Notes in the staff editor; the NOTES help text) show a udev rule "
+                          "that lowers it whenever the adapter is plugged in.")
         .arg(report.adapter)
         .arg(report.timerMs)
         .arg(duration(8192 * msPerByte / 1000))

@@ -2,6 +2,7 @@
 // button is, shows its key; the key table of Help, Keys is the README's.
 #include "keyfixture.h"
 
+#include "link/adapterlatency.h"
 #include "score/pagefile.h"
 #include "score/pageedits.h"
 #include "shell/fileaccess.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QUndoStack>
@@ -351,6 +353,36 @@ private slots:
         QVERIFY(table && table->isVisible());
         QCOMPARE(table->rowCount(), int(KeyHelp::rows().size()));
         QCOMPARE(table->item(10, 0)->text(), QStringLiteral("|"));
+    }
+
+    // The installed Notes speak of the program as it is: every menu entry they name is there, and the
+    // latency timer's fix is the README's; the PIC window's notice about the timer points at them.
+    void notesNameWhatIsThere() {
+        QFile notes(QStringLiteral(CANTORIX_SOURCE_DIR "/examples/CantorixNotes.TXT"));
+        QVERIFY(notes.open(QIODevice::ReadOnly));
+        const QString text = QString::fromLatin1(notes.readAll());
+        MenuFixture f;
+        static const QRegularExpression named(
+            QStringLiteral("\\b(File|Edit|Play|Unit|Help), ([A-Z][a-z]+(?: [A-Z][A-Za-z]+)*)"));
+        int entries = 0;
+        for (const auto& m : named.globalMatch(text)) {
+            QVERIFY2(f.screen->menuAction(m.captured(1) + u'/' + m.captured(2)), qPrintable(m.captured(0)));
+            ++entries;
+        }
+        QVERIFY(entries >= 10);
+        QFile readme(QStringLiteral(CANTORIX_SOURCE_DIR "/README.md"));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QString readmeText = QString::fromUtf8(readme.readAll());
+        for (const QString& line : text.split(QStringLiteral("\r\n")))
+            if (line.contains(QLatin1String("udev")) || line.contains(QLatin1String("latency_timer")))
+                QVERIFY2(readmeText.contains(line.trimmed()), qPrintable(line));
+        AdapterLatency::Report report;
+        report.adapter = QStringLiteral("FT232R");
+        report.timerMs = 16;
+        report.timerPath = QStringLiteral("/sys/bus/usb-serial/devices/ttyUSB0/latency_timer");
+        QVERIFY(AdapterLatency::notice(report).contains(QStringLiteral("Help, Notes")));
+        QVERIFY(!AdapterLatency::notice(report).contains(QStringLiteral("README")));
+        QVERIFY(text.contains(AdapterLatency::fixCommand(report)));
     }
 
     // Every single key the table names is a key of the window.
