@@ -72,6 +72,11 @@ class TestKilledThemeWrites : public QObject {
     // the id read.
     static qint64 startSlowed(QProcess& p, const QString& work, const QStringList& args) {
         p.setWorkingDirectory(work);
+        // The leak checker of a sanitized build refuses to run under a tracer and fails the command.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        p.setProcessEnvironment(env);
         p.start(kStrace, QStringList{"-f", "-qq", "-o", "/dev/null", "-e", kDelays, "/bin/sh", "-c",
                                      "echo $$; exec \"$0\" \"$@\"", CANTORIX_BIN_DIR "/cantorix-cli"} +
                              args);

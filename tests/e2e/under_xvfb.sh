@@ -7,4 +7,6 @@ shift
 source "$(dirname "$0")/session.sh"
 require_tools Xvfb
 start_xvfb
+# Under the sanitizers, what the X11 platform's libraries keep is not reported as the program's leak.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan-xcb.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 QT_QPA_PLATFORM=xcb "$@"
