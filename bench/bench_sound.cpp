@@ -234,7 +234,8 @@ void BM_PlayToFirstSoundAtSink(benchmark::State& state) {
     // Placed on the wall clock once every chunk so far is known: the bound is then the tightest.
     const double start = r.recorder.firstFrameWallNs() / 1e6;
     std::vector<double> atSink, handedOver, stopToSilence;
-    int gaps = 0;
+    int gaps = 0, cutIn = 0;
+    const auto* samples = reinterpret_cast<const qint16*>(r.recorder.samples().constData());
     for (const Try& x : tries) {
         if (x.firstSoundFrame < 0 || x.lastSoundFrame < 0) {
             ++gaps;
@@ -244,6 +245,12 @@ void BM_PlayToFirstSoundAtSink(benchmark::State& state) {
         stopToSilence.push_back(start + x.lastSoundFrame * 1000.0 / Synthesiser::SampleRate - x.stopNs / 1e6);
         if (x.handedOverNs >= 0) handedOver.push_back(x.handedOverNs / 1e6);
         gaps += hasGap(r.recorder.samples(), x.firstSoundFrame, x.lastSoundFrame) ? 1 : 0;
+        // The note's 3 ms attack reaches a third of its level in its first millisecond; a sound that
+        // lost its first milliseconds comes in louder.
+        int loudest = 0;
+        for (qint64 i = x.firstSoundFrame; i < x.firstSoundFrame + Synthesiser::SampleRate / 1000; ++i)
+            loudest = std::max(loudest, std::abs(int(samples[i])));
+        cutIn += loudest > 0.5 * Synthesiser::VoiceLevel * 32767 ? 1 : 0;
     }
     // The first play loaded the sound module too.
     if (!atSink.empty()) state.counters["first_play_at_sink_ms"] = atSink.front();
@@ -256,6 +263,8 @@ void BM_PlayToFirstSoundAtSink(benchmark::State& state) {
     state.counters["stop_to_silence_ms_p90"] = stop.high;
     // Tries whose note broke off before its stop, or was never heard: underruns.
     state.counters["broken_tries"] = gaps;
+    // Tries whose sound lost its start.
+    state.counters["cut_in_tries"] = cutIn;
 }
 BENCHMARK(BM_PlayToFirstSoundAtSink)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
