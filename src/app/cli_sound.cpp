@@ -215,18 +215,25 @@ int runPlay(const QCommandLineParser& parser, const QStringList& args) {
     });
 
 #ifdef Q_OS_UNIX
-    // Ctrl+C stops the sound and closes the device, as the Stop button does.
+    // Ctrl+C stops the sound and closes the device, as the Stop button does: the sound fades out.
     std::unique_ptr<QSocketNotifier> interrupted;
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, interruptPipe) == 0) {
         interrupted = std::make_unique<QSocketNotifier>(interruptPipe[0], QSocketNotifier::Read);
+        // The program ends once the sound has faded out; a second Ctrl+C ends it at once.
+        QObject::connect(&player, &LivePlayer::silent, [] { QCoreApplication::quit(); });
         QObject::connect(interrupted.get(), &QSocketNotifier::activated, [&] {
             char c;
             [[maybe_unused]] const auto n = ::read(interruptPipe[0], &c, 1);
+            if (!player.isPlaying()) {
+                QCoreApplication::quit();
+                return;
+            }
             const double at = player.position();
+            progress.stop();
             player.stop();
             endLine();
             std::fprintf(stderr, "Stopped at %s\n", qPrintable(clockText(at)));
-            QCoreApplication::quit();
+            if (!player.isFading()) QCoreApplication::quit();
         });
         std::signal(SIGINT, onInterrupt);
         std::signal(SIGTERM, onInterrupt);

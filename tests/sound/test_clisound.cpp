@@ -7,6 +7,7 @@
 #include "sound/playersettingsfile.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -302,6 +303,113 @@ private slots:
             server.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")})
                 .split(u'\n', Qt::SkipEmptyParts);
         QVERIFY(inputs.isEmpty());
+    }
+
+    // Ctrl+C fades the sound out as the Stop button does, and the program ends once the fade is heard.
+    void interruptFadesTheSoundOut() {
+        if (!PulseServer::installed()) QSKIP("pulseaudio is not installed");
+        QVERIFY2(m_serverUp, qPrintable(m_server.log()));
+        MonitorRecorder recorder;
+        QVERIFY(recorder.start(m_server, nullptr));
+        WorkFolder work;
+        FileAccess::writeLines(work.theme(QStringLiteral("LONG.CNC")), {"H'44', H'00', H'70'", "#3"});
+        QElapsedTimer sinceInterrupt;
+        qint64 tookMs = -1;
+        const Played r =
+            runWith(work.path(), {"play", "theme/LONG.CNC"}, m_server.clientEnvironment(), [&](QProcess& p) {
+                QTest::qWait(700);
+                ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+                sinceInterrupt.start();
+                p.waitForFinished(10000);
+                tookMs = sinceInterrupt.elapsed();
+            });
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("Stopped at 0:0")), qPrintable(r.err));
+        QVERIFY2(tookMs >= 0 && tookMs < 3000, qPrintable(QString::number(tookMs)));
+        QTest::qWait(100);
+        recorder.stop();
+        QTemporaryDir dir;
+        const QString raw = dir.filePath(QStringLiteral("capture.raw"));
+        QVERIFY(recorder.save(raw));
+        QString error;
+        const auto heard = SoundFixtures::analyse(raw, &error);
+        QVERIFY2(heard, qPrintable(error));
+        QCOMPARE(heard->stretches.size(), 1);
+        QVERIFY(heard->stretches[0].end - heard->stretches[0].onset < 2);
+        const auto end = SoundFixtures::ending(raw, &error);
+        QVERIFY2(end, qPrintable(error));
+        const QString figures = QStringLiteral("steps %1 inside and %2 at the end, %3 left in the last ms of "
+                                               "%4, fell in %5 ms")
+                                    .arg(end->innerStep)
+                                    .arg(end->endStep)
+                                    .arg(end->tail)
+                                    .arg(end->level)
+                                    .arg(end->fall * 1000);
+        QVERIFY2(end->endStep <= end->innerStep, qPrintable(figures));
+        QVERIFY2(end->tail < 0.25 * end->level, qPrintable(figures));
+        QVERIFY2(end->fall >= 0.002 && end->fall <= 0.02, qPrintable(figures));
+    }
+
+    // The progress line shows what is heard: never ahead of the sound the sink played by the time the
+    // line arrived, and past 0:00.0 soon after the sound began. Lines arrive late under load, never early,
+    // so the first bound holds however busy the machine is; the second allows a second.
+    void progressFollowsTheSound() {
+        if (!PulseServer::installed()) QSKIP("pulseaudio is not installed");
+        QVERIFY2(m_serverUp, qPrintable(m_server.log()));
+        QElapsedTimer clock;
+        clock.start();
+        MonitorRecorder recorder;
+        QVERIFY(recorder.start(m_server, &clock));
+        WorkFolder work;
+        FileAccess::writeLines(work.theme(QStringLiteral("LONG.CNC")), {"H'44', H'00', H'70'", "#3"});
+        struct Line {
+            qint64 arrivedNs;
+            double shown;
+        };
+        QList<Line> shown;
+        const QRegularExpression progress(QStringLiteral("^(\\d+):(\\d\\d\\.\\d) / "));
+        const Played r =
+            runWith(work.path(), {"play", "theme/LONG.CNC"}, m_server.clientEnvironment(), [&](QProcess& p) {
+                p.setReadChannel(QProcess::StandardError);
+                QElapsedTimer playing;
+                playing.start();
+                while (playing.elapsed() < 1500 && p.state() == QProcess::Running) {
+                    QTest::qWait(5);
+                    const QByteArray chunk = p.readAllStandardError();
+                    const qint64 at = clock.nsecsElapsed();
+                    for (const QString& piece :
+                         QString::fromLocal8Bit(chunk).split(u'\r', Qt::SkipEmptyParts)) {
+                        const QRegularExpressionMatch m = progress.match(piece);
+                        if (m.hasMatch())
+                            shown.append({at, m.captured(1).toInt() * 60 + m.captured(2).toDouble()});
+                    }
+                }
+                ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+            });
+        QCOMPARE(r.exitCode, 0);
+        QTest::qWait(100);
+        recorder.stop();
+        QTemporaryDir dir;
+        const QString raw = dir.filePath(QStringLiteral("capture.raw"));
+        QVERIFY(recorder.save(raw));
+        const auto heard = SoundFixtures::analyse(raw);
+        QVERIFY(heard);
+        QCOMPARE(heard->stretches.size(), 1);
+        const double onset = recorder.firstFrameWallNs() / 1e9 + heard->stretches[0].onset;
+        QVERIFY(shown.size() >= 5);
+        const Line* firstMoving = nullptr;
+        for (const Line& line : shown) {
+            const double heardThen = line.arrivedNs / 1e9 - onset;
+            QVERIFY2(
+                line.shown <= std::max(0.0, heardThen) + 0.05,
+                qPrintable(
+                    QStringLiteral("%1 s shown when %2 s had been heard").arg(line.shown).arg(heardThen)));
+            if (!firstMoving && line.shown > 0) firstMoving = &line;
+        }
+        QVERIFY(firstMoving);
+        const double late = firstMoving->arrivedNs / 1e9 - onset;
+        QVERIFY2(late < 1.0,
+                 qPrintable(QStringLiteral("the clock stood at 0:00.0 for %1 s of sound").arg(late)));
     }
 
     // No sound system to play on: a clear message at once, exit 1, nothing hangs.

@@ -73,7 +73,20 @@ public:
     }
     State state() const override { return stateOf(m_sink->state()); }
     Error error() const override { return errorOf(m_sink->error()); }
-    long long processedUSecs() const override { return m_sink->processedUSecs(); }
+    // The sink's clock subtracts the sound system's latency as it last heard of it, averaged over its
+    // last reports: a sink that starts with a long latency and then shortens it leaves the clock standing
+    // for a second or more while the sound plays. The sound the system has taken from the buffer, less
+    // the buffer it chose for the latency asked of it (it chooses more where the device needs more),
+    // bounds it from below.
+    long long processedUSecs() const override {
+        const qint64 buffer = m_sink->bufferSize();
+        const QAudioFormat format = m_sink->format();
+        const qint64 taken = m_written - (buffer - m_sink->bytesFree());
+        const qint64 bound =
+            format.durationForBytes(std::max<qint64>(0, taken)) - format.durationForBytes(buffer);
+        m_processed = std::max({m_processed, m_sink->processedUSecs(), bound});
+        return m_processed;
+    }
 
     void retire(QIODevice* source, int afterMilliseconds) override {
         m_handler = nullptr;
@@ -107,6 +120,7 @@ private:
             const qint64 written = m_output->write(m_pending.constData(), m_pending.size());
             if (written <= 0) return;
             m_pending.remove(0, written);
+            m_written += written;
             room -= written;
         }
     }
@@ -116,6 +130,8 @@ private:
     QIODevice* m_source = nullptr;
     QIODevice* m_output = nullptr;
     QByteArray m_pending; // read from the source, not yet taken by the sink
+    qint64 m_written = 0; // bytes the sink took
+    mutable qint64 m_processed = 0;
     QMetaObject::Connection m_stateLink;
     StateHandler m_handler;
 };
