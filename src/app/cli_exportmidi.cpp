@@ -1,4 +1,5 @@
 #include "app/clicommands.h"
+#include "app/clioptions.h"
 #include "app/clioutput.h"
 
 #include "interchange/midiexport.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QTextStream>
 
-#include <cmath>
 #include <optional>
 
 // A theme as the unit plays it, as a MIDI file.
@@ -22,20 +22,6 @@ const QString kCommand = QStringLiteral("export-midi");
 int refuse(const QString& message) {
     QTextStream(stderr) << "cantorix-cli " << kCommand << ": " << message << '\n';
     return 2;
-}
-
-// A number above 0, or a fraction of two ("3/4").
-std::optional<double> positive(const QString& text) {
-    const qsizetype slash = text.indexOf(u'/');
-    bool ok = false, okBelow = true;
-    double value = slash < 0 ? text.trimmed().toDouble(&ok) : text.left(slash).trimmed().toDouble(&ok);
-    if (slash >= 0) {
-        const double below = text.mid(slash + 1).trimmed().toDouble(&okBelow);
-        okBelow = okBelow && below > 0;
-        if (okBelow) value /= below;
-    }
-    if (!ok || !okBelow || !(value > 0) || !std::isfinite(value)) return std::nullopt;
-    return value;
 }
 
 } // namespace
@@ -53,7 +39,8 @@ CliCommand exportMidiCommand() {
     c.options = {
         {QStringLiteral("tempo"),
          QStringLiteral("Crotchets a minute (the player settings' tempo, else 120)."), QStringLiteral("N")},
-        {QStringLiteral("rest-length"), QStringLiteral("The length of every rest in crotchets (else 1)."),
+        {QStringLiteral("rest-length"),
+         QStringLiteral("The length of every rest in crotchets, as a number or a fraction (else 1)."),
          QStringLiteral("C")},
         {QStringLiteral("from"), QStringLiteral("The first page of a page file's theme (else 1)."),
          QStringLiteral("P")},
@@ -70,14 +57,10 @@ CliCommand exportMidiCommand() {
 
         PlayerSettingsFile file(module);
         PlayerSettings settings = file.settings();
-        for (const QString& name : {QStringLiteral("tempo"), QStringLiteral("rest-length")}) {
-            if (!parser.isSet(name)) continue;
-            const auto value = positive(parser.value(name));
-            if (!value)
-                return refuse(
-                    QStringLiteral("--%1 takes a number above 0, not '%2'").arg(name, parser.value(name)));
-            (name == u"tempo" ? settings.tempo : settings.restLength) = *value;
-        }
+        QString error;
+        if (!CliOptions::positive(parser, QStringLiteral("tempo"), settings.tempo, error) ||
+            !CliOptions::positive(parser, QStringLiteral("rest-length"), settings.restLength, error))
+            return refuse(error);
 
         const QString& input = args[0];
         const bool compiled = ThemeSource::isCompiledFile(input);

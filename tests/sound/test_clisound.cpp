@@ -156,6 +156,65 @@ private slots:
             QVERIFY(lines(r.out)[1].startsWith("0.000000\t0.000000"));
     }
 
+    // Every command that takes a rest length (or a tempo, or a tuning time) takes it as a decimal or a
+    // fraction, and refuses the same texts with the same words. A rest, then a crotchet, at 120 a
+    // minute: the note starts after the rest and the theme lasts half a second more.
+    void numbersAsDecimalsOrFractions_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said"); // on stdout for 0, stderr for 2
+        const QString onsetAt = QStringLiteral("0.250000\t0.500000\t");
+        for (const char* v : {"1/2", "0.5", " 2 / 4 "})
+            QTest::addRow("events %s", v)
+                << QStringList{"events", "theme/REST.CNC", "--rest-length", v} << 0 << onsetAt;
+        QTest::newRow("events, tempo 480/2")
+            << QStringList{"events", "theme/REST.CNC", "--rest-length", "1/2", "--tempo", "480/2"} << 0
+            << QStringLiteral("0.125000\t0.250000\t");
+        QTest::newRow("events, tuning time 3/2")
+            << QStringList{"events", "theme/REST.CNC", "--tuning-time", "3/2"} << 0
+            << QStringLiteral("0.500000\t0.500000\t");
+        QTest::newRow("render 1/2") << QStringList{"render", "theme/REST.CNC", "out.wav", "--rest-length",
+                                                   "1/2"}
+                                    << 0 << QStringLiteral("0:00.7, 1 notes");
+        QTest::newRow("render 3/2") << QStringList{"render", "theme/REST.CNC", "out.wav", "--rest-length",
+                                                   "3/2"}
+                                    << 0 << QStringLiteral("0:01.2, 1 notes");
+        QTest::newRow("export-midi 1/2")
+            << QStringList{"export-midi", "theme/REST.CNC", "out.mid", "--rest-length", "1/2"} << 0
+            << QStringLiteral("1 notes");
+        for (const char* command : {"events", "render", "play", "export-midi"})
+            for (const char* v : {"1/0", "half", "-1/2", "0", "1/2/3", "inf", "1/"}) {
+                QStringList args{command, "theme/REST.CNC"};
+                if (QByteArray(command) == "render") args << "out.wav";
+                if (QByteArray(command) == "export-midi") args << "out.mid";
+                QTest::addRow("%s refuses '%s'", command, v)
+                    << (args << "--rest-length" << v) << 2
+                    << QStringLiteral("--rest-length takes a number above 0, not '%1'").arg(QLatin1String(v));
+            }
+    }
+    void numbersAsDecimalsOrFractions() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        WorkFolder work;
+        FileAccess::writeLines(work.theme(QStringLiteral("REST.CNC")), {"H'00', H'44', H'55'", "#3"});
+        const CliRun r = runCli(work.path(), args);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2((exitCode == 0 ? r.out : r.err).contains(said), qPrintable(r.out + r.err));
+    }
+
+    // play takes the fraction too, and plays for as long as it says.
+    void playTakesAFraction() {
+        if (!PulseServer::installed()) QSKIP("pulseaudio is not installed");
+        QVERIFY2(m_serverUp, qPrintable(m_server.log()));
+        WorkFolder work;
+        FileAccess::writeLines(work.theme(QStringLiteral("REST.CNC")), {"H'00', H'44', H'55'", "#3"});
+        const Played r = runWith(work.path(), {"play", "theme/REST.CNC", "--rest-length", "1/2"},
+                                 m_server.clientEnvironment());
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.contains(QStringLiteral("0:00.7 / 0:00.7")), qPrintable(r.err));
+    }
+
     // A damaged settings file is said once on the terminal and the defaults are used.
     void damagedSettingsFileReportedAndDefaultsUsed() {
         WorkFolder work;
