@@ -11,11 +11,13 @@ constexpr qint64 kDrainLimitMs = 2000;
 // A stopped output and its source are kept this long before they are deleted: the sound system's
 // thread may still answer a request of the closed stream, and the answer must find them.
 constexpr int kRetireMs = 2000;
-// A fading stream closes this long after its clock passed the fade, which is an estimate; silence
-// follows the fade, so waiting longer costs nothing heard.
-constexpr qint64 kFadeMarginUSecs = 10000;
+// A fading stream closes this long after its clock passed the fade. The clock is an estimate that runs
+// on between the sound system's reports, up to what the stream was given, which is up to a buffer
+// ahead of what was heard, more on a loaded machine; silence follows the fade, so waiting longer costs
+// nothing heard.
+constexpr qint64 kFadeMarginUSecs = 2 * LivePlayer::BufferMilliseconds * 1000;
 // A stream whose clock stands still is closed all the same, this long after its stop.
-constexpr qint64 kFadeLimitMs = 3 * LivePlayer::BufferMilliseconds + 200;
+constexpr qint64 kFadeLimitMs = 1000;
 
 QString errorText(AudioStream::Error error) {
     switch (error) {

@@ -23,7 +23,7 @@ class LivePlayer : public QObject {
 public:
     // How far ahead of the sound the output may hold samples, the sound system's own latency included:
     // a stopped sound goes on this long before it fades.
-    static constexpr int BufferMilliseconds = 50;
+    static constexpr int BufferMilliseconds = 100;
     // Silence before the sound: a sound server mixes a new stream in at once, into sound it may have
     // passed on already (a null sink's monitor loses it), and that should be silence, not the first note.
     static constexpr int LeadInMilliseconds = 15;
