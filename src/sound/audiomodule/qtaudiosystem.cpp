@@ -81,7 +81,7 @@ public:
     long long processedUSecs() const override {
         const qint64 buffer = m_sink->bufferSize();
         const QAudioFormat format = m_sink->format();
-        const qint64 taken = m_written - (buffer - m_sink->bytesFree());
+        const qint64 taken = m_written - std::max<qint64>(0, buffer - m_sink->bytesFree());
         const qint64 bound =
             format.durationForBytes(std::max<qint64>(0, taken)) - format.durationForBytes(buffer);
         m_processed = std::max({m_processed, m_sink->processedUSecs(), bound});
