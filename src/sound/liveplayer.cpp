@@ -80,16 +80,16 @@ bool LivePlayer::play(const PlayTimeline& timeline, double from) {
 
     m_stream = stream;
     // The stream calls back on the thread it was opened on, the player's.
-    stream->setStateHandler(
-        [this](AudioStream::State state, AudioStream::Error error) { onStateChanged(state, error); });
+    stream->setStateHandler([this](AudioStream::State state, AudioStream::Error error) {
+        onStateChanged(state, error);
+    });
     m_starting = true;
     stream->start(m_device.get());
     m_starting = false;
     if (!m_stream) return false; // it failed while starting
     if (m_stream->state() == AudioStream::State::Stopped) {
         const AudioStream::Error error = m_stream->error();
-        fail(Failure::DeviceUnavailable,
-             errorText(error == AudioStream::Error::None ? AudioStream::Error::Open : error));
+        fail(Failure::DeviceUnavailable, errorText(error == AudioStream::Error::None ? AudioStream::Error::Open : error));
         return false;
     }
     m_poll.start();
@@ -132,8 +132,7 @@ void LivePlayer::onStateChanged(AudioStream::State state, AudioStream::Error err
     }
     // An underrun leaves the output waiting for more; the renderer always has it, so only the end of
     // the sound counts as idle.
-    if (state == AudioStream::State::Idle && m_device->soundDone() && !m_idleSince.isValid())
-        m_idleSince.start();
+    if (state == AudioStream::State::Idle && m_device->soundDone() && !m_idleSince.isValid()) m_idleSince.start();
 }
 
 void LivePlayer::poll() {

@@ -91,7 +91,9 @@ private slots:
         if (!PulseServer::installed()) QSKIP("pulseaudio is not installed");
         QVERIFY2(m_sound.start(), qPrintable(m_server.log()));
     }
-    void cleanupTestCase() { m_sound.stop(); }
+    void cleanupTestCase() {
+        m_sound.stop();
+    }
 
     // A player made is no open device: the sound system sees the program only once it plays.
     void deviceOpensAtTheFirstPlay() {
