@@ -4,6 +4,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <memory>
 
 // The synthesiser as a device the audio output pulls from: each read renders what is asked for, so
@@ -51,7 +52,8 @@ private:
     std::unique_ptr<Synthesiser> m_synth;
     int m_leadIn = 0;
     std::int64_t m_framesOut = 0; // every frame handed out, silence included
-    std::int64_t m_soundEnd =
-        -1; // in m_framesOut: where the sound ends, once known (its last frame or the fade's)
-    std::int64_t m_fadeStart = -1; // in m_framesOut
+    // Counted as m_framesOut: where the sound ends once that is known (its last frame, or the fade's),
+    // and where the fade began.
+    std::int64_t m_soundEnd = -1;
+    std::int64_t m_fadeStart = -1;
 };
