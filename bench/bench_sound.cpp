@@ -233,7 +233,7 @@ void BM_PlayToFirstSoundAtSink(benchmark::State& state) {
     }
     // Placed on the wall clock once every chunk so far is known: the bound is then the tightest.
     const double start = r.recorder.firstFrameWallNs() / 1e6;
-    std::vector<double> atSink, handedOver, stopToSilence;
+    std::vector<double> atSink, arrived, handedOver, stopToSilence;
     int gaps = 0, cutIn = 0;
     const auto* samples = reinterpret_cast<const qint16*>(r.recorder.samples().constData());
     for (const Try& x : tries) {
@@ -242,6 +242,13 @@ void BM_PlayToFirstSoundAtSink(benchmark::State& state) {
             continue;
         }
         atSink.push_back(start + x.firstSoundFrame * 1000.0 / Synthesiser::SampleRate - x.playNs / 1e6);
+        // The chunk that brought the first sound: later than the sink mixed it, by the recording's own
+        // latency; an upper bound that does not lean on the placement of frames.
+        for (const MonitorRecorder::Arrival& a : r.recorder.arrivals())
+            if (a.frames > x.firstSoundFrame) {
+                arrived.push_back((a.wallNs - x.playNs) / 1e6);
+                break;
+            }
         stopToSilence.push_back(start + x.lastSoundFrame * 1000.0 / Synthesiser::SampleRate - x.stopNs / 1e6);
         if (x.handedOverNs >= 0) handedOver.push_back(x.handedOverNs / 1e6);
         gaps += hasGap(r.recorder.samples(), x.firstSoundFrame, x.lastSoundFrame) ? 1 : 0;
@@ -258,6 +265,7 @@ void BM_PlayToFirstSoundAtSink(benchmark::State& state) {
     state.counters["at_sink_ms_median"] = sink.median;
     state.counters["at_sink_ms_p10"] = sink.low;
     state.counters["at_sink_ms_p90"] = sink.high;
+    state.counters["recorded_by_ms_median"] = spreadOf(arrived).median;
     state.counters["handed_over_ms_median"] = handed.median;
     state.counters["stop_to_silence_ms_median"] = stop.median;
     state.counters["stop_to_silence_ms_p90"] = stop.high;
