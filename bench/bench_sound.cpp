@@ -1,5 +1,5 @@
 // Sound: rendering a 99-page dense theme against its playing time; the time from play to the first
-// samples handed to the sound system and to the first played; and how far the player's clock drifts
+// sound at the sink and from stop to its silence; and how far the player's clock drifts
 // from the sound system's after a minute of playing. The live ones play into a private PulseAudio
 // server's null sink (tests/sound/pulseserver.h) and are skipped without pulseaudio.
 
@@ -137,45 +137,144 @@ PlayTimeline oneNote(double seconds) {
     return t;
 }
 
-// From play() to the first samples handed over (the device was opened and asked for them), and to the
-// sound system's clock first counting played time past the lead-in.
-void BM_PlayToFirstSample(benchmark::State& state) {
+// Where the recording of the sink's monitor first sounds from a frame on, and where the sound ends
+// before a silence of 20 ms; -1 when it has not (yet).
+qint64 firstLoud(const QByteArray& samples, qint64 from) {
+    const auto* x = reinterpret_cast<const qint16*>(samples.constData());
+    for (qint64 i = std::max<qint64>(0, from); i < samples.size() / 2; ++i)
+        if (std::abs(x[i]) > 100) return i;
+    return -1;
+}
+qint64 lastLoudBeforeSilence(const QByteArray& samples, qint64 from) {
+    const auto* x = reinterpret_cast<const qint16*>(samples.constData());
+    const qint64 n = samples.size() / 2;
+    qint64 last = -1;
+    for (qint64 i = std::max<qint64>(0, from); i < n; ++i) {
+        if (std::abs(x[i]) > 100)
+            last = i;
+        else if (last >= 0 && i - last >= Synthesiser::SampleRate / 50)
+            return last;
+    }
+    return -1;
+}
+// A silence of 2 ms or more between two frames: the output ran dry.
+bool hasGap(const QByteArray& samples, qint64 from, qint64 to) {
+    const auto* x = reinterpret_cast<const qint16*>(samples.constData());
+    qint64 quiet = 0;
+    for (qint64 i = from; i < to && i < samples.size() / 2; ++i) {
+        quiet = std::abs(x[i]) > 100 ? 0 : quiet + 1;
+        if (quiet >= Synthesiser::SampleRate / 500) return true;
+    }
+    return false;
+}
+
+struct Spread {
+    double median = 0, low = 0, high = 0; // the median and the tenth and ninetieth percentiles
+};
+Spread spreadOf(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    if (v.empty()) return {};
+    auto at = [&](double q) {
+        return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5)];
+    };
+    return {at(0.5), at(0.1), at(0.9)};
+}
+
+// From play() to the first sample of the sound at the sink, as the recording of its monitor shows it;
+// from stop() to the sink's silence. The recording's frames are placed on the wall clock by their
+// soonest chunk, which puts them late if anything: the figures are upper bounds. Each play starts a
+// stream afresh, as every press of Play does; the module was loaded by the first.
+void BM_PlayToFirstSoundAtSink(benchmark::State& state) {
     if (!rig().ready) {
         state.SkipWithError("no pulseaudio server with a null sink");
         return;
     }
-    const PlayTimeline t = oneNote(0.5);
+    LiveRig& r = rig();
+    const PlayTimeline t = oneNote(0.4);
     LivePlayer player;
-    std::vector<double> delivered, played;
+    struct Try {
+        qint64 playNs, stopNs;  // on the rig's clock
+        qint64 firstSoundFrame; // in the recording
+        qint64 lastSoundFrame;
+        qint64 handedOverNs = -1; // the first samples handed to the output, after play()
+    };
+    std::vector<Try> tries;
+    auto frameAt = [&](qint64 wallNs) {
+        return (wallNs - r.recorder.firstFrameWallNs()) * Synthesiser::SampleRate / 1000000000;
+    };
     for (auto _ : state) {
-        QElapsedTimer since;
+        Try x{};
         qint64 firstRead = -1;
         auto c = QObject::connect(&player, &LivePlayer::firstSamplesDelivered,
-                                  [&] { firstRead = since.nsecsElapsed(); });
-        since.start();
+                                  [&] { firstRead = r.clock.nsecsElapsed(); });
+        x.playNs = r.clock.nsecsElapsed();
         if (!player.play(t)) {
             state.SkipWithError("play failed");
             break;
         }
-        waitUntil(
-            [&] { return firstRead >= 0 && player.processedUSecs() > LivePlayer::LeadInMilliseconds * 1000; },
-            5000);
-        const double heard = since.nsecsElapsed() / 1e6;
-        state.SetIterationTime(firstRead / 1e9);
-        delivered.push_back(firstRead / 1e6);
-        played.push_back(heard);
-        QObject::disconnect(c);
+        const qint64 from = frameAt(x.playNs) - Synthesiser::SampleRate / 100;
+        waitUntil([&] { return firstLoud(r.recorder.samples(), from) >= 0; }, 5000);
+        x.firstSoundFrame = firstLoud(r.recorder.samples(), from);
+        state.SetIterationTime(x.firstSoundFrame < 0 ? 5.0
+                                                     : (x.firstSoundFrame * 1e9 / Synthesiser::SampleRate +
+                                                        r.recorder.firstFrameWallNs() - x.playNs) /
+                                                           1e9);
+        // Stopped part way through the note.
+        waitUntil([] { return false; }, 150);
+        x.stopNs = r.clock.nsecsElapsed();
         player.stop();
-        waitUntil([] { return false; }, 50);
+        waitUntil([&] { return lastLoudBeforeSilence(r.recorder.samples(), frameAt(x.stopNs) - 4800) >= 0; },
+                  3000);
+        x.lastSoundFrame = lastLoudBeforeSilence(r.recorder.samples(), frameAt(x.stopNs) - 4800);
+        x.handedOverNs = firstRead < 0 ? -1 : firstRead - x.playNs;
+        QObject::disconnect(c);
+        tries.push_back(x);
+        waitUntil([] { return false; }, 100);
     }
-    std::sort(delivered.begin(), delivered.end());
-    std::sort(played.begin(), played.end());
-    if (!delivered.empty()) {
-        state.counters["first_samples_ms_median"] = delivered[delivered.size() / 2];
-        state.counters["first_played_ms_median"] = played[played.size() / 2];
+    // Placed on the wall clock once every chunk so far is known: the bound is then the tightest.
+    const double start = r.recorder.firstFrameWallNs() / 1e6;
+    std::vector<double> atSink, arrived, handedOver, stopToSilence;
+    int gaps = 0, cutIn = 0;
+    const auto* samples = reinterpret_cast<const qint16*>(r.recorder.samples().constData());
+    for (const Try& x : tries) {
+        if (x.firstSoundFrame < 0 || x.lastSoundFrame < 0) {
+            ++gaps;
+            continue;
+        }
+        atSink.push_back(start + x.firstSoundFrame * 1000.0 / Synthesiser::SampleRate - x.playNs / 1e6);
+        // The chunk that brought the first sound: later than the sink mixed it, by the recording's own
+        // latency; an upper bound that does not lean on the placement of frames.
+        for (const MonitorRecorder::Arrival& a : r.recorder.arrivals())
+            if (a.frames > x.firstSoundFrame) {
+                arrived.push_back((a.wallNs - x.playNs) / 1e6);
+                break;
+            }
+        stopToSilence.push_back(start + x.lastSoundFrame * 1000.0 / Synthesiser::SampleRate - x.stopNs / 1e6);
+        if (x.handedOverNs >= 0) handedOver.push_back(x.handedOverNs / 1e6);
+        gaps += hasGap(r.recorder.samples(), x.firstSoundFrame, x.lastSoundFrame) ? 1 : 0;
+        // The note's 3 ms attack reaches a third of its level in its first millisecond; a sound that
+        // lost its first milliseconds comes in louder.
+        int loudest = 0;
+        for (qint64 i = x.firstSoundFrame; i < x.firstSoundFrame + Synthesiser::SampleRate / 1000; ++i)
+            loudest = std::max(loudest, std::abs(int(samples[i])));
+        cutIn += loudest > 0.5 * Synthesiser::VoiceLevel * 32767 ? 1 : 0;
     }
+    // The first play loaded the sound module too.
+    if (!atSink.empty()) state.counters["first_play_at_sink_ms"] = atSink.front();
+    const Spread sink = spreadOf(atSink), handed = spreadOf(handedOver), stop = spreadOf(stopToSilence);
+    state.counters["at_sink_ms_median"] = sink.median;
+    state.counters["at_sink_ms_p10"] = sink.low;
+    state.counters["at_sink_ms_p90"] = sink.high;
+    state.counters["recorded_by_ms_median"] = spreadOf(arrived).median;
+    state.counters["handed_over_ms_median"] = handed.median;
+    state.counters["stop_to_silence_ms_median"] = stop.median;
+    state.counters["stop_to_silence_ms_p90"] = stop.high;
+    // Tries whose note broke off before its stop, or was never heard: underruns.
+    state.counters["broken_tries"] = gaps;
+    // Tries whose sound lost its start.
+    state.counters["cut_in_tries"] = cutIn;
 }
-BENCHMARK(BM_PlayToFirstSample)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_PlayToFirstSoundAtSink)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // A minute of playing: the player's clock (what the cursor shows) against the wall clock, which the null
 // sink plays by, and against the sound its monitor recorded. Each end is measured over half a second:

@@ -1,5 +1,6 @@
 #include "app/cli_exporttheme.h"
 
+#include "app/clioptions.h"
 #include "app/clioutput.h"
 
 #include "interchange/themepages.h"
@@ -11,29 +12,13 @@
 
 #include <cmath>
 
-namespace {
-
-// A number above 0, or a fraction of two ("3/4").
-std::optional<double> positive(const QString& text) {
-    const qsizetype slash = text.indexOf(u'/');
-    bool ok = false, okBelow = true;
-    double value = slash < 0 ? text.trimmed().toDouble(&ok) : text.left(slash).trimmed().toDouble(&ok);
-    if (slash >= 0) {
-        const double below = text.mid(slash + 1).trimmed().toDouble(&okBelow);
-        okBelow = okBelow && below > 0;
-        if (okBelow) value /= below;
-    }
-    if (!ok || !okBelow || !(value > 0) || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-} // namespace
 
 QList<QCommandLineOption> exportThemeOptions() {
     return {
         {QStringLiteral("tempo"),
          QStringLiteral("Crotchets a minute (the player settings' tempo, else 120)."), QStringLiteral("N")},
-        {QStringLiteral("rest-length"), QStringLiteral("The length of every rest in crotchets (else 1)."),
+        {QStringLiteral("rest-length"),
+         QStringLiteral("The length of every rest in crotchets, as a number or a fraction (else 1)."),
          QStringLiteral("C")},
         {QStringLiteral("from"), QStringLiteral("The first page of a page file's theme (else 1)."),
          QStringLiteral("P")},
@@ -56,7 +41,7 @@ std::optional<ExportedTheme> exportedTheme(CantorixModule& module, const QString
     result.settings = file.settings();
     for (const QString& name : {QStringLiteral("tempo"), QStringLiteral("rest-length")}) {
         if (!parser.isSet(name)) continue;
-        const auto value = positive(parser.value(name));
+        const auto value = CliOptions::positive(parser.value(name));
         if (!value)
             return refuse(
                 QStringLiteral("--%1 takes a number above 0, not '%2'").arg(name, parser.value(name)));

@@ -1,4 +1,5 @@
 #include "app/clicommands.h"
+#include "app/clioptions.h"
 #include "app/clioutput.h"
 
 #include "interchange/midifile.h"
@@ -47,21 +48,10 @@ std::optional<int> gridOf(const QString& text) {
 
 // Crotchets as a number or a fraction ("1", "0.5", "3/4"), in sixteenths of a crotchet.
 std::optional<int> sixteenthsOf(const QString& text) {
-    double value = 0;
-    bool ok = false;
-    const qsizetype slash = text.indexOf(u'/');
-    if (slash < 0) {
-        value = text.trimmed().toDouble(&ok);
-    } else {
-        bool okDenominator = false;
-        const double numerator = text.left(slash).trimmed().toDouble(&ok);
-        const double denominator = text.mid(slash + 1).trimmed().toDouble(&okDenominator);
-        ok = ok && okDenominator && denominator > 0;
-        if (ok) value = numerator / denominator;
-    }
-    const double sixteenths = value * MidiImport::Sixteenths;
-    if (!ok || sixteenths < 1 || sixteenths > 64 * MidiImport::Sixteenths ||
-        sixteenths != std::floor(sixteenths))
+    const auto value = CliOptions::number(text);
+    if (!value) return std::nullopt;
+    const double sixteenths = *value * MidiImport::Sixteenths;
+    if (sixteenths < 1 || sixteenths > 64 * MidiImport::Sixteenths || sixteenths != std::floor(sixteenths))
         return std::nullopt;
     return int(sixteenths);
 }

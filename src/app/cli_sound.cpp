@@ -1,4 +1,5 @@
 #include "app/clicommands.h"
+#include "app/clioptions.h"
 #include "app/clioutput.h"
 
 #include "score/cantorixmodule.h"
@@ -15,7 +16,6 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +41,8 @@ QList<QCommandLineOption> soundOptions() {
     return {
         {kTempo, QStringLiteral("Crotchets a minute (the player settings' tempo, else 120)."),
          QStringLiteral("N")},
-        {kRestLength, QStringLiteral("The length of every rest in crotchets (else 1)."),
+        {kRestLength,
+         QStringLiteral("The length of every rest in crotchets, as a number or a fraction (else 1)."),
          QStringLiteral("CROTCHETS")},
         {kTuningTime, QStringLiteral("How long each note of a tuning theme holds, in seconds (else 2)."),
          QStringLiteral("S")},
@@ -66,22 +67,10 @@ struct SoundRun {
     int status = 0; // when no timeline: 1 the input failed, 2 a wrong command line
 };
 
-bool positiveOption(const QCommandLineParser& parser, const QString& name, double& value, QString& error) {
-    if (!parser.isSet(name)) return true;
-    bool ok = false;
-    const double v = parser.value(name).toDouble(&ok);
-    if (!ok || !(v > 0) || !std::isfinite(v)) {
-        error = QStringLiteral("--%1 takes a number above 0, not '%2'").arg(name, parser.value(name));
-        return false;
-    }
-    value = v;
-    return true;
-}
-
 bool settingsFrom(const QCommandLineParser& parser, PlayerSettings& s, QString& error) {
-    if (!positiveOption(parser, kTempo, s.tempo, error)) return false;
-    if (!positiveOption(parser, kRestLength, s.restLength, error)) return false;
-    if (!positiveOption(parser, kTuningTime, s.tuningTime, error)) return false;
+    if (!CliOptions::positive(parser, kTempo, s.tempo, error)) return false;
+    if (!CliOptions::positive(parser, kRestLength, s.restLength, error)) return false;
+    if (!CliOptions::positive(parser, kTuningTime, s.tuningTime, error)) return false;
     if (parser.isSet(kVoices)) {
         const QString v = parser.value(kVoices);
         bool ok = false;
@@ -244,18 +233,25 @@ int runPlay(const QCommandLineParser& parser, const QStringList& args) {
     });
 
 #ifdef Q_OS_UNIX
-    // Ctrl+C stops the sound and closes the device, as the Stop button does.
+    // Ctrl+C stops the sound and closes the device, as the Stop button does: the sound fades out.
     std::unique_ptr<QSocketNotifier> interrupted;
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, interruptPipe) == 0) {
         interrupted = std::make_unique<QSocketNotifier>(interruptPipe[0], QSocketNotifier::Read);
+        // The program ends once the sound has faded out; a second Ctrl+C ends it at once.
+        QObject::connect(&player, &LivePlayer::silent, [] { QCoreApplication::quit(); });
         QObject::connect(interrupted.get(), &QSocketNotifier::activated, [&] {
             char c;
             [[maybe_unused]] const auto n = ::read(interruptPipe[0], &c, 1);
+            if (!player.isPlaying()) {
+                QCoreApplication::quit();
+                return;
+            }
             const double at = player.position();
+            progress.stop();
             player.stop();
             endLine();
             std::fprintf(stderr, "Stopped at %s\n", qPrintable(clockText(at)));
-            QCoreApplication::quit();
+            if (!player.isFading()) QCoreApplication::quit();
         });
         std::signal(SIGINT, onInterrupt);
         std::signal(SIGTERM, onInterrupt);

@@ -23,7 +23,7 @@ public:
     using StateHandler = std::function<void(State, Error)>;
 
     virtual void setStateHandler(StateHandler handler) = 0;
-    // Starts pulling from the source (open for reading, not owned).
+    // Starts taking samples from the source (open for reading, not owned) as the output has room.
     virtual void start(QIODevice* source) = 0;
     virtual State state() const = 0;
     virtual Error error() const = 0;

@@ -11,6 +11,13 @@ constexpr qint64 kDrainLimitMs = 2000;
 // A stopped output and its source are kept this long before they are deleted: the sound system's
 // thread may still answer a request of the closed stream, and the answer must find them.
 constexpr int kRetireMs = 2000;
+// A fading stream closes this long after its clock passed the fade. The clock is an estimate that runs
+// on between the sound system's reports, up to what the stream was given, which is up to a buffer
+// ahead of what was heard, more on a loaded machine; silence follows the fade, so waiting longer costs
+// nothing heard.
+constexpr qint64 kFadeMarginUSecs = 2 * LivePlayer::BufferMilliseconds * 1000;
+// A stream whose clock stands still is closed all the same, this long after its stop.
+constexpr qint64 kFadeLimitMs = 1000;
 
 QString errorText(AudioStream::Error error) {
     switch (error) {
@@ -32,17 +39,18 @@ QString errorText(AudioStream::Error error) {
 LivePlayer::LivePlayer(QObject* parent) : QObject(parent) {
     m_poll.setInterval(PollMilliseconds);
     connect(&m_poll, &QTimer::timeout, this, &LivePlayer::poll);
+    m_fadePoll.setInterval(PollMilliseconds / 2);
+    connect(&m_fadePoll, &QTimer::timeout, this, &LivePlayer::pollFading);
 }
 
 LivePlayer::~LivePlayer() {
     release();
+    for (auto& f : m_fading)
+        f->stream->retire(f->device.release(), kRetireMs);
 }
 
 bool LivePlayer::play(const PlayTimeline& timeline, double from) {
-    if (m_stream) {
-        release();
-        emit stopped();
-    }
+    stop();
     QString why;
     AudioSystem* audio = AudioModule::system(&why);
     if (!audio) {
@@ -91,7 +99,7 @@ bool LivePlayer::play(const PlayTimeline& timeline, double from) {
 
 void LivePlayer::stop() {
     if (!m_stream) return;
-    release();
+    fadeOut();
     emit stopped();
 }
 
@@ -158,6 +166,36 @@ void LivePlayer::release() {
         stream->retire(source, kRetireMs);
     }
     m_device.reset();
+}
+
+void LivePlayer::fadeOut() {
+    m_poll.stop();
+    auto f = std::make_unique<Fading>();
+    f->stream = m_stream;
+    m_stream = nullptr;
+    disconnect(m_device.get(), nullptr, this, nullptr);
+    f->silentAtUSecs = m_device->fadeOut() * 1000000 / Synthesiser::SampleRate + kFadeMarginUSecs;
+    f->device = std::move(m_device);
+    f->since.start();
+    // The stream is no longer the player's: only its failure counts, and closes it.
+    Fading* fading = f.get();
+    fading->stream->setStateHandler([fading](AudioStream::State state, AudioStream::Error error) {
+        if (state == AudioStream::State::Stopped && error != AudioStream::Error::None) fading->failed = true;
+    });
+    m_fading.push_back(std::move(f));
+    m_fadePoll.start();
+}
+
+void LivePlayer::pollFading() {
+    std::erase_if(m_fading, [](const std::unique_ptr<Fading>& f) {
+        if (!f->failed && f->stream->processedUSecs() < f->silentAtUSecs && f->since.elapsed() < kFadeLimitMs)
+            return false;
+        f->stream->retire(f->device.release(), kRetireMs);
+        return true;
+    });
+    if (!m_fading.empty()) return;
+    m_fadePoll.stop();
+    emit silent();
 }
 
 void LivePlayer::fail(int number, const QString& description) {

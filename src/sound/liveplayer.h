@@ -9,21 +9,24 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 class RenderDevice;
 
 // Plays timed notes on the default audio output. The sound module and the device are loaded and
-// opened at the first play, never before. The output pulls the samples from a renderer that works
+// opened at the first play, never before. The output takes the samples from a renderer that works
 // only as far ahead as the output's small buffer, and the position sounding is read from the device's
-// own clock.
+// own clock. A stop fades the sound out over a few milliseconds instead of cutting it, which clicks:
+// the player is stopped at once, while the stream plays what it holds and the fade, and then closes.
 class LivePlayer : public QObject {
     Q_OBJECT
 public:
-    // How far ahead of the sound the output may hold samples.
+    // How far ahead of the sound the output may hold samples, the sound system's own latency included:
+    // a stopped sound goes on this long before it fades.
     static constexpr int BufferMilliseconds = 100;
-    // Silence before the sound, so that a stream that starts late or loses its first milliseconds
-    // loses none of the first note.
-    static constexpr int LeadInMilliseconds = 30;
+    // Silence before the sound: a sound server mixes a new stream in at once, into sound it may have
+    // passed on already (a null sink's monitor loses it), and that should be silence, not the first note.
+    static constexpr int LeadInMilliseconds = 15;
     // How often the clock is read while playing, for stepChanged and the end.
     static constexpr int PollMilliseconds = 10;
 
@@ -33,8 +36,11 @@ public:
     // Plays the timeline from this moment (seconds) on; whatever was playing stops first. Returns false
     // when there is no audio output or it cannot be opened; failed() has said why.
     bool play(const PlayTimeline& timeline, double from = 0);
+    // Stops at once: the sound fades out, then its stream closes (see silent()).
     void stop();
     bool isPlaying() const { return m_stream != nullptr; }
+    // A stopped sound is still fading out.
+    bool isFading() const { return !m_fading.empty(); }
 
     const PlayTimeline& timeline() const { return m_timeline; }
     // The moment of the timeline sounding now, from the device's clock; 0 when not playing.
@@ -59,6 +65,8 @@ signals:
     void finished();
     // Playing ended by stop() or by a new play.
     void stopped();
+    // Every stopped sound has faded out and its stream is closed.
+    void silent();
     // No device, or the device failed: a failure number (68 unavailable, 57 input/output) and a text for
     // the message window. Playing has ended.
     void failed(int number, const QString& description);
@@ -69,13 +77,26 @@ private:
     void onStateChanged(AudioStream::State state, AudioStream::Error error);
     void poll();
     void release();
+    void fadeOut();
+    void pollFading();
     void fail(int number, const QString& description);
+
+    // A stopped stream playing out its fade.
+    struct Fading {
+        AudioStream* stream;
+        std::unique_ptr<RenderDevice> device;
+        qint64 silentAtUSecs; // on the stream's clock
+        QElapsedTimer since;
+        bool failed = false;
+    };
 
     PlayTimeline m_timeline;
     PlaybackClock m_clock;
     std::unique_ptr<RenderDevice> m_device;
     AudioStream* m_stream = nullptr;
     QTimer m_poll;
+    std::vector<std::unique_ptr<Fading>> m_fading;
+    QTimer m_fadePoll;
     QElapsedTimer m_idleSince;
     int m_step = -1;
     bool m_starting = false;

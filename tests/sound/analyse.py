@@ -5,6 +5,7 @@
                                     16-bit little-endian samples at 48 kHz
     analyse.py alias FILE FREQUENCY how much of the sound lies off the harmonics of FREQUENCY, in dB
                                     below them, for FILE and for a plain square of the same pitch
+    analyse.py ending FILE          how the last stretch of sound ends: cut off, or faded
 
 notes prints JSON: the sample rate, the largest sample, and every stretch of sound between silences
 of 5 ms or more, with its start and end in seconds and the peaks of its spectrum, strongest first.
@@ -97,9 +98,47 @@ def alias(path, frequency):
     return {"rendered": off_harmonics(middle, rate, frequency), "plain": off_harmonics(plain, rate, frequency)}
 
 
+def ending(path):
+    """The last stretch's level (the median magnitude in its middle), the largest sample-to-sample step in
+    its middle (where the wave's own edges are) and within 2 ms of its end, the largest magnitude in its
+    last millisecond, and how long its envelope took to fall from 90 % of the level to 10 %."""
+    rate, samples = read(path)
+    x = samples.astype(float) / 32768
+    found = stretches(x, rate)
+    if not found:
+        raise SystemExit("no sound")
+    start, end = found[-1]
+    edge = int(0.02 * rate)
+    if end - start < 4 * edge:
+        raise SystemExit("the last stretch is too short")
+    middle = x[start + edge:end - 2 * edge]
+    level = float(np.median(np.abs(middle)))
+    near = int(0.002 * rate)
+    # The envelope: the largest magnitude within an eighth of a millisecond either side.
+    half = max(1, rate // 8000)
+    magnitude = np.abs(x[start:end + near])
+    padded = np.concatenate((np.zeros(half), magnitude, np.zeros(half)))
+    windows = np.lib.stride_tricks.sliding_window_view(padded, 2 * half + 1)
+    envelope = windows.max(axis=1)
+    high = np.flatnonzero(envelope >= 0.9 * level)
+    last_high = high[-1]
+    low = np.flatnonzero(envelope[last_high:] <= 0.1 * level)
+    fall = (low[0] if len(low) else len(envelope) - last_high) / rate
+    tail = x[max(start, end - rate // 1000):end + 1]
+    around = x[end - near:end + near]
+    return {"level": level,
+            "inner_step": float(np.abs(np.diff(middle)).max()),
+            "end_step": float(np.abs(np.diff(around)).max()),
+            "tail": float(np.abs(tail).max()),
+            "fall": fall,
+            "end": (end + 1) / rate}
+
+
 if __name__ == "__main__":
     if len(sys.argv) >= 3 and sys.argv[1] == "notes":
         print(json.dumps(notes(sys.argv[2])))
+    elif len(sys.argv) >= 3 and sys.argv[1] == "ending":
+        print(json.dumps(ending(sys.argv[2])))
     elif len(sys.argv) >= 4 and sys.argv[1] == "alias":
         print(json.dumps(alias(sys.argv[2], float(sys.argv[3]))))
     else:

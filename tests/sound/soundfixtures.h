@@ -86,6 +86,24 @@ inline std::optional<Analysis> analyse(const QString& path, QString* error = nul
     return a;
 }
 
+// How the last stretch of a recording ends (see analyse.py ending); levels in full scale.
+struct Ending {
+    double level = 0;     // of the sound before it ends
+    double innerStep = 0; // the largest sample-to-sample step while it sounds: the wave's own edges
+    double endStep = 0;   // the largest within 2 ms of its end
+    double tail = 0;      // the largest magnitude in its last millisecond
+    double fall = 0;      // seconds from 90 % of the level to 10 %
+    double end = 0;       // seconds into the recording
+};
+
+inline std::optional<Ending> ending(const QString& path, QString* error = nullptr) {
+    const auto json = runAnalyser({QStringLiteral("ending"), path}, error);
+    if (!json) return std::nullopt;
+    auto number = [&](const char* name) { return json->value(QLatin1String(name)).toDouble(); };
+    return Ending{number("level"), number("inner_step"), number("end_step"),
+                  number("tail"),  number("fall"),       number("end")};
+}
+
 // Whether a frequency is among the peaks, within a relative tolerance.
 inline bool hasPeak(const Stretch& s, double frequency, double tolerance = 0.005) {
     for (double f : s.peaks)

@@ -7,6 +7,7 @@
 #include "sound/playersettingsfile.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -153,6 +154,65 @@ private slots:
         QVERIFY2(lines(r.out).constLast().startsWith(lastNote), qPrintable(r.out));
         if (options.contains(QStringLiteral("--voices")))
             QVERIFY(lines(r.out)[1].startsWith("0.000000\t0.000000"));
+    }
+
+    // Every command that takes a rest length (or a tempo, or a tuning time) takes it as a decimal or a
+    // fraction, and refuses the same texts with the same words. A rest, then a crotchet, at 120 a
+    // minute: the note starts after the rest and the theme lasts half a second more.
+    void numbersAsDecimalsOrFractions_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said"); // on stdout for 0, stderr for 2
+        const QString onsetAt = QStringLiteral("0.250000\t0.500000\t");
+        for (const char* v : {"1/2", "0.5", " 2 / 4 "})
+            QTest::addRow("events %s", v)
+                << QStringList{"events", "theme/REST.CNC", "--rest-length", v} << 0 << onsetAt;
+        QTest::newRow("events, tempo 480/2")
+            << QStringList{"events", "theme/REST.CNC", "--rest-length", "1/2", "--tempo", "480/2"} << 0
+            << QStringLiteral("0.125000\t0.250000\t");
+        QTest::newRow("events, tuning time 3/2")
+            << QStringList{"events", "theme/REST.CNC", "--tuning-time", "3/2"} << 0
+            << QStringLiteral("0.500000\t0.500000\t");
+        QTest::newRow("render 1/2") << QStringList{"render", "theme/REST.CNC", "out.wav", "--rest-length",
+                                                   "1/2"}
+                                    << 0 << QStringLiteral("0:00.7, 1 notes");
+        QTest::newRow("render 3/2") << QStringList{"render", "theme/REST.CNC", "out.wav", "--rest-length",
+                                                   "3/2"}
+                                    << 0 << QStringLiteral("0:01.2, 1 notes");
+        QTest::newRow("export-midi 1/2")
+            << QStringList{"export-midi", "theme/REST.CNC", "out.mid", "--rest-length", "1/2"} << 0
+            << QStringLiteral("1 notes");
+        for (const char* command : {"events", "render", "play", "export-midi"})
+            for (const char* v : {"1/0", "half", "-1/2", "0", "1/2/3", "inf", "1/"}) {
+                QStringList args{command, "theme/REST.CNC"};
+                if (QByteArray(command) == "render") args << "out.wav";
+                if (QByteArray(command) == "export-midi") args << "out.mid";
+                QTest::addRow("%s refuses '%s'", command, v)
+                    << (args << "--rest-length" << v) << 2
+                    << QStringLiteral("--rest-length takes a number above 0, not '%1'").arg(QLatin1String(v));
+            }
+    }
+    void numbersAsDecimalsOrFractions() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        WorkFolder work;
+        FileAccess::writeLines(work.theme(QStringLiteral("REST.CNC")), {"H'00', H'44', H'55'", "#3"});
+        const CliRun r = runCli(work.path(), args);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2((exitCode == 0 ? r.out : r.err).contains(said), qPrintable(r.out + r.err));
+    }
+
+    // play takes the fraction too, and plays for as long as it says.
+    void playTakesAFraction() {
+        if (!PulseServer::installed()) QSKIP("pulseaudio is not installed");
+        QVERIFY2(m_serverUp, qPrintable(m_server.log()));
+        WorkFolder work;
+        FileAccess::writeLines(work.theme(QStringLiteral("REST.CNC")), {"H'00', H'44', H'55'", "#3"});
+        const Played r = runWith(work.path(), {"play", "theme/REST.CNC", "--rest-length", "1/2"},
+                                 m_server.clientEnvironment());
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.contains(QStringLiteral("0:00.7 / 0:00.7")), qPrintable(r.err));
     }
 
     // A damaged settings file is said once on the terminal and the defaults are used.
@@ -334,6 +394,113 @@ private slots:
             server.pactl({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")})
                 .split(u'\n', Qt::SkipEmptyParts);
         QVERIFY(inputs.isEmpty());
+    }
+
+    // Ctrl+C fades the sound out as the Stop button does, and the program ends once the fade is heard.
+    void interruptFadesTheSoundOut() {
+        if (!PulseServer::installed()) QSKIP("pulseaudio is not installed");
+        QVERIFY2(m_serverUp, qPrintable(m_server.log()));
+        MonitorRecorder recorder;
+        QVERIFY(recorder.start(m_server, nullptr));
+        WorkFolder work;
+        FileAccess::writeLines(work.theme(QStringLiteral("LONG.CNC")), {"H'44', H'00', H'70'", "#3"});
+        QElapsedTimer sinceInterrupt;
+        qint64 tookMs = -1;
+        const Played r =
+            runWith(work.path(), {"play", "theme/LONG.CNC"}, m_server.clientEnvironment(), [&](QProcess& p) {
+                QTest::qWait(700);
+                ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+                sinceInterrupt.start();
+                p.waitForFinished(10000);
+                tookMs = sinceInterrupt.elapsed();
+            });
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.err.contains(QStringLiteral("Stopped at 0:0")), qPrintable(r.err));
+        QVERIFY2(tookMs >= 0 && tookMs < 3000, qPrintable(QString::number(tookMs)));
+        QTest::qWait(100);
+        recorder.stop();
+        QTemporaryDir dir;
+        const QString raw = dir.filePath(QStringLiteral("capture.raw"));
+        QVERIFY(recorder.save(raw));
+        QString error;
+        const auto heard = SoundFixtures::analyse(raw, &error);
+        QVERIFY2(heard, qPrintable(error));
+        QCOMPARE(heard->stretches.size(), 1);
+        QVERIFY(heard->stretches[0].end - heard->stretches[0].onset < 2);
+        const auto end = SoundFixtures::ending(raw, &error);
+        QVERIFY2(end, qPrintable(error));
+        const QString figures = QStringLiteral("steps %1 inside and %2 at the end, %3 left in the last ms of "
+                                               "%4, fell in %5 ms")
+                                    .arg(end->innerStep)
+                                    .arg(end->endStep)
+                                    .arg(end->tail)
+                                    .arg(end->level)
+                                    .arg(end->fall * 1000);
+        QVERIFY2(end->endStep <= end->innerStep, qPrintable(figures));
+        QVERIFY2(end->tail < 0.25 * end->level, qPrintable(figures));
+        QVERIFY2(end->fall >= 0.002 && end->fall <= 0.02, qPrintable(figures));
+    }
+
+    // The progress line shows what is heard: never ahead of the sound the sink played by the time the
+    // line arrived, and past 0:00.0 soon after the sound began. Lines arrive late under load, never early,
+    // so the first bound holds however busy the machine is; the second allows a second.
+    void progressFollowsTheSound() {
+        if (!PulseServer::installed()) QSKIP("pulseaudio is not installed");
+        QVERIFY2(m_serverUp, qPrintable(m_server.log()));
+        QElapsedTimer clock;
+        clock.start();
+        MonitorRecorder recorder;
+        QVERIFY(recorder.start(m_server, &clock));
+        WorkFolder work;
+        FileAccess::writeLines(work.theme(QStringLiteral("LONG.CNC")), {"H'44', H'00', H'70'", "#3"});
+        struct Line {
+            qint64 arrivedNs;
+            double shown;
+        };
+        QList<Line> shown;
+        const QRegularExpression progress(QStringLiteral("^(\\d+):(\\d\\d\\.\\d) / "));
+        const Played r =
+            runWith(work.path(), {"play", "theme/LONG.CNC"}, m_server.clientEnvironment(), [&](QProcess& p) {
+                p.setReadChannel(QProcess::StandardError);
+                QElapsedTimer playing;
+                playing.start();
+                while (playing.elapsed() < 1500 && p.state() == QProcess::Running) {
+                    QTest::qWait(5);
+                    const QByteArray chunk = p.readAllStandardError();
+                    const qint64 at = clock.nsecsElapsed();
+                    for (const QString& piece :
+                         QString::fromLocal8Bit(chunk).split(u'\r', Qt::SkipEmptyParts)) {
+                        const QRegularExpressionMatch m = progress.match(piece);
+                        if (m.hasMatch())
+                            shown.append({at, m.captured(1).toInt() * 60 + m.captured(2).toDouble()});
+                    }
+                }
+                ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+            });
+        QCOMPARE(r.exitCode, 0);
+        QTest::qWait(100);
+        recorder.stop();
+        QTemporaryDir dir;
+        const QString raw = dir.filePath(QStringLiteral("capture.raw"));
+        QVERIFY(recorder.save(raw));
+        const auto heard = SoundFixtures::analyse(raw);
+        QVERIFY(heard);
+        QCOMPARE(heard->stretches.size(), 1);
+        const double onset = recorder.firstFrameWallNs() / 1e9 + heard->stretches[0].onset;
+        QVERIFY(shown.size() >= 5);
+        const Line* firstMoving = nullptr;
+        for (const Line& line : shown) {
+            const double heardThen = line.arrivedNs / 1e9 - onset;
+            QVERIFY2(
+                line.shown <= std::max(0.0, heardThen) + 0.05,
+                qPrintable(
+                    QStringLiteral("%1 s shown when %2 s had been heard").arg(line.shown).arg(heardThen)));
+            if (!firstMoving && line.shown > 0) firstMoving = &line;
+        }
+        QVERIFY(firstMoving);
+        const double late = firstMoving->arrivedNs / 1e9 - onset;
+        QVERIFY2(late < 1.0,
+                 qPrintable(QStringLiteral("the clock stood at 0:00.0 for %1 s of sound").arg(late)));
     }
 
     // No sound system to play on: a clear message at once, exit 1, nothing hangs.

@@ -50,6 +50,18 @@ double median(QList<double> v) {
     return v.isEmpty() ? 0 : v[v.size() / 2];
 }
 
+// One long note at 440 Hz.
+PlayTimeline longNote(double seconds) {
+    TimedNote n;
+    n.frequency = 440;
+    n.length = seconds;
+    PlayTimeline t;
+    t.notes = {n};
+    t.steps = {{0, seconds, {}}};
+    t.duration = seconds;
+    return t;
+}
+
 bool waitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer t;
     t.start();
@@ -193,6 +205,52 @@ private slots:
                     QStringLiteral("step %1 shown %2 ms after it was heard").arg(step).arg(late * 1000)));
         }
         QCOMPARE(stepsSeen, model.steps.size());
+    }
+
+    // A stop in the middle of a note fades it out: the sound falls over milliseconds, with no step larger
+    // than the square's own edges, and nothing of it is left in its last millisecond. A cut would end it
+    // at full level within a sample. The player is done at once; the stream closes once the fade is heard.
+    void stopFadesTheNoteOut_data() {
+        QTest::addColumn<int>("afterMs");
+        for (int ms : {300, 347, 411})
+            QTest::addRow("after %d ms", ms) << ms;
+    }
+    void stopFadesTheNoteOut() {
+        QFETCH(int, afterMs);
+        MonitorRecorder recorder;
+        QVERIFY(recorder.start(m_server, nullptr));
+        LivePlayer player;
+        QSignalSpy stopped(&player, &LivePlayer::stopped);
+        QVERIFY(player.play(longNote(3)));
+        QTest::qWait(afterMs);
+        player.stop();
+        QCOMPARE(stopped.size(), 1);
+        QVERIFY(!player.isPlaying());
+        QVERIFY(waitFor([&] { return sinkInputs().isEmpty(); }, 3000));
+        QTest::qWait(100);
+        recorder.stop();
+
+        QTemporaryDir dir;
+        const QString raw = dir.filePath(QStringLiteral("capture.raw"));
+        QVERIFY(recorder.save(raw));
+        QString error;
+        const auto heard = analyse(raw, &error);
+        QVERIFY2(heard, qPrintable(error));
+        QCOMPARE(heard->stretches.size(), 1);
+        QVERIFY2(heard->stretches[0].end - heard->stretches[0].onset < 1.5, "the note played on");
+        const auto end = ending(raw, &error);
+        QVERIFY2(end, qPrintable(error));
+        const QString figures = QStringLiteral("level %1, steps %2 inside and %3 at the end, %4 left in the "
+                                               "last ms, fell in %5 ms")
+                                    .arg(end->level)
+                                    .arg(end->innerStep)
+                                    .arg(end->endStep)
+                                    .arg(end->tail)
+                                    .arg(end->fall * 1000);
+        QVERIFY2(end->level > 0.2, qPrintable(figures));
+        QVERIFY2(end->endStep <= end->innerStep, qPrintable(figures));
+        QVERIFY2(end->tail < 0.25 * end->level, qPrintable(figures));
+        QVERIFY2(end->fall >= 0.002 && end->fall <= 0.02, qPrintable(figures));
     }
 
     // Stop ends the sound at once, and a new play starts afresh.

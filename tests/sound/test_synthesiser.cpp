@@ -2,6 +2,7 @@
 #include "testmain.h"
 
 #include "sound/playermodel.h"
+#include "sound/renderdevice.h"
 #include "sound/synthesiser.h"
 #include "sound/wavfile.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 using namespace SoundFixtures;
@@ -219,4 +221,63 @@ private slots:
 };
 
 CANTORIX_TEST(TestSynthesiser)
+
+// The live output's source: a lead-in of silence, the sound, and a stop's fade.
+class TestRenderDevice : public QObject {
+    Q_OBJECT
+
+    static std::vector<std::int16_t> read(RenderDevice& d, int frames) {
+        std::vector<std::int16_t> out(static_cast<std::size_t>(frames));
+        qint64 got = 0;
+        while (got < 2 * frames) {
+            const qint64 n = d.read(reinterpret_cast<char*>(out.data()) + got, 2 * frames - got);
+            if (n <= 0) break;
+            got += n;
+        }
+        out.resize(static_cast<std::size_t>(got / 2));
+        return out;
+    }
+
+private slots:
+    // The fade starts at the next frame handed out, whatever was handed out before; it follows a falling
+    // raised cosine to silence and stays there. Stopped during the lead-in there is nothing to hear; after
+    // the sound's end, the sound's own release has ended it.
+    void fadeOut_data() {
+        QTest::addColumn<int>("leadIn");
+        QTest::addColumn<int>("before"); // frames handed out before the stop
+        QTest::addColumn<qint64>("silentAt");
+        const int fade = RenderDevice::FadeFrames;
+        QTest::newRow("in the note") << 480 << 4800 << qint64(4800 + fade);
+        QTest::newRow("in the lead-in") << 480 << 100 << qint64(100 + fade);
+        const qint64 end = 480 + Synthesiser(QList<TimedNote>{note(440, 0, 0.2)}).totalFrames();
+        QTest::newRow("after the end") << 480 << 48000 << end;
+    }
+    void fadeOut() {
+        QFETCH(int, leadIn);
+        QFETCH(int, before);
+        QFETCH(qint64, silentAt);
+        const QList<TimedNote> notes{note(440, 0, 0.2)};
+        RenderDevice device(std::make_unique<Synthesiser>(notes), leadIn);
+        QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        const std::vector<std::int16_t> plain = renderAll(notes, 1024);
+        const std::vector<std::int16_t> head = read(device, before);
+        QCOMPARE(int(head.size()), before);
+        QCOMPARE(device.fadeOut(), silentAt);
+        QCOMPARE(device.fadeOut(), silentAt); // a second stop changes nothing
+        const std::vector<std::int16_t> tail = read(device, 2 * RenderDevice::FadeFrames + 4800);
+        for (std::size_t i = 0; i < tail.size(); ++i) {
+            const std::int64_t frame = before + static_cast<std::int64_t>(i);
+            const std::int64_t inSound = frame - leadIn;
+            const int unfaded = inSound >= 0 && inSound < std::int64_t(plain.size()) ? plain[inSound] : 0;
+            const double k = static_cast<double>(frame - before) / RenderDevice::FadeFrames;
+            const double gain = k < 1 ? 0.5 * (1 + std::cos(M_PI * k)) : 0;
+            QVERIFY2(std::abs(tail[i] - unfaded * gain) <= 1,
+                     qPrintable(
+                         QStringLiteral("frame %1: %2 for %3").arg(frame).arg(tail[i]).arg(unfaded * gain)));
+        }
+        QVERIFY(device.soundDone());
+    }
+};
+
+CANTORIX_TEST(TestRenderDevice)
 #include "test_synthesiser.moc"

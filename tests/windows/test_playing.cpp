@@ -145,6 +145,66 @@ private slots:
         QVERIFY(!w.bar().StopPlay->isEnabled());
     }
 
+    // Every Stop fades the sound out rather than cutting it (see TestLivePlayer::stopFadesTheNoteOut for
+    // what the figures mean): the editor's key and button, the PIC window's and the chooser's.
+    void stopsFadeTheSoundOut_data() {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("editor, Escape") << "Escape";
+        QTest::newRow("editor, Stop") << "Stop";
+        QTest::newRow("PIC window, Stop") << "PIC";
+        QTest::newRow("chooser, Stop") << "chooser";
+    }
+    void stopsFadeTheSoundOut() {
+        QFETCH(QString, where);
+        PlayWindows w(60);
+        w.work.writePage(QStringLiteral("LONG01.TXT"), Fixtures::page({{16, 2, 6}})); // a semibreve
+        w.load(QStringLiteral("LONG01.TXT"));
+        MonitorRecorder recorder;
+        QVERIFY(recorder.start(m_server, nullptr));
+        if (where == QLatin1String("PIC")) {
+            w.toolbox->openFromEditor(w.editor->LoadedFile->text());
+            w.toolbox->onCompPICClicked();
+            w.click(w.toolbox->PlayTheme);
+        } else if (where == QLatin1String("chooser")) {
+            w.chooser->dirshow();
+            w.chooser->onFile1Click(QStringLiteral("LONG01.TXT"));
+            w.click(w.chooser->PlayPage);
+        } else {
+            QVERIFY(w.focusEditor());
+            QTest::keyClick(w.editor.get(), Qt::Key_Space);
+        }
+        QVERIFY(w.waitPlaying());
+        QTest::qWait(400);
+        if (where == QLatin1String("PIC"))
+            w.click(w.toolbox->StopTheme);
+        else if (where == QLatin1String("chooser"))
+            w.click(w.chooser->PlayPage);
+        else if (where == QLatin1String("Stop"))
+            w.click(w.bar().StopPlay);
+        else
+            QTest::keyClick(w.editor.get(), Qt::Key_Escape);
+        QVERIFY(!w.player->isPlaying());
+        QTest::qWait(600);
+        recorder.stop();
+        QTemporaryDir dir;
+        const QString raw = dir.filePath(QStringLiteral("sink.raw"));
+        QVERIFY(recorder.save(raw));
+        QString error;
+        const auto end = ending(raw, &error);
+        QVERIFY2(end, qPrintable(error));
+        const QString figures = QStringLiteral("steps %1 inside and %2 at the end, %3 left in the last ms of "
+                                               "%4, fell in %5 ms")
+                                    .arg(end->innerStep)
+                                    .arg(end->endStep)
+                                    .arg(end->tail)
+                                    .arg(end->level)
+                                    .arg(end->fall * 1000);
+        QVERIFY2(end->endStep <= end->innerStep, qPrintable(figures));
+        QVERIFY2(end->tail < 0.25 * end->level, qPrintable(figures));
+        QVERIFY2(end->fall >= 0.002 && end->fall <= 0.02, qPrintable(figures));
+        QCOMPARE(w.failures.numbers, QList<int>());
+    }
+
     // The page plays as it stands: a note placed and not saved sounds, nothing is written (no
     // StoreTMP.TXT, no .CNC file, the page file as it was), and a note placed while it plays is in the
     // next play, not in this one.
