@@ -38,6 +38,15 @@ Cells cellsOf(const PageGrid& grid) {
     return cells;
 }
 
+// The key signs a page in a key holds in column 1: every labelled row of a letter the key alters.
+Cells withKeySigns(Cells cells, const QString& letters, int sign) {
+    PageGrid grid;
+    grid.writeRowLabels();
+    for (int r = 0; r < PageGrid::PageRows; ++r)
+        if (!grid.label(r).isEmpty() && letters.contains(grid.label(r).at(0))) cells.append({r, 1, sign});
+    return cells;
+}
+
 Cells sorted(Cells cells) {
     std::sort(cells.begin(), cells.end());
     return cells;
@@ -131,9 +140,10 @@ private slots:
             << Notes{note(960, 480, 60)} << options()
             << Cells{{RestRow, 2, Rest}, {RestRow, 3, Rest}, {C0, 4, 5}}
             << "read 1 written 1 moved 0 shift 0 transposed 0 lengths 0 dropped 0,0,0,0,0,0 pages 1";
-        QTest::newRow("sharps, and keys below the split on the bass staff")
+        // Found in B flat minor: the black keys are its flats, the B a natural against its key sign.
+        QTest::newRow("black keys spelled by the key found, keys below the split on the bass staff")
             << Notes{note(0, 480, 61), note(0, 480, 46), note(480, 240, 59)} << options()
-            << Cells{{C0, 2, 69}, {41, 2, 69}, {33, 3, 3}}
+            << withKeySigns(Cells{{19, 2, 5}, {40, 2, 5}, {33, 3, 82}}, QStringLiteral("BEADG"), 29)
             << "read 3 written 3 moved 0 shift 0 transposed 0 lengths 0 dropped 0,0,0,0,0,0 pages 1";
         QTest::newRow("one part strikes a key twice at once: the longer stays")
             << Notes{note(0, 480, 60), note(0, 960, 60)} << options() << Cells{{C0, 2, 4}}
@@ -142,10 +152,17 @@ private slots:
             << Notes{note(0, 480, 60, 1, 1), note(0, 960, 60, 1, 2)} << options()
             << Cells{{C0, 2, 5}, {21, 2, 68}}
             << "read 2 written 2 moved 0 shift 0 transposed 0 lengths 0 dropped 0,0,0,0,0,0 pages 1";
-        QTest::newRow("edges of the range: a flat on the lowest row, a sharp on the highest")
+        // Found in F sharp minor: F-3, the bass staff's lowest row, holds 30 under its key sign and 29
+        // as a natural; only 91 is beyond the treble staff's highest row.
+        QTest::newRow("edges of the range in a key")
             << Notes{note(0, 480, 30), note(0, 480, 90), note(480, 480, 29), note(480, 480, 91)} << options()
-            << Cells{{49, 2, 37}, {3, 2, 69}, {43, 3, 5}, {9, 3, 5}}
-            << "read 4 written 4 moved 0 shift 0 transposed 2 lengths 0 dropped 0,0,0,0,0,0 pages 1";
+            << withKeySigns(Cells{{50, 2, 5}, {3, 2, 5}, {50, 3, 84}, {9, 3, 84}}, QStringLiteral("FCG"), 28)
+            << "read 4 written 4 moved 0 shift 0 transposed 1 lengths 0 dropped 0,0,0,0,0,0 pages 1";
+        // White keys stay in C major: 28 is a flat on F-3 and 29 that row plain; 26 moves up.
+        QTest::newRow("keys 28 and 29 on the bass staff's lowest row")
+            << Notes{note(0, 480, 28), note(480, 480, 29), note(960, 480, 26)} << options()
+            << Cells{{50, 2, 37}, {50, 3, 5}, {45, 4, 5}}
+            << "read 3 written 3 moved 0 shift 0 transposed 1 lengths 0 dropped 0,0,0,0,0,0 pages 1";
         QTest::newRow("transposed") << Notes{note(0, 480, 60)} << options([](auto& o) { o.transpose = 12; })
                                     << Cells{{C1, 2, 5}}
                                     << "read 1 written 1 moved 0 shift 0 transposed 0 lengths 0 dropped "
@@ -267,7 +284,7 @@ private slots:
     }
 
     // Nineteen keys from C1 up: the treble staff has twelve rows for them and the bass staff none.
-    // Eleven keys from middle C: three move to the bass staff.
+    // Eleven keys from middle C, found in F minor: four move to the bass staff.
     void rowsOfAColumn() {
         Notes high, middle;
         for (int key = 72; key <= 90; ++key)
@@ -288,7 +305,7 @@ private slots:
         }
         std::sort(keys.begin(), keys.end());
         QCOMPARE(keys, (QList<int>{60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70}));
-        QCOMPARE(bassKeys.size(), 3);
+        QCOMPARE(bassKeys.size(), 4);
     }
 
     // Dense tunes laid out, written, compiled: the player's timeline of the compiled records is the

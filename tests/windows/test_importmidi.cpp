@@ -157,19 +157,25 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("report");
         QTest::newRow("as offered") << Answer{} << QStringList{} << "BAND01.TXT"
-                                    << "notes read: 6\r\nnotes written: 4\r\nnotes moved in time: 0\r\nnotes "
+                                    << "notes read: 6\r\nnotes written: 4\r\n  track 1 (Melody): 3\r\n  "
+                                       "track 2 (Bass): 1\r\n  track 3 "
+                                       "(Drums): 0\r\nnotes moved in time: 0\r\nnotes "
                                        "transposed into range: 0\r\nlengths changed to keep the timing: "
                                        "0\r\nnotes dropped: 2\r\n  2 on channel 10 (drums)\r\npages written: "
                                        "1\r\npages: BAND01.TXT";
         QTest::newRow("a name typed, the bass left out, the drums taken")
             << Answer{QStringLiteral("Tune"), {1}, {2}}
             << QStringList{"--tracks", "1,3", "--channels", "1,2,10"} << "Tune01.TXT"
-            << "notes read: 6\r\nnotes written: 5\r\nnotes moved in time: 0\r\nnotes transposed into range: "
+            << "notes read: 6\r\nnotes written: 5\r\n  track 1 (Melody): 3\r\n  track 2 (Bass): 0\r\n  track "
+               "3 "
+               "(Drums): 2\r\nnotes moved in time: 0\r\nnotes transposed into range: "
                "0\r\nlengths changed to keep the timing: 2\r\nnotes dropped: 1\r\n  1 in a track not "
                "chosen\r\npages written: 1\r\npages: Tune01.TXT";
         QTest::newRow("channel 1 alone")
             << Answer{QStringLiteral("ONE.TXT"), {}, {1}} << QStringList{"--channels", "1"} << "ONE01.TXT"
-            << "notes read: 6\r\nnotes written: 3\r\nnotes moved in time: "
+            << "notes read: 6\r\nnotes written: 3\r\n  track 1 (Melody): 3\r\n  track 2 (Bass): 0\r\n  track "
+               "3 "
+               "(Drums): 0\r\nnotes moved in time: "
                "0\r\nnotes transposed into range: 0\r\nlengths changed to keep "
                "the timing: 0\r\nnotes dropped: 3\r\n  3 on a channel not "
                "chosen\r\npages written: 1\r\npages: ONE01.TXT";
