@@ -15,6 +15,7 @@ QList<CliCommand> commands() {
         decodeCommand(),
         sendCommand(),
         portsCommand(),
+        importCommand(),
         importMidiCommand(),
         renderCommand(),
         playCommand(),
