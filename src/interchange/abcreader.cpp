@@ -311,6 +311,7 @@ private:
     int m_tupletLeft = 0;
     Fraction m_tuplet{1, 1};
     Fraction m_broken{1, 1}; // for the next note, after > or <
+    QString m_headerTempo;
     Score::Model m_model;
 };
 
@@ -378,6 +379,11 @@ void TuneParser::field(char name, const QString& value, int line, int column, bo
         break;
     }
     case 'Q': {
+        // In the header the unit may still change (L:, or the meter's default at K:).
+        if (header) {
+            m_headerTempo = value;
+            break;
+        }
         const auto tempo = parseTempo(value, m_unit);
         if (!tempo) break; // a tempo in words only
         if (header) {
@@ -438,8 +444,9 @@ void TuneParser::music(const QString& text, int line) {
     };
     // A length after a note or rest: "2", "/", "//", "3/2", "/4".
     auto length = [&]() {
+        const qsizetype start = i;
         qint64 num = number();
-        if (num == 0) fault(line, column(i), QStringLiteral("a length of 0"));
+        if (num == 0) fault(line, column(start), QStringLiteral("a length of 0"));
         if (num < 0) num = 1;
         qint64 den = 1;
         while (at(i) == u'/') {
@@ -656,7 +663,7 @@ void TuneParser::music(const QString& text, int line) {
             item.kind = Item::Rest;
             if (c == u'Z' || c == u'X') {
                 const qint64 bars = std::max<qint64>(1, number());
-                item.advance = bars * std::max<qint64>(barTicks(), 4 * kDivision);
+                item.advance = bars * (barTicks() > 0 ? barTicks() : 4 * kDivision);
             } else {
                 item.advance = endTupletNote(m_unit * length()).ticks();
             }
@@ -811,6 +818,7 @@ Score::Model TuneParser::parse() {
                 // Without L:, a meter below 3/4 counts in semiquavers.
                 if (unitFromMeter && m_meter.beats && double(m_meter.beats) / m_meter.beatType < 0.75)
                     m_unit = {1, 16};
+                if (const auto tempo = parseTempo(m_headerTempo, m_unit)) m_model.tempos = {{0, *tempo}};
             }
             continue;
         }
