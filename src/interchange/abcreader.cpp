@@ -35,6 +35,12 @@ struct Fraction {
                   QStringLiteral("ABC fault at line %1, column %2: %3").arg(line).arg(column).arg(what));
 }
 
+// A character as a message shows it: in quotes, or by its code when it cannot be seen.
+QString shown(QChar c) {
+    if (c.isPrint() && !c.isSpace()) return QStringLiteral("\"%1\"").arg(c);
+    return QStringLiteral("U+%1").arg(QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0'));
+}
+
 struct PlayedNote {
     int key = 60;
     Score::Spelling spelled;
@@ -642,13 +648,15 @@ void TuneParser::music(const QString& text, int line) {
             }
             // The note before gets longer (>) or shorter (<), the next the other way, by half, then
             // by a quarter and an eighth for >> and >>>.
+            if (count > 3)
+                fault(line, column(i - count), QStringLiteral("a broken rhythm of more than three signs"));
             const qint64 den = qint64(1) << count;
             const Fraction longer = Fraction::reduced(2 * den - 1, den), shorter{1, den};
             auto& items = voice().items;
             auto last = std::find_if(items.rbegin(), items.rend(), [](const Item& it) {
                 return it.kind == Item::Notes || it.kind == Item::Rest;
             });
-            if (last == items.rend() || count > 3)
+            if (last == items.rend())
                 fault(line, column(i - count), QStringLiteral("a broken rhythm without a note before it"));
             const Fraction before = c == u'>' ? longer : shorter;
             last->advance = Fraction{last->advance, 1}.num * before.num / before.den;
@@ -691,7 +699,7 @@ void TuneParser::music(const QString& text, int line) {
                 }
                 PlayedNote p;
                 Fraction len;
-                if (!note(p, len)) fault(line, column(i), QStringLiteral("\"%1\" in a chord").arg(at(i)));
+                if (!note(p, len)) fault(line, column(i), QStringLiteral("%1 in a chord").arg(shown(at(i))));
                 if (at(i) == u'-') {
                     p.tie = true;
                     ++i;
@@ -732,7 +740,7 @@ void TuneParser::music(const QString& text, int line) {
         if (c == u'&')
             fault(line, column(i), QStringLiteral("a voice overlay (&), which the reader does not follow"));
         fault(line, column(i),
-              QStringLiteral("\"%1\" is no note, rest, bar line or mark the reader knows").arg(c));
+              QStringLiteral("%1 is no note, rest, bar line or mark the reader knows").arg(shown(c)));
     }
 }
 

@@ -129,6 +129,8 @@ private slots:
         QTest::newRow("a length of 0") << tune("C0") << "ABC fault at line 4, column 2: a length of 0";
         QTest::newRow("a broken rhythm first")
             << tune(">C") << "ABC fault at line 4, column 1: a broken rhythm without a note before it";
+        QTest::newRow("a broken rhythm of four signs")
+            << tune("C>>>>D") << "ABC fault at line 4, column 2: a broken rhythm of more than three signs";
         QTest::newRow("a voice overlay")
             << tune("C & D")
             << "ABC fault at line 4, column 3: a voice overlay (&), which the reader does not follow";
