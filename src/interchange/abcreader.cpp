@@ -839,7 +839,10 @@ Score::Model TuneParser::parse() {
     for (int v = 0; v < m_voices.size(); ++v) {
         const Voice& voice = m_voices[v];
         Score::Part part;
-        part.name = voice.name.isEmpty() ? voice.id : voice.name;
+        // A voice known by its number alone has no name beyond the part's own number.
+        bool number = false;
+        voice.id.toInt(&number);
+        part.name = !voice.name.isEmpty() ? voice.name : number ? QString() : voice.id;
         m_model.parts.append(part);
         int repeats = 0;
         const QList<const Item*> sequence = played(voice.items, repeats);

@@ -3,6 +3,8 @@
 #include "interchange/midifile.h"
 #include "interchange/midiimport.h"
 #include "interchange/midinotes.h"
+#include "interchange/scoreimport.h"
+#include "interchange/scorelayout.h"
 #include "interchange/themepages.h"
 #include "score/cantorixmodule.h"
 #include "score/newthemefile.h"
@@ -25,10 +27,14 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QScreen>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -228,14 +234,18 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
     for (QLabel* l : {Label14, Defaultharddrive, Label19, Label13, Label12, Label16})
         fitText(l);
 
-    ImportMidi = makeButton(this, QStringLiteral("Import MIDI"), kCyan);
+    ImportMidi = makeButton(this, QStringLiteral("Import"), kCyan);
     ImportMidi->setAutoDefault(false);
-    ImportMidi->setToolTip(QStringLiteral("Writes the notes of a MIDI file as a new theme in this folder"));
+    ImportMidi->setToolTip(QStringLiteral(
+        "Writes the notes of a MIDI file, MusicXML score or ABC tune as a new theme in this folder"));
     place(ImportMidi, 2700, 1980, 615, 495);
     connect(ImportMidi, &QPushButton::clicked, this, &CantorixDir::onImportMidiClicked);
     askMidiFile = [this](const QString& folder) {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Import MIDI"), folder,
-                                            QStringLiteral("MIDI files (*.mid *.midi *.MID);;All files (*)"));
+        return QFileDialog::getOpenFileName(
+            this, QStringLiteral("Import"), folder,
+            QStringLiteral(
+                "Scores and tunes (*.mid *.midi *.MID *.musicxml *.xml *.mxl *.abc);;MIDI files (*.mid "
+                "*.midi *.MID);;MusicXML (*.musicxml *.xml *.mxl);;ABC (*.abc);;All files (*)"));
     };
     runImportDialog = [](MidiImportDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
 
@@ -532,16 +542,30 @@ void CantorixDir::onImportMidiClicked() {
     const QString file = askMidiFile(File1->path());
     if (file.isEmpty()) return;
     MidiNotes notes;
+    std::optional<Score::Model> score; // a score of another format than MIDI
     try {
         m_module.ErrorContext = file;
-        notes = MidiNotesReader::notesOf(MidiFile::read(file));
+        const QString suffix = QFileInfo(file).suffix().toLower();
+        bool midi = suffix == u"mid" || suffix == u"midi";
+        if (!midi) {
+            const QByteArray bytes = FileAccess::readBytes(file);
+            const ScoreImport::Format format = ScoreImport::formatOf(bytes);
+            midi = format == ScoreImport::Format::Midi;
+            if (!midi) score = ScoreImport::read(file);
+        }
+        if (midi) notes = MidiNotesReader::notesOf(MidiFile::read(file));
         m_module.ErrorContext.clear();
     } catch (const Failure& f) {
         reportFailure(f);
         return;
     }
     const QString folder = File1->path();
-    MidiImportDialog dialog(FileAccess::nameOf(file), notes, MidiImportDialog::suggestedTheme(file), this);
+    std::unique_ptr<MidiImportDialog> made =
+        score ? std::make_unique<MidiImportDialog>(FileAccess::nameOf(file), *score,
+                                                   MidiImportDialog::suggestedTheme(file), this)
+              : std::make_unique<MidiImportDialog>(FileAccess::nameOf(file), notes,
+                                                   MidiImportDialog::suggestedTheme(file), this);
+    MidiImportDialog& dialog = *made;
     // The questions are asked again until the theme is written, or the user gives up.
     while (runImportDialog(dialog)) {
         const QString theme = ThemePages::themeName(dialog.themeName());
@@ -559,7 +583,8 @@ void CantorixDir::onImportMidiClicked() {
         MidiImport::Theme imported;
         try {
             m_module.ErrorContext = file;
-            imported = MidiImport::layout(notes, dialog.options());
+            imported = score ? ScoreLayout::layout(*score, dialog.options())
+                             : MidiImport::layout(notes, dialog.options());
             m_module.ErrorContext.clear();
         } catch (const Failure& f) {
             reportFailure(f);

@@ -1,5 +1,7 @@
 #include "windows/midiimportdialog.h"
 
+#include "interchange/scorelayout.h"
+
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -8,6 +10,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,26 +41,7 @@ QList<int> chosen(const QListWidget* list) {
 MidiImportDialog::MidiImportDialog(const QString& fileName, const MidiNotes& notes, const QString& theme,
                                    QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle(QStringLiteral("Import MIDI"));
-    auto* layout = new QVBoxLayout(this);
-
-    FileLabel =
-        new QLabel(QStringLiteral("%1: %2 in %3 %4")
-                       .arg(fileName, notesText(int(notes.notes.size())))
-                       .arg(notes.tracks.size())
-                       .arg(notes.tracks.size() == 1 ? QStringLiteral("track") : QStringLiteral("tracks")),
-                   this);
-    layout->addWidget(FileLabel);
-
-    auto* form = new QFormLayout;
-    ThemeName = new QLineEdit(theme, this);
-    ThemeName->setToolTip(
-        QStringLiteral("The pages are written as NAME01.TXT, NAME02.TXT, ... in the folder shown"));
-    form->addRow(QStringLiteral("Theme name:"), ThemeName);
-    layout->addLayout(form);
-
-    layout->addWidget(new QLabel(QStringLiteral("Tracks:"), this));
-    Tracks = new QListWidget(this);
+    QList<Row> rows;
     std::array<int, 16> byChannel{};
     for (const MidiTrackSummary& t : notes.tracks) {
         int total = 0;
@@ -71,8 +56,81 @@ MidiImportDialog::MidiImportDialog(const QString& fileName, const MidiNotes& not
         if (!t.name.isEmpty()) text += QStringLiteral(", ") + t.name;
         text += QStringLiteral(": ") + notesText(total);
         if (!channels.isEmpty()) text += QStringLiteral(" (") + channels.join(QStringLiteral(", ")) + u')';
-        choice(Tracks, text, t.number, true);
+        rows << Row{t.number, text};
     }
+    QString summary;
+    if (!(notes.division & 0x8000)) summary = summaryOf(MidiImport::modelOf(notes));
+    build(QStringLiteral("%1: %2 in %3 %4")
+              .arg(fileName, notesText(int(notes.notes.size())))
+              .arg(notes.tracks.size())
+              .arg(notes.tracks.size() == 1 ? QStringLiteral("track") : QStringLiteral("tracks")),
+          summary, rows, byChannel, theme);
+}
+
+MidiImportDialog::MidiImportDialog(const QString& fileName, const Score::Model& score, const QString& theme,
+                                   QWidget* parent)
+    : QDialog(parent) {
+    QList<Row> rows;
+    std::array<int, 16> byChannel{};
+    for (qsizetype p = 0; p < score.parts.size(); ++p) {
+        int total = 0;
+        for (const Score::Note& n : score.notes) {
+            if (n.part != p + 1 || n.chordSymbol) continue;
+            ++total;
+            ++byChannel[std::clamp(n.channel, 1, 16) - 1];
+        }
+        QString text = QStringLiteral("Part %1").arg(p + 1);
+        if (!score.parts[p].name.isEmpty()) text += QStringLiteral(", ") + score.parts[p].name;
+        rows << Row{int(p) + 1, text + QStringLiteral(": ") + notesText(total)};
+    }
+    int notes = 0;
+    for (const Score::Note& n : score.notes)
+        notes += n.chordSymbol ? 0 : 1;
+    build(QStringLiteral("%1: %2 in %3 %4")
+              .arg(fileName, notesText(notes))
+              .arg(score.parts.size())
+              .arg(score.parts.size() == 1 ? QStringLiteral("part") : QStringLiteral("parts")),
+          summaryOf(score), rows, byChannel, theme);
+}
+
+QString MidiImportDialog::summaryOf(const Score::Model& score) {
+    QStringList parts;
+    if (!score.title.isEmpty()) parts << score.title;
+    if (!score.keys.isEmpty())
+        parts << ScoreLayout::keyName(score.keys.first().fifths, score.keys.first().minor) +
+                     (score.keyFound ? QStringLiteral(" (found)") : QString());
+    if (!score.times.isEmpty())
+        parts << QStringLiteral("%1/%2").arg(score.times.first().beats).arg(score.times.first().beatType);
+    if (!score.tempos.isEmpty()) {
+        QString t = QStringLiteral("%1 crotchets a minute")
+                        .arg(QString::number(score.tempos.first().crotchetsPerMinute, 'g', 6));
+        if (score.tempos.size() > 1) t += QStringLiteral(" (then %1 changes)").arg(score.tempos.size() - 1);
+        parts << t;
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+void MidiImportDialog::build(const QString& label, const QString& summary, const QList<Row>& tracks,
+                             const std::array<int, 16>& byChannel, const QString& theme) {
+    setWindowTitle(QStringLiteral("Import"));
+    auto* layout = new QVBoxLayout(this);
+
+    FileLabel = new QLabel(label, this);
+    layout->addWidget(FileLabel);
+    Summary = new QLabel(summary, this);
+    layout->addWidget(Summary);
+
+    auto* form = new QFormLayout;
+    ThemeName = new QLineEdit(theme, this);
+    ThemeName->setToolTip(
+        QStringLiteral("The pages are written as NAME01.TXT, NAME02.TXT, ... in the folder shown"));
+    form->addRow(QStringLiteral("Theme name:"), ThemeName);
+    layout->addLayout(form);
+
+    layout->addWidget(new QLabel(QStringLiteral("Tracks:"), this));
+    Tracks = new QListWidget(this);
+    for (const Row& r : tracks)
+        choice(Tracks, r.text, r.number, true);
     layout->addWidget(Tracks);
 
     layout->addWidget(new QLabel(QStringLiteral("Channels:"), this));
@@ -94,7 +152,7 @@ MidiImportDialog::MidiImportDialog(const QString& fileName, const MidiNotes& not
     connect(Tracks, &QListWidget::itemChanged, this, &MidiImportDialog::updateOk);
     connect(Channels, &QListWidget::itemChanged, this, &MidiImportDialog::updateOk);
     updateOk();
-    resize(460, 420);
+    resize(460, 440);
 }
 
 QString MidiImportDialog::themeName() const {

@@ -215,6 +215,67 @@ private slots:
     }
 
     // A theme with pages is replaced only when the user agrees; otherwise the dialog comes back.
+    // An ABC tune and a MusicXML score come in the same way: their parts listed where a MIDI file's
+    // tracks are, with the title, key, time and tempo; the pages those of the command line.
+    void importsOtherFormats_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QStringList>("tracks");
+        QTest::newRow("ABC, two voices") << "reel.abc"
+                                         << QByteArray("X:1\nT:Reel\nM:4/4\nL:1/8\nQ:1/4=110\nK:D\nV:1 "
+                                                       "name=\"Fiddle\"\nfedc d2A2|\nV:2\nD,4 A,,4|\n")
+                                         << "reel.abc: 8 notes in 2 parts"
+                                         << "Reel; D major; 4/4; 110 crotchets a minute"
+                                         << QStringList{"Part 1, Fiddle: 6 notes", "Part 2: 2 notes"};
+        QTest::newRow("MusicXML")
+            << "air.musicxml"
+            << QByteArray(
+                   "<score-partwise><work><work-title>Air</work-title></work><part-list><score-part "
+                   "id=\"P1\">"
+                   "<part-name>Flute</part-name></score-part></part-list><part id=\"P1\"><measure>"
+                   "<attributes><divisions>1</divisions><key><fifths>-1</fifths></key><time><beats>3</beats>"
+                   "<beat-type>4</beat-type></time></attributes><note><pitch><step>B</step><alter>-1</alter>"
+                   "<octave>4</octave></pitch><duration>3</duration></note></measure></part></"
+                   "score-partwise>")
+            << "air.musicxml: 1 note in 1 part"
+            << "Air; F major; 3/4" << QStringList{"Part 1, Flute: 1 note"};
+    }
+    void importsOtherFormats() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, file);
+        QFETCH(QString, summary);
+        QFETCH(QStringList, tracks);
+        World w;
+        w.midiAsked = w.dir.filePath(name);
+        QFile f(w.midiAsked);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QString shownSummary;
+        const auto run = w.chooser->runImportDialog;
+        w.chooser->runImportDialog = [&](MidiImportDialog& d) {
+            shownSummary = d.Summary->text();
+            return run(d);
+        };
+        w.answers << Answer{};
+        w.click();
+        QCOMPARE(w.failures.numbers, QList<int>{});
+        QCOMPARE(w.seen.size(), 1);
+        QCOMPARE(w.seen[0].file, file);
+        QCOMPARE(shownSummary, summary);
+        QCOMPARE(w.seen[0].tracks, tracks);
+        const QString page = MidiImportDialog::suggestedTheme(name) + QStringLiteral("01.TXT");
+        QVERIFY(w.listed().contains(page));
+        QString printed;
+        QCOMPARE(pagesIn(w.theme(), {page}),
+                 cliImport(w.midiAsked, {}, page.left(page.size() - 6), &printed));
+        QCOMPARE(w.dialogs.shown.size(), 1);
+        QCOMPARE(w.dialogs.shown[0].text, printed);
+    }
+
     void existingTheme() {
         World w;
         w.midiAsked = w.dir.filePath(QStringLiteral("band.mid"));
