@@ -435,7 +435,8 @@ QStringList Report::lines() const {
     if (!key.isEmpty()) {
         QString k =
             QStringLiteral("key: %1 (%2)").arg(key, keyFound ? u"found from the notes" : u"from the file");
-        if (keyChanges) k += QStringLiteral(", %1 changes, each on a new page").arg(keyChanges);
+        if (keyChanges == 1) k += QStringLiteral(", 1 change, on a new page");
+        if (keyChanges > 1) k += QStringLiteral(", %1 changes, each on a new page").arg(keyChanges);
         if (keySignsLeftOut) k += QStringLiteral("; no key signs, as they would leave notes without a row");
         out << k;
     }

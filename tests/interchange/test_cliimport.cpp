@@ -205,6 +205,55 @@ private slots:
         QCOMPARE(pageInWords(work.path() + "/K01.TXT"), page);
     }
 
+    // Bar lines in a column of their own where a bar falls, in the bar line row of the pair (none at
+    // a pair's first column); a key change starts a page in the new key.
+    void barLinesAndKeyChanges_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("reportLines");
+        QTest::addColumn<QStringList>("pages"); // each page's cells: "row,column,code"
+        QTest::newRow("ABC bars, and a change to G")
+            << "k.abc" << QByteArray("X:1\nL:1/4\nK:C\nCD|EF|[K:G]FG|\n")
+            << QStringList{"key: C major (from the file), 1 change, on a new page", "bar lines: 1",
+                           "pages written: 2"}
+            << QStringList{"20,2,5 19,3,5 4,4,23 18,5,5 17,6,5", "17,2,5 16,3,5"};
+        QTest::newRow("a MIDI file's key and time signatures and its tempo changes")
+            << "t.mid"
+            << QByteArray(
+                   "{'tracks': [{'key': 'Bb', 'time': (3, 4), 'tempos': [(0, 600000), (1440, 400000)], "
+                   "'notes': [(0, 480, 70, 1), (480, 960, 62, 1), (1440, 1440, 63, 1)]}]}")
+            << QStringList{"key: B flat major (from the file)", "bar lines: 1",
+                           "tempo: 100 crotchets a minute; changes to 150, laid out at the first"}
+            << QStringList{"14,2,5 19,3,4 4,4,23 18,5,12"};
+    }
+    void barLinesAndKeyChanges() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, reportLines);
+        QFETCH(QStringList, pages);
+        WorkFolder work;
+        const QString path = work.path() + u'/' + name;
+        if (name.endsWith(".mid"))
+            QVERIFY(makeMidi(path, QString::fromUtf8(content)));
+        else
+            write(path, content);
+        const CliRun imported = runCli(work.path(), {"import", name, "B"});
+        QCOMPARE(imported.exitCode, 0);
+        for (const QString& line : reportLines)
+            QVERIFY2(imported.out.contains(line + u'\n'), qPrintable(imported.out));
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            PageGrid grid;
+            PageFile::read(work.path() + QStringLiteral("/B%1.TXT").arg(p + 1, 2, 10, QLatin1Char('0')),
+                           grid);
+            QStringList cells;
+            for (int c = 2; c <= PageGrid::LastPageColumn; ++c)
+                for (int r = 0; r < PageGrid::PageRows; ++r)
+                    if (grid.code(r, c))
+                        cells << QStringLiteral("%1,%2,%3").arg(r).arg(c).arg(grid.code(r, c));
+            QCOMPARE(cells.join(u' '), pages[p]);
+        }
+    }
+
     // What the command prints for a tune, figure by figure: 19 bar lines, the pick-up's among them,
     // both parts played twice.
     void reportOfATune() {
