@@ -2,6 +2,8 @@
 
 #include "interchange/scorelayout.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -9,9 +11,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -59,7 +63,11 @@ MidiImportDialog::MidiImportDialog(const QString& fileName, const MidiNotes& not
         rows << Row{t.number, text};
     }
     QString summary;
-    if (!(notes.division & 0x8000)) summary = summaryOf(MidiImport::modelOf(notes));
+    if (!(notes.division & 0x8000)) {
+        const Score::Model model = MidiImport::modelOf(notes);
+        summary = summaryOf(model);
+        if (!model.tempos.isEmpty()) m_tempo = model.tempos.first().crotchetsPerMinute;
+    }
     build(QStringLiteral("%1: %2 in %3 %4")
               .arg(fileName, notesText(int(notes.notes.size())))
               .arg(notes.tracks.size())
@@ -86,6 +94,8 @@ MidiImportDialog::MidiImportDialog(const QString& fileName, const Score::Model& 
     int notes = 0;
     for (const Score::Note& n : score.notes)
         notes += n.chordSymbol ? 0 : 1;
+    if (!score.tempos.isEmpty()) m_tempo = score.tempos.first().crotchetsPerMinute;
+    m_chordSymbols = score.chordSymbols > 0;
     build(QStringLiteral("%1: %2 in %3 %4")
               .arg(fileName, notesText(notes))
               .arg(score.parts.size())
@@ -143,8 +153,41 @@ void MidiImportDialog::build(const QString& label, const QString& summary, const
     }
     layout->addWidget(Channels);
 
+    auto* options = new QFormLayout;
+    Grid = new QComboBox(this);
+    for (int g : {1, 2, 4, 8, 16, 32, 64})
+        Grid->addItem(QStringLiteral("1/%1").arg(g), g);
+    Grid->setCurrentIndex(Grid->findData(16));
+    options->addRow(QStringLiteral("Grid:"), Grid);
+    Split = new QSpinBox(this);
+    Split->setRange(0, 128);
+    Split->setValue(60);
+    Split->setToolTip(QStringLiteral("Keys below this MIDI key go to the bass staff (60 is middle C)"));
+    options->addRow(QStringLiteral("Split key:"), Split);
+    Transpose = new QSpinBox(this);
+    Transpose->setRange(-48, 48);
+    Transpose->setSuffix(QStringLiteral(" semitones"));
+    options->addRow(QStringLiteral("Transpose:"), Transpose);
+    RestLength = new QLineEdit(QStringLiteral("1"), this);
+    RestLength->setToolTip(
+        QStringLiteral("How long the player holds a rest, in crotchets (1, 0.5, 3/4); keep it "
+                       "as the player is set"));
+    options->addRow(QStringLiteral("Rest length:"), RestLength);
+    Chords = new QCheckBox(QStringLiteral("Chord symbols as block chords on the lower staff"), this);
+    Chords->setEnabled(m_chordSymbols);
+    options->addRow(Chords);
+    SetTempo = new QCheckBox(m_tempo > 0 ? QStringLiteral("Set the player's tempo to %1 crotchets a minute")
+                                               .arg(QString::number(m_tempo, 'g', 6))
+                                         : QStringLiteral("The file names no tempo"),
+                             this);
+    SetTempo->setEnabled(m_tempo > 0);
+    options->addRow(SetTempo);
+    layout->addLayout(options);
+
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Import"));
+    Play = Buttons->addButton(QStringLiteral("Play"), QDialogButtonBox::ActionRole);
+    Play->setToolTip(QStringLiteral("Plays the theme as it would be written, before anything is written"));
     layout->addWidget(Buttons);
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -152,7 +195,8 @@ void MidiImportDialog::build(const QString& label, const QString& summary, const
     connect(Tracks, &QListWidget::itemChanged, this, &MidiImportDialog::updateOk);
     connect(Channels, &QListWidget::itemChanged, this, &MidiImportDialog::updateOk);
     updateOk();
-    resize(460, 440);
+    connect(RestLength, &QLineEdit::textChanged, this, &MidiImportDialog::updateOk);
+    resize(460, 600);
 }
 
 QString MidiImportDialog::themeName() const {
@@ -177,6 +221,11 @@ MidiImport::Options MidiImportDialog::options() const {
         if (Channels->item(i)->data(Qt::UserRole).toInt() != kDrums)
             usual << Channels->item(i)->data(Qt::UserRole).toInt();
     if (channels() != usual) options.channels = channels();
+    options.grid = Grid->currentData().toInt();
+    options.split = Split->value();
+    options.transpose = Transpose->value();
+    options.restLength = restSixteenths().value_or(ScoreLayout::Sixteenths);
+    options.chords = Chords->isChecked();
     return options;
 }
 
@@ -187,7 +236,30 @@ QString MidiImportDialog::suggestedTheme(const QString& midiPath) {
     return name;
 }
 
+std::optional<int> MidiImportDialog::restSixteenths() const {
+    const QString text = RestLength->text().trimmed();
+    double value = 0;
+    bool ok = false;
+    const qsizetype slash = text.indexOf(u'/');
+    if (slash < 0) {
+        value = text.toDouble(&ok);
+    } else {
+        bool okDenominator = false;
+        const double numerator = text.left(slash).toDouble(&ok);
+        const double denominator = text.mid(slash + 1).toDouble(&okDenominator);
+        ok = ok && okDenominator && denominator > 0;
+        if (ok) value = numerator / denominator;
+    }
+    const double sixteenths = value * ScoreLayout::Sixteenths;
+    if (!ok || sixteenths < 1 || sixteenths > 64 * ScoreLayout::Sixteenths ||
+        sixteenths != std::floor(sixteenths))
+        return std::nullopt;
+    return int(sixteenths);
+}
+
 void MidiImportDialog::updateOk() {
-    Buttons->button(QDialogButtonBox::Ok)
-        ->setEnabled(!themeName().isEmpty() && !tracks().isEmpty() && !channels().isEmpty());
+    const bool ok = !themeName().isEmpty() && !tracks().isEmpty() && !channels().isEmpty() &&
+                    (!RestLength || restSixteenths().has_value());
+    Buttons->button(QDialogButtonBox::Ok)->setEnabled(ok);
+    if (Play) Play->setEnabled(ok);
 }

@@ -10,6 +10,8 @@
 
 #include "testmain.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,8 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -274,6 +278,36 @@ private slots:
                  cliImport(w.midiAsked, {}, page.left(page.size() - 6), &printed));
         QCOMPARE(w.dialogs.shown.size(), 1);
         QCOMPARE(w.dialogs.shown[0].text, printed);
+    }
+
+    // The command line's options chosen in the dialog give the pages the command line writes with
+    // them; Import then opens the first page in the editor.
+    void optionsAndTheFirstPage() {
+        World w;
+        w.midiAsked = w.dir.filePath(QStringLiteral("band.mid"));
+        QVERIFY(InterchangeFixtures::makeMidi(w.midiAsked, kBand));
+        const auto run = w.chooser->runImportDialog;
+        bool offered = true;
+        w.chooser->runImportDialog = [&](MidiImportDialog& d) {
+            d.Split->setValue(50);
+            d.Transpose->setValue(2);
+            d.Grid->setCurrentIndex(d.Grid->findText(QStringLiteral("1/8")));
+            d.RestLength->setText(QStringLiteral("1/2"));
+            offered = d.SetTempo->isEnabled();
+            return run(d);
+        };
+        QSignalSpy opened(w.chooser.get(), &CantorixDir::pageChosen);
+        w.answers << Answer{};
+        w.click();
+        QCOMPARE(w.failures.numbers, QList<int>{});
+        QVERIFY(!offered); // the file names no tempo
+        QCOMPARE(pagesIn(w.theme(), {"BAND01.TXT"}),
+                 cliImport(w.midiAsked,
+                           {"--split", "50", "--transpose", "2", "--quantise", "1/8", "--rest-length", "1/2"},
+                           "BAND"));
+        QCOMPARE(opened.count(), 1);
+        QVERIFY2(w.module.selectedPath().endsWith(QStringLiteral("BAND01.TXT"), Qt::CaseInsensitive),
+                 qPrintable(w.module.selectedPath()));
     }
 
     void existingTheme() {
