@@ -362,12 +362,11 @@ void TuneParser::field(char name, const QString& value, int line, int column, bo
         if (!meter)
             fault(line, column,
                   QStringLiteral("the meter \"%1\" is not one the reader knows").arg(value.trimmed()));
-        const bool first = !header || m_model.times.isEmpty();
         m_meter = *meter;
         if (header) {
             m_model.times.clear();
             if (meter->beats) m_model.times.append({0, meter->beats, meter->beatType});
-        } else if (first) {
+        } else {
             Item item;
             item.kind = Item::Meter;
             item.value = meter->beats;
@@ -767,10 +766,9 @@ QList<const Item*> played(const QList<Item>& items, int& repeats) {
         }
         switch (it.kind) {
         case Item::RepeatStart:
-            if (i + 1 > start || pass == 1) {
-                start = i + 1;
-                pass = 1;
-            }
+            // A jump back lands after its |:, so this is met on the way forward only.
+            start = i + 1;
+            pass = 1;
             out << &it;
             break;
         case Item::RepeatEnd:

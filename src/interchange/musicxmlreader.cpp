@@ -262,7 +262,6 @@ void Reader::barline(Measure& measure, bool& endingOpen, QList<int>& ending) {
 
 void Reader::direction(Measure& measure, qint64 position) {
     std::optional<double> metronome, sound;
-    qint64 offset = 0;
     int depth = 1;
     double unit = 1;
     std::optional<double> perMinute;
@@ -286,16 +285,12 @@ void Reader::direction(Measure& measure, qint64 position) {
                 const double p = m_xml.readElementText().trimmed().toDouble();
                 --depth;
                 if (p > 0) perMinute = p;
-            } else if (name == u"offset") {
-                offset = qint64(m_xml.readElementText().trimmed().toDouble());
-                --depth;
             }
         } else if (m_xml.isEndElement()) {
             --depth;
         }
     }
     if (perMinute) metronome = *perMinute * unit;
-    Q_UNUSED(offset);
     const std::optional<double> tempo = sound ? sound : metronome;
     if (tempo) measure.tempos.append({position, *tempo});
 }
@@ -391,8 +386,6 @@ void Reader::measureContent(PartData& part, Measure& measure, const QString& end
         furthest = std::max(furthest, position);
     }
     measure.length = furthest;
-    for (const MeasureNote& n : measure.notes)
-        measure.length = std::max(measure.length, n.onset + (n.length > 0 ? 0 : 0));
 }
 
 // The measures in the order they are played: a repeated section as often as it says, each ending
