@@ -85,6 +85,66 @@ Q_DECLARE_METATYPE(MidiImport::Options)
 class TestMidiImport : public QObject {
     Q_OBJECT
 private slots:
+    // A key without a spelling spelled in a key: the scale's own letter, else a natural, else a sharp
+    // in sharp keys and C, a flat in flat keys.
+    void spellingInAKey_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("fifths");
+        QTest::addColumn<QString>("spelled");
+        QTest::newRow("C sharp in C") << 61 << 0 << "C#4";
+        QTest::newRow("D flat in F") << 61 << -1 << "Db4";
+        QTest::newRow("G flat in F") << 66 << -1 << "Gb4";
+        QTest::newRow("B natural in F") << 71 << -1 << "B4";
+        QTest::newRow("B flat in F") << 70 << -1 << "Bb4";
+        QTest::newRow("F natural in D") << 65 << 2 << "F4";
+        QTest::newRow("A sharp in D") << 70 << 2 << "A#4";
+        QTest::newRow("C flat in G flat") << 59 << -6 << "Cb4";
+        QTest::newRow("E sharp in F sharp") << 65 << 6 << "E#4";
+        QTest::newRow("B sharp in C sharp, an octave below its C") << 60 << 7 << "B#3";
+    }
+    void spellingInAKey() {
+        QFETCH(int, key);
+        QFETCH(int, fifths);
+        QFETCH(QString, spelled);
+        const Score::Spelling s = Score::spellInKey(key, fifths);
+        QCOMPARE(QStringLiteral("%1%2%3")
+                     .arg(QChar(s.letter))
+                     .arg(s.alter > 0   ? "#"
+                          : s.alter < 0 ? "b"
+                                        : "")
+                     .arg(s.octave),
+                 spelled);
+        QCOMPARE(Score::keyOf(s), key);
+    }
+
+    // The key found from notes weighted by their lengths.
+    void keyFound_data() {
+        QTest::addColumn<QList<int>>("keys"); // crotchets, the last a minim
+        QTest::addColumn<int>("fifths");
+        QTest::addColumn<bool>("minor");
+        QTest::newRow("a D major scale") << QList<int>{62, 64, 66, 67, 69, 71, 73, 74} << 2 << false;
+        QTest::newRow("an F major tune") << QList<int>{65, 67, 69, 70, 72, 70, 69, 67, 65} << -1 << false;
+        QTest::newRow("A harmonic minor") << QList<int>{69, 71, 72, 74, 76, 77, 80, 81, 76, 69} << 0 << true;
+        QTest::newRow("an E flat major arpeggio") << QList<int>{63, 67, 70, 75, 70, 67, 63} << -3 << false;
+        QTest::newRow("white keys alone stay in C") << QList<int>{67, 71, 74, 67, 62, 67} << 0 << false;
+    }
+    void keyFound() {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, fifths);
+        QFETCH(bool, minor);
+        QList<Score::Note> notes;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            Score::Note n;
+            n.onset = i * 480;
+            n.length = i + 1 == keys.size() ? 960 : 480;
+            n.key = keys[i];
+            notes << n;
+        }
+        const Score::Key key = Score::findKey(notes);
+        QCOMPARE(key.fifths, fifths);
+        QCOMPARE(key.minor, minor);
+    }
+
     void nearestDuration_data() {
         QTest::addColumn<qint64>("ticks");
         QTest::addColumn<int>("division");
