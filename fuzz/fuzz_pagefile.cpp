@@ -1,9 +1,9 @@
 // The staff editor's page reader fed with arbitrary file text, and the drawing of what it read.
 #include "picture/staffdrawing.h"
 #include "picture/surface.h"
+#include "score/cantorixmodule.h"
 #include "score/pagefile.h"
 #include "score/pagegrid.h"
-#include "score/cantorixmodule.h"
 #include "shell/fileaccess.h"
 
 #include <cstddef>

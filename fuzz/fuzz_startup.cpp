@@ -3,14 +3,14 @@
 // one flags byte (bit 0: the first-run marker exists, bit 1: the settings file exists, bit 2: the
 // history file exists), then the settings text up to the first NUL byte, then the history text.
 // Start-up runs in one temporary working folder made once.
-#include "shell/folderhistory.h"
 #include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
-#include "support/scripteddialogs.h"
 #include "shell/fileaccess.h"
+#include "shell/folderhistory.h"
 #include "shell/numbers.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
+#include "support/scripteddialogs.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -11,10 +11,10 @@
 #include "link/upload.h"
 #include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
-#include "support/scripteddialogs.h"
 #include "shell/failure.h"
 #include "shell/fileaccess.h"
 #include "support/recordingfailurereporter.h"
+#include "support/scripteddialogs.h"
 
 #include <QDir>
 #include <QTemporaryDir>

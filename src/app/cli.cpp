@@ -16,6 +16,7 @@ QList<CliCommand> commands() {
         decodeCommand(),
         sendCommand(),
         portsCommand(),
+        importCommand(),
         importMidiCommand(),
         renderCommand(),
         playCommand(),

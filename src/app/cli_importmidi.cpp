@@ -2,13 +2,13 @@
 #include "app/clioptions.h"
 #include "app/clioutput.h"
 
-#include "interchange/midifile.h"
-#include "interchange/midiimport.h"
-#include "interchange/midinotes.h"
+#include "interchange/scoreimport.h"
+#include "interchange/scorelayout.h"
 #include "interchange/themepages.h"
 #include "shell/failure.h"
 #include "shell/fileaccess.h"
 #include "shell/shellstate.h"
+#include "sound/playersettingsfile.h"
 
 #include <QTextStream>
 
@@ -16,8 +16,6 @@
 #include <optional>
 
 namespace {
-
-const QString kCommand = QStringLiteral("import-midi");
 
 // A comma-separated list of whole numbers from low to high ("1,3"); nothing when one is not.
 std::optional<QList<int>> numberList(const QString& text, int low, int high) {
@@ -42,7 +40,7 @@ std::optional<int> wholeNumber(const QString& text, int low, int high) {
 std::optional<int> gridOf(const QString& text) {
     if (!text.startsWith(QLatin1String("1/"))) return std::nullopt;
     const auto grid = wholeNumber(text.mid(2), 1, 64);
-    if (!grid || !MidiImport::isGrid(*grid)) return std::nullopt;
+    if (!grid || !ScoreLayout::isGrid(*grid)) return std::nullopt;
     return grid;
 }
 
@@ -50,34 +48,42 @@ std::optional<int> gridOf(const QString& text) {
 std::optional<int> sixteenthsOf(const QString& text) {
     const auto value = CliOptions::number(text);
     if (!value) return std::nullopt;
-    const double sixteenths = *value * MidiImport::Sixteenths;
-    if (sixteenths < 1 || sixteenths > 64 * MidiImport::Sixteenths || sixteenths != std::floor(sixteenths))
+    const double sixteenths = *value * ScoreLayout::Sixteenths;
+    if (sixteenths < 1 || sixteenths > 64 * ScoreLayout::Sixteenths || sixteenths != std::floor(sixteenths))
         return std::nullopt;
     return int(sixteenths);
 }
 
-int refuse(const QString& message, int status) {
-    QTextStream(stderr) << "cantorix-cli " << kCommand << ": " << message << '\n';
-    return status;
-}
-
-} // namespace
-
-CliCommand importMidiCommand() {
+CliCommand importCommandNamed(const QString kCommand) {
+    auto refuse = [kCommand](const QString& message, int status) {
+        QTextStream(stderr) << "cantorix-cli " << kCommand << ": " << message << '\n';
+        return status;
+    };
     CliCommand c;
     c.name = kCommand;
-    c.arguments = {QStringLiteral("IN.mid"), QStringLiteral("FOLDER/NAME")};
-    c.summary = QStringLiteral("turns a MIDI file into the pages NAME01.TXT, NAME02.TXT, ... of a new theme");
+    c.arguments = {QStringLiteral("IN"), QStringLiteral("FOLDER/NAME")};
+    c.summary = QStringLiteral("turns a MIDI file, MusicXML score or ABC tune into the pages NAME01.TXT, "
+                               "NAME02.TXT, ... of a new theme");
     c.description = QStringLiteral(
-        "Reads a MIDI file (format 0 or 1) and writes its notes as a new theme NAME01.TXT, NAME02.TXT, ... "
-        "in "
-        "FOLDER, onsets on the grid, each note with the nearest note value, notes that start together in one "
-        "column, staves by key; then prints what it did. It never writes over an existing theme unless "
-        "--force.");
+        "Reads a Standard MIDI File (format 0 or 1), a MusicXML score (.musicxml, .xml or compressed .mxl) "
+        "or "
+        "an ABC tune, told apart by their content, and writes its notes as a new theme NAME01.TXT, "
+        "NAME02.TXT, ... in FOLDER under the score's key signs and with its bar lines, onsets on the grid, "
+        "each note with the nearest note value, notes that start together in one column, staves by key; then "
+        "prints what it did. It never writes over an existing theme unless --force.");
     c.options = {
         {QStringLiteral("tracks"),
-         QStringLiteral("The tracks to import, from 1 in file order (all by default)."),
+         QStringLiteral("The tracks (parts) to import, from 1 in file order (all by default)."),
          QStringLiteral("1,3")},
+        {QStringLiteral("parts"),
+         QStringLiteral(
+             "The parts (MIDI tracks, ABC voices) to import, from 1 in file order (all by default)."),
+         QStringLiteral("1,3")},
+        {QStringLiteral("tune"), QStringLiteral("The ABC tune of that X: number (the first by default)."),
+         QStringLiteral("X")},
+        {QStringLiteral("chords"), QStringLiteral("Chord symbols as block chords on the lower staff.")},
+        {QStringLiteral("set-tempo"),
+         QStringLiteral("Sets the player's tempo in CantorixPlayer.txt to the score's first tempo.")},
         {QStringLiteral("channels"),
          QStringLiteral("The channels to import, 1 to 16 (all but 10, the drums, by default)."),
          QStringLiteral("1,2")},
@@ -94,16 +100,22 @@ CliCommand importMidiCommand() {
          QStringLiteral("C")},
         {QStringLiteral("force"), QStringLiteral("Replace a theme of that name.")},
     };
-    c.run = [](const QCommandLineParser& parser, const QStringList& args) {
-        const QString usage = QStringLiteral("see 'cantorix-cli import-midi --help'");
-        MidiImport::Options options;
-        if (parser.isSet(QStringLiteral("tracks"))) {
-            const auto tracks = numberList(parser.value(QStringLiteral("tracks")), 1, 65535);
+    c.run = [kCommand, refuse](const QCommandLineParser& parser, const QStringList& args) {
+        const QString usage = QStringLiteral("see 'cantorix-cli %1 --help'").arg(kCommand);
+        ScoreLayout::Options options;
+        for (const QString name : {QStringLiteral("tracks"), QStringLiteral("parts")}) {
+            if (!parser.isSet(name)) continue;
+            const auto tracks = numberList(parser.value(name), 1, 65535);
             if (!tracks)
-                return refuse(QStringLiteral("--tracks takes track numbers from 1, such as 1,3; ") + usage,
+                return refuse(QStringLiteral("--%1 takes %2 numbers from 1, such as 1,3; ")
+                                      .arg(name, name == u"tracks" ? u"track" : u"part") +
+                                  usage,
                               2);
             options.tracks = *tracks;
         }
+        options.chords = parser.isSet(QStringLiteral("chords"));
+        ScoreImport::ReadOptions read;
+        read.tune = parser.value(QStringLiteral("tune")).trimmed();
         if (parser.isSet(QStringLiteral("channels"))) {
             const auto channels = numberList(parser.value(QStringLiteral("channels")), 1, 16);
             if (!channels)
@@ -152,14 +164,15 @@ CliCommand importMidiCommand() {
         QTextStream out(stdout);
         try {
             state.ErrorContext = args[0];
-            const MidiNotes notes = MidiNotesReader::notesOf(MidiFile::read(args[0]));
+            const Score::Model score = ScoreImport::read(args[0], read);
             for (int t : options.tracks)
-                if (t > notes.tracks.size())
-                    return refuse(QStringLiteral("there is no track %1: the file has %2")
+                if (t > score.parts.size())
+                    return refuse(QStringLiteral("there is no %1 %2: the file has %3")
+                                      .arg(score.partWord)
                                       .arg(t)
-                                      .arg(notes.tracks.size()),
+                                      .arg(score.parts.size()),
                                   2);
-            MidiImport::Theme imported = MidiImport::layout(notes, options);
+            ScoreLayout::Theme imported = ScoreLayout::layout(score, options);
             state.ErrorContext.clear();
             if (imported.pages.isEmpty()) {
                 for (const QString& line : imported.report.lines())
@@ -176,6 +189,19 @@ CliCommand importMidiCommand() {
             for (const QString& line : imported.report.lines())
                 out << line << '\n';
             out << QStringLiteral("pages: %1\n").arg(pages.join(u' '));
+            if (parser.isSet(QStringLiteral("set-tempo"))) {
+                if (score.tempos.isEmpty()) {
+                    out << QStringLiteral("player tempo: left as it is, the file names no tempo\n");
+                } else {
+                    out.flush();
+                    PlayerSettingsFile file(state);
+                    PlayerSettings settings = file.settings();
+                    settings.tempo = std::clamp(score.tempos.first().crotchetsPerMinute, 1.0, 6000.0);
+                    file.change(settings);
+                    out << QStringLiteral("player tempo: %1 crotchets a minute, in %2\n")
+                               .arg(QString::number(settings.tempo, 'g', 6), PlayerSettingsFile::FileName);
+                }
+            }
         } catch (const Failure& failure) {
             failures.showFailure(failure);
             return 1;
@@ -183,4 +209,14 @@ CliCommand importMidiCommand() {
         return 0;
     };
     return c;
+}
+
+} // namespace
+
+CliCommand importCommand() {
+    return importCommandNamed(QStringLiteral("import"));
+}
+
+CliCommand importMidiCommand() {
+    return importCommandNamed(QStringLiteral("import-midi"));
 }

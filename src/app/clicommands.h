@@ -23,6 +23,7 @@ struct CliCommand {
 CliCommand compileCommand();
 CliCommand decodeCommand();
 CliCommand sendCommand();
+CliCommand importCommand();
 CliCommand importMidiCommand();
 CliCommand portsCommand();
 CliCommand renderCommand();

@@ -1,520 +1,80 @@
 #include "interchange/midiimport.h"
 
 #include "interchange/midifile.h"
-#include "interchange/staffspelling.h"
-#include "score/symbolcodes.h"
 #include "shell/failure.h"
 
 #include <algorithm>
-#include <limits>
-#include <optional>
-#include <vector>
 
 namespace MidiImport {
 
-namespace {
-
-using SymbolCodes::Family;
-
-// The note values by length in sixteenths of a crotchet: {code, length}.
-constexpr std::array<std::pair<int, int>, 14> kDurations{{{1, 2},
-                                                          {8, 3},
-                                                          {2, 4},
-                                                          {9, 6},
-                                                          {3, 8},
-                                                          {10, 12},
-                                                          {5, 16},
-                                                          {11, 24},
-                                                          {4, 32},
-                                                          {12, 48},
-                                                          {6, 64},
-                                                          {13, 96},
-                                                          {7, 128},
-                                                          {14, 192}}};
-
-constexpr int kFirstColumn = 2;
-constexpr int kLastColumn = 37;
-constexpr int kPairEvents = 200; // what one staff pair of a page can hold; a rest counts twice
-constexpr int kLastPage = 99;
-constexpr int kPairRows = 48; // staff pair 1 lies this many rows below staff pair 0
-constexpr int kUpperRestRow = 14;
-constexpr int kLowerRestRow = 37;
-constexpr int kSeparatorRow = 26; // read with the upper staff, never given a note here
-
-int codeOf(int sixteenths) {
-    for (const auto& [code, length] : kDurations)
-        if (length == sixteenths) return code;
-    return 0;
-}
-
-// A note on its way to the page.
-struct Note {
-    qsizetype source = 0;
-    int key = 0;
-    int wanted = 0; // the length of the nearest note value
-    int length = 0; // the length written
-    bool bass = false;
-    int row = -1; // in staff pair 0
-    Family family = Family::Plain;
-};
-
-// The notes that start together, and what their column needs to last as long as the gap after it.
-struct Group {
-    qint64 onset = 0;   // quantised
-    qint64 written = 0; // where the timeline puts it
-    std::vector<Note> notes;
-    bool rest = false;
-    qint64 restsAfter = 0; // columns holding a rest alone
-};
-
-// Kuhn's matching of a group's notes to rows: each row holds one note, each note one of its
-// spellings on its staff.
-class RowMatching {
-public:
-    explicit RowMatching(std::vector<Note>& notes) : m_notes(notes) { m_owner.fill(-1); }
-
-    bool place(int i) {
-        m_seen.fill(false);
-        return tryPlace(i);
-    }
-
-private:
-    bool tryPlace(int i) {
-        const QList<StaffSpelling::Spelling>& spellings =
-            StaffSpelling::spellings(m_notes[i].key, m_notes[i].bass);
-        // A free row first, so that notes placed earlier keep their spelling where they can.
-        for (const StaffSpelling::Spelling& s : spellings) {
-            if (m_owner[s.row] >= 0) continue;
-            m_seen[s.row] = true;
-            assign(i, s);
-            return true;
-        }
-        for (const StaffSpelling::Spelling& s : spellings) {
-            if (m_seen[s.row]) continue;
-            m_seen[s.row] = true;
-            if (tryPlace(m_owner[s.row])) {
-                assign(i, s);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    void assign(int i, const StaffSpelling::Spelling& s) {
-        m_owner[s.row] = i;
-        m_notes[i].row = s.row;
-        m_notes[i].family = s.family;
-    }
-
-    std::vector<Note>& m_notes;
-    std::array<int, 51> m_owner;
-    std::array<bool, 51> m_seen;
-};
-
-bool fitsStaff(int key, bool bass) {
-    return key >= StaffSpelling::lowestKey(bass) && key <= StaffSpelling::highestKey(bass);
-}
-
-// How one group's column is made to last `gap`: the column lasts as long as its shortest member, a
-// rest as long as the rest length; columns holding a rest alone follow it.
-struct Timing {
-    qint64 miss = 0; // how far the next group is moved from where it belongs
-    qint64 cost = 0; // sixteenths added to or taken from the notes' lengths
-    qint64 restsAfter = 0;
-    bool rest = false;
-    int advance = 0; // what the column itself lasts
-};
-
-bool better(const Timing& a, const Timing& b) {
-    if (a.miss != b.miss) return a.miss < b.miss;
-    if (a.cost != b.cost) return a.cost < b.cost;
-    if (a.restsAfter != b.restsAfter) return a.restsAfter < b.restsAfter;
-    if (a.rest != b.rest) return !a.rest;
-    return a.advance < b.advance;
-}
-
-// The lengths the notes get for a column that lasts `advance`: shorter notes are lengthened to it,
-// and when no note is left that short (and no rest stands in the column) the shortest is cut to it.
-qint64 fitLengths(std::vector<Note>& notes, int advance, bool rest, bool apply) {
-    qint64 cost = 0;
-    int shortest = -1;
-    bool exact = rest;
-    for (int i = 0; i < int(notes.size()); ++i) {
-        const int length = std::max(notes[i].wanted, advance);
-        cost += length - notes[i].wanted;
-        exact = exact || length == advance;
-        if (shortest < 0 || notes[i].wanted < notes[shortest].wanted) shortest = i;
-        if (apply) notes[i].length = length;
-    }
-    if (!exact) {
-        cost += notes[shortest].wanted - advance;
-        if (apply) notes[shortest].length = advance;
-    }
-    return cost;
-}
-
-Timing chooseTiming(std::vector<Note>& notes, qint64 gap, int restLength) {
-    std::optional<Timing> best;
-    auto consider = [&](int advance, bool rest) {
-        const qint64 cost = fitLengths(notes, advance, rest, false);
-        qint64 counts[2] = {0, 0};
-        if (gap > advance) {
-            counts[0] = (gap - advance) / restLength;
-            counts[1] = counts[0] + ((gap - advance) % restLength ? 1 : 0);
-        }
-        for (qint64 k : counts) {
-            Timing t;
-            t.restsAfter = k;
-            t.rest = rest;
-            t.advance = advance;
-            t.cost = cost;
-            const qint64 reached = advance + k * restLength;
-            t.miss = reached > gap ? reached - gap : gap - reached;
-            if (!best || better(t, *best)) best = t;
-        }
-    };
-    for (const auto& d : kDurations)
-        consider(d.second, false);
-    consider(restLength, true);
-    fitLengths(notes, best->advance, best->rest, true);
-    return *best;
-}
-
-qint64 quantised(qint64 onset, int division, int grid) {
-    // The nearest multiple of the grid step (4 * division / grid ticks), a half going later.
-    const qint64 step = (2 * onset * grid + 4 * qint64(division)) / (8 * qint64(division));
-    return step * (4 * Sixteenths / grid);
-}
-
-// Staff pairs filled one after another: staff pair 0 of a page, then its staff pair 1, then the
-// next page; a pair takes 36 columns and 200 events.
-class PageFiller {
-public:
-    explicit PageFiller(QList<PageGrid>& pages) : m_pages(pages) {}
-
-    bool full() const { return m_page >= kLastPage; }
-
-    // Moves to a pair with room for a column of `events`; false when the theme has no room left.
-    bool makeRoom(int events) {
-        if (full()) return false;
-        if (m_column > kLastColumn || m_events + events > kPairEvents) next();
-        return !full();
-    }
-    // Columns of a rest alone that still fit this pair, and the theme.
-    qint64 restColumnsLeft() const {
-        return std::max<qint64>(0,
-                                std::min<qint64>(kLastColumn + 1 - m_column, (kPairEvents - m_events) / 2));
-    }
-    qint64 restRoom() const {
-        if (full()) return 0;
-        const qint64 pairsAfter = 2 * qint64(kLastPage - 1 - m_page) + (1 - m_pair);
-        return restColumnsLeft() + pairsAfter * (kLastColumn + 1 - kFirstColumn);
-    }
-
-    PageGrid& grid() {
-        while (m_pages.size() <= m_page) {
-            m_pages.append(PageGrid());
-            m_pages.last().writeRowLabels();
-        }
-        return m_pages[m_page];
-    }
-    int rowOffset() const { return m_pair * kPairRows; }
-    int column() const { return m_column; }
-    int page() const { return m_page; }
-    int pair() const { return m_pair; }
-
-    void take(int events) {
-        ++m_column;
-        m_events += events;
-    }
-
-private:
-    void next() {
-        m_column = kFirstColumn;
-        m_events = 0;
-        if (++m_pair == 2) {
-            m_pair = 0;
-            ++m_page;
-        }
-    }
-
-    QList<PageGrid>& m_pages;
-    int m_page = 0; // from 0
-    int m_pair = 0;
-    int m_column = kFirstColumn;
-    int m_events = 0;
-};
-
-// Columns of a rest alone before the next column of notes (only counted when not written); false,
-// with nothing placed, when the theme has no room for them and a column after them.
-bool placeRests(PageFiller& filler, qint64 count, bool write) {
-    if (count == 0) return true;
-    if (count >= filler.restRoom()) return false;
-    while (count > 0) {
-        if (!filler.makeRoom(2)) return false;
-        const qint64 here = std::min(count, filler.restColumnsLeft());
-        for (qint64 i = 0; i < here; ++i) {
-            if (write)
-                filler.grid().set(kUpperRestRow + filler.rowOffset(), filler.column(), SymbolCodes::Rest);
-            filler.take(2);
-        }
-        count -= here;
-    }
-    return true;
-}
-
-int eventsOf(const Group& g, bool rest) {
-    // A rest stands for two events.
-    return int(g.notes.size()) + (rest ? 2 : 0);
-}
-
-// The row of a rest that shares its column with notes: the upper staff's rest row, the lower
-// staff's, any free note row, or the separator row the upper staff is read with.
-int restRow(const Group& g) {
-    std::array<bool, 51> used{};
-    for (const Note& n : g.notes)
-        used[n.row] = true;
-    for (int row : {kUpperRestRow, kLowerRestRow})
-        if (!used[row]) return row;
-    for (int row = 3; row <= 49; ++row)
-        if (row != kSeparatorRow && !used[row]) return row;
-    return kSeparatorRow;
-}
-
-// The group's column: its notes in their rows, its rest, and the report's figures of its notes.
-void place(const Group& g, PageFiller& filler, const QList<MidiNote>& notes, int division, Theme& theme) {
-    Report& report = theme.report;
-    PageGrid& page = filler.grid();
-    for (const Note& n : g.notes) {
-        PlacedNote p;
-        p.onset = g.written;
-        p.length = n.length;
-        p.key = n.key;
-        p.code = SymbolCodes::withFamily(codeOf(n.length), n.family);
-        p.at.page = filler.page() + 1;
-        p.at.staffPair = filler.pair();
-        p.at.staff = 2 * filler.pair() + (n.row > kSeparatorRow ? 1 : 0);
-        p.at.column = filler.column();
-        p.at.row = n.row + filler.rowOffset();
-        p.source = n.source;
-        page.set(p.at.row, p.at.column, p.code);
-        theme.notes.append(p);
-
-        const qint64 shift16 = std::abs(g.written * division - notes[n.source].onset * Sixteenths);
-        if (shift16) {
-            ++report.notesMoved;
-            report.largestShift = std::max(report.largestShift, double(shift16) / Sixteenths);
-        }
-        if (n.length != n.wanted) ++report.lengthsChanged;
-    }
-    if (g.rest) page.set(restRow(g) + filler.rowOffset(), filler.column(), SymbolCodes::Rest);
-    filler.take(eventsOf(g, g.rest));
-}
-
-} // namespace
-
-bool isGrid(int grid) {
-    return grid == 1 || grid == 2 || grid == 4 || grid == 8 || grid == 16 || grid == 32 || grid == 64;
-}
-
 QString dropText(Drop reason) {
-    switch (reason) {
-    case Drop::TrackNotChosen:
-        return QStringLiteral("in a track not chosen");
-    case Drop::ChannelNotChosen:
-        return QStringLiteral("on a channel not chosen");
-    case Drop::Drums:
-        return QStringLiteral("on channel 10 (drums)");
-    case Drop::SameKeyAtOnce:
-        return QStringLiteral(
-            "on the key of another note of their track and channel starting at the same time");
-    case Drop::NoFreeRow:
-        return QStringLiteral("with no free row in their column");
-    case Drop::PastLastPage:
-        return QStringLiteral("past page 99");
+    return ScoreLayout::dropText(reason, QStringLiteral("track"));
+}
+
+Score::Model modelOf(const QList<MidiNote>& notes, int division) {
+    Score::Model model;
+    model.division = std::max(1, division);
+    model.partWord = QStringLiteral("track");
+    int tracks = 0;
+    for (const MidiNote& m : notes) {
+        Score::Note n;
+        n.onset = m.onset;
+        n.length = m.length;
+        n.key = m.key;
+        n.part = m.track;
+        n.channel = m.channel;
+        model.notes.append(n);
+        tracks = std::max(tracks, m.track);
     }
-    return QString();
-}
-
-int Report::notesDropped() const {
-    int n = 0;
-    for (int d : dropped)
-        n += d;
-    return n;
-}
-
-QStringList Report::lines() const {
-    QStringList out;
-    out << QStringLiteral("notes read: %1").arg(notesRead);
-    if (unended) out << QStringLiteral("notes without a note off, ended with their track: %1").arg(unended);
-    out << QStringLiteral("notes written: %1").arg(notesWritten);
-    QString moved = QStringLiteral("notes moved in time: %1").arg(notesMoved);
-    if (notesMoved)
-        moved += QStringLiteral(" (largest shift %1 ticks)").arg(QString::number(largestShift, 'g', 12));
-    out << moved;
-    out << QStringLiteral("notes transposed into range: %1").arg(notesTransposed);
-    out << QStringLiteral("lengths changed to keep the timing: %1").arg(lengthsChanged);
-    out << QStringLiteral("notes dropped: %1").arg(notesDropped());
-    for (int i = 0; i < DropKinds; ++i)
-        if (dropped[i]) out << QStringLiteral("  %1 %2").arg(dropped[i]).arg(dropText(Drop(i)));
-    out << QStringLiteral("pages written: %1").arg(pagesWritten);
-    return out;
-}
-
-int nearestDuration(qint64 lengthTicks, int division) {
-    int best = 0;
-    qint64 bestDistance = std::numeric_limits<qint64>::max();
-    // Compared in ticks times 16, so no fraction arises.
-    for (const auto& [code, length] : kDurations) {
-        const qint64 d = std::abs(Sixteenths * lengthTicks - qint64(length) * division);
-        if (d <= bestDistance) {
-            bestDistance = d;
-            best = code;
-        }
+    for (int t = 0; t < tracks; ++t)
+        model.parts.append(Score::Part{});
+    for (const Score::Note& n : model.notes)
+        ++model.parts[n.part - 1].notes;
+    if (!model.notes.isEmpty()) {
+        Score::Key key = Score::findKey(model.notes);
+        model.keys.append(key);
+        model.keyFound = true;
     }
-    return best;
+    return model;
 }
 
-int durationSixteenths(int code) {
-    for (const auto& [c, length] : kDurations)
-        if (c == code) return length;
-    return 0;
-}
-
-Theme layout(const QList<MidiNote>& notes, int division, const Options& options) {
-    Theme theme;
-    Report& report = theme.report;
-    report.notesRead = int(notes.size());
-    const int grid = isGrid(options.grid) ? options.grid : 16;
-    const int restLength = std::max(1, options.restLength);
-    division = std::max(1, division);
-    auto drop = [&](Drop reason) { ++report.dropped[int(reason)]; };
-
-    // Chosen notes, moved into range, their onsets on the grid, grouped by onset.
-    std::vector<Group> groups;
-    {
-        std::vector<std::pair<qint64, Note>> chosen;
-        for (qsizetype i = 0; i < notes.size(); ++i) {
-            const MidiNote& m = notes[i];
-            if (!options.tracks.isEmpty() && !options.tracks.contains(m.track)) {
-                drop(Drop::TrackNotChosen);
-                continue;
-            }
-            if (!options.channels.isEmpty() ? !options.channels.contains(m.channel) : m.channel == 10) {
-                drop(options.channels.isEmpty() ? Drop::Drums : Drop::ChannelNotChosen);
-                continue;
-            }
-            Note n;
-            n.source = i;
-            n.key = m.key + options.transpose;
-            const int low = StaffSpelling::lowestKey(), high = StaffSpelling::highestKey();
-            if (n.key < low || n.key > high) {
-                ++report.notesTransposed;
-                if (n.key < low) n.key += 12 * ((low - n.key + 11) / 12);
-                if (n.key > high) n.key -= 12 * ((n.key - high + 11) / 12);
-            }
-            n.wanted = n.length = durationSixteenths(nearestDuration(m.length, division));
-            n.bass = n.key < options.split;
-            if (!fitsStaff(n.key, n.bass)) n.bass = !n.bass;
-            chosen.emplace_back(quantised(m.onset, division, grid), n);
-        }
-        std::stable_sort(chosen.begin(), chosen.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [onset, note] : chosen) {
-            if (groups.empty() || groups.back().onset != onset) groups.push_back(Group{onset, onset, {}});
-            std::vector<Note>& same = groups.back().notes;
-            // A key struck twice at once in one track and channel sounds once: the longer note stays.
-            // Two parts in unison keep both notes, in two rows.
-            const MidiNote& m = notes[note.source];
-            auto twin = std::find_if(same.begin(), same.end(), [&, key = note.key](const Note& o) {
-                const MidiNote& other = notes[o.source];
-                return o.key == key && other.track == m.track && other.channel == m.channel;
-            });
-            if (twin == same.end()) {
-                same.push_back(note);
-            } else {
-                if (note.wanted > twin->wanted) *twin = note;
-                drop(Drop::SameKeyAtOnce);
-            }
-        }
-    }
-
-    // Rows: each note on its staff, or on the other staff of the pair when its own has no free row.
-    for (Group& g : groups) {
-        std::stable_sort(g.notes.begin(), g.notes.end(),
-                         [](const Note& a, const Note& b) { return a.key > b.key; });
-        RowMatching rows(g.notes);
-        std::vector<Note> placed;
-        for (int i = 0; i < int(g.notes.size()); ++i) {
-            if (rows.place(i)) continue;
-            g.notes[i].bass = !g.notes[i].bass;
-            if (fitsStaff(g.notes[i].key, g.notes[i].bass) && rows.place(i)) continue;
-            g.notes[i].row = -1;
-        }
-        for (const Note& n : g.notes) {
-            if (n.row >= 0)
-                placed.push_back(n);
-            else
-                drop(Drop::NoFreeRow);
-        }
-        g.notes = std::move(placed);
-    }
-    groups.erase(std::remove_if(groups.begin(), groups.end(), [](const Group& g) { return g.notes.empty(); }),
-                 groups.end());
-
-    // Times and columns: a silence before the first group is rests; every later group starts when
-    // the column before it (and the rests after it) end. A group followed by one the pages have no
-    // room for is the last, and keeps its notes' own lengths.
-    PageFiller filler(theme.pages);
-    const qint64 leadingRests =
-        groups.empty() ? 0 : (2 * groups.front().onset + restLength) / (2 * qint64(restLength));
-    bool room = placeRests(filler, leadingRests, true);
-    qint64 at = leadingRests * restLength;
-    for (size_t i = 0; i < groups.size(); ++i) {
-        Group& g = groups[i];
-        if (room) {
-            g.written = at;
-            bool last = i + 1 == groups.size();
-            if (!last) {
-                const Timing t = chooseTiming(g.notes, groups[i + 1].onset - at, restLength);
-                PageFiller trial = filler;
-                const int events = eventsOf(g, t.rest);
-                if (trial.makeRoom(events)) {
-                    trial.take(events);
-                    last = !placeRests(trial, t.restsAfter, false) ||
-                           !trial.makeRoom(eventsOf(groups[i + 1], false));
-                }
-                if (last) {
-                    for (Note& n : g.notes)
-                        n.length = n.wanted;
-                } else {
-                    g.rest = t.rest;
-                    g.restsAfter = t.restsAfter;
-                    at += t.advance + t.restsAfter * restLength;
-                }
-            }
-            room = filler.makeRoom(eventsOf(g, g.rest));
-            if (room) {
-                place(g, filler, notes, division, theme);
-                room = !last && placeRests(filler, g.restsAfter, true);
-                continue;
-            }
-        }
-        report.dropped[int(Drop::PastLastPage)] += int(g.notes.size());
-    }
-    report.notesWritten = int(theme.notes.size());
-    report.pagesWritten = int(theme.pages.size());
-    return theme;
-}
-
-Theme layout(const MidiNotes& notes, const Options& options) {
+Score::Model modelOf(const MidiNotes& notes) {
     if (notes.division & 0x8000)
         throw Failure(MidiFile::FaultNumber,
                       QStringLiteral("MIDI file fault at byte 12: the time division counts "
                                      "SMPTE frames, not ticks a crotchet"));
-    Theme theme = layout(notes.notes, notes.division, options);
-    theme.report.unended = notes.unended;
-    return theme;
+    Score::Model model = modelOf(notes.notes, notes.division);
+    model.unended = notes.unended;
+    while (model.parts.size() < notes.tracks.size())
+        model.parts.append(Score::Part{});
+    for (const MidiTrackSummary& t : notes.tracks)
+        model.parts[t.number - 1].name = t.name;
+    if (!notes.keys.isEmpty()) {
+        model.keys.clear();
+        model.keyFound = false;
+        // A key event after the first note still sets the key from the start, as files made by
+        // sequencers put it wherever they please.
+        for (const MidiNotes::KeySignature& k : notes.keys)
+            model.keys.append({model.keys.isEmpty() ? 0 : k.tick, k.fifths, k.minor});
+    }
+    for (const MidiNotes::TimeSignature& t : notes.times)
+        model.times.append({model.times.isEmpty() ? 0 : t.tick, t.beats, t.beatType});
+    qint64 end = 0;
+    for (const MidiNote& n : notes.notes)
+        end = std::max(end, n.onset + n.length);
+    // Bar lines only where the file gives a time signature: without one nothing says where bars fall.
+    if (!model.times.isEmpty()) model.bars = Score::barsOf(model.times, model.division, end);
+    for (const MidiNotes::Tempo& t : notes.tempos)
+        model.tempos.append({t.tick, 60e6 / t.microseconds});
+    return model;
+}
+
+Theme layout(const QList<MidiNote>& notes, int division, const Options& options) {
+    return ScoreLayout::layout(modelOf(notes, division), options);
+}
+
+Theme layout(const MidiNotes& notes, const Options& options) {
+    return ScoreLayout::layout(modelOf(notes), options);
 }
 
 } // namespace MidiImport

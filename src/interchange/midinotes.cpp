@@ -8,6 +8,15 @@
 
 namespace MidiNotesReader {
 
+namespace {
+constexpr quint8 kTimeSignature = 0x58;
+constexpr quint8 kKeySignature = 0x59;
+
+template <typename T> void byTick(QList<T>& list) {
+    std::stable_sort(list.begin(), list.end(), [](const T& a, const T& b) { return a.tick < b.tick; });
+}
+} // namespace
+
 MidiNotes notesOf(const MidiFile& file) {
     MidiNotes result;
     result.division = file.division;
@@ -25,6 +34,11 @@ MidiNotes notesOf(const MidiFile& file) {
                 tempoTick = e.tick;
                 result.firstTempo = e.tempoMicroseconds();
             }
+            if (e.tempoMicroseconds() > 0) result.tempos.append({e.tick, e.tempoMicroseconds()});
+            if (e.isMeta(kKeySignature) && e.data.size() == 2)
+                result.keys.append({e.tick, std::clamp(int(qint8(e.data[0])), -7, 7), e.data[1] != 0});
+            if (e.isMeta(kTimeSignature) && e.data.size() >= 2 && e.data[0] > 0 && quint8(e.data[1]) < 7)
+                result.times.append({e.tick, int(quint8(e.data[0])), 1 << quint8(e.data[1])});
             if (!e.isChannelEvent()) continue;
             std::deque<qsizetype>& sounding = open[e.channel() * 128 + e.data1];
             if (e.isNoteOn()) {
@@ -52,6 +66,9 @@ MidiNotes notesOf(const MidiFile& file) {
         }
         result.tracks.append(summary);
     }
+    byTick(result.tempos);
+    byTick(result.keys);
+    byTick(result.times);
     std::stable_sort(result.notes.begin(), result.notes.end(), [](const MidiNote& a, const MidiNote& b) {
         if (a.onset != b.onset) return a.onset < b.onset;
         if (a.track != b.track) return a.track < b.track;

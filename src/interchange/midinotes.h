@@ -32,6 +32,25 @@ struct MidiNotes {
     QList<MidiTrackSummary> tracks;
     int unended = 0;         // note ons without a note off, ended at their track's last event
     int firstTempo = 500000; // microseconds a crotchet of the first tempo event; 120 a minute without one
+
+    // The meta events that shape the music, each by its tick, in time order.
+    struct Tempo {
+        qint64 tick = 0;
+        int microseconds = 500000;
+    };
+    struct KeySignature {
+        qint64 tick = 0;
+        int fifths = 0;
+        bool minor = false;
+    };
+    struct TimeSignature {
+        qint64 tick = 0;
+        int beats = 4;
+        int beatType = 4;
+    };
+    QList<Tempo> tempos;
+    QList<KeySignature> keys;
+    QList<TimeSignature> times;
 };
 
 namespace MidiNotesReader {

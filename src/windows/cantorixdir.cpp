@@ -3,6 +3,8 @@
 #include "interchange/midifile.h"
 #include "interchange/midiimport.h"
 #include "interchange/midinotes.h"
+#include "interchange/scoreimport.h"
+#include "interchange/scorelayout.h"
 #include "interchange/themepages.h"
 #include "score/cantorixmodule.h"
 #include "score/newthemefile.h"
@@ -15,6 +17,7 @@
 #include "shell/fileaccess.h"
 #include "shell/folderhistory.h"
 #include "shell/numbers.h"
+#include "sound/playersettingsfile.h"
 #include "sound/scratchmodule.h"
 #include "sound/themesource.h"
 #include "windows/captionbutton.h"
@@ -25,10 +28,15 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QScreen>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -228,14 +236,18 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
     for (QLabel* l : {Label14, Defaultharddrive, Label19, Label13, Label12, Label16})
         fitText(l);
 
-    ImportMidi = makeButton(this, QStringLiteral("Import MIDI"), kCyan);
+    ImportMidi = makeButton(this, QStringLiteral("Import"), kCyan);
     ImportMidi->setAutoDefault(false);
-    ImportMidi->setToolTip(QStringLiteral("Writes the notes of a MIDI file as a new theme in this folder"));
+    ImportMidi->setToolTip(QStringLiteral(
+        "Writes the notes of a MIDI file, MusicXML score or ABC tune as a new theme in this folder"));
     place(ImportMidi, 2700, 1980, 615, 495);
     connect(ImportMidi, &QPushButton::clicked, this, &CantorixDir::onImportMidiClicked);
     askMidiFile = [this](const QString& folder) {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("Import MIDI"), folder,
-                                            QStringLiteral("MIDI files (*.mid *.midi *.MID);;All files (*)"));
+        return QFileDialog::getOpenFileName(
+            this, QStringLiteral("Import"), folder,
+            QStringLiteral(
+                "Scores and tunes (*.mid *.midi *.MID *.musicxml *.xml *.mxl *.abc);;MIDI files (*.mid "
+                "*.midi *.MID);;MusicXML (*.musicxml *.xml *.mxl);;ABC (*.abc);;All files (*)"));
     };
     runImportDialog = [](MidiImportDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
 
@@ -532,16 +544,64 @@ void CantorixDir::onImportMidiClicked() {
     const QString file = askMidiFile(File1->path());
     if (file.isEmpty()) return;
     MidiNotes notes;
+    std::optional<Score::Model> score; // a score of another format than MIDI
     try {
         m_module.ErrorContext = file;
-        notes = MidiNotesReader::notesOf(MidiFile::read(file));
+        const QString suffix = QFileInfo(file).suffix().toLower();
+        bool midi = suffix == u"mid" || suffix == u"midi";
+        if (!midi) {
+            const QByteArray bytes = FileAccess::readBytes(file);
+            const ScoreImport::Format format = ScoreImport::formatOf(bytes);
+            midi = format == ScoreImport::Format::Midi;
+            if (!midi) score = ScoreImport::read(file);
+        }
+        if (midi) notes = MidiNotesReader::notesOf(MidiFile::read(file));
         m_module.ErrorContext.clear();
     } catch (const Failure& f) {
         reportFailure(f);
         return;
     }
     const QString folder = File1->path();
-    MidiImportDialog dialog(FileAccess::nameOf(file), notes, MidiImportDialog::suggestedTheme(file), this);
+    std::unique_ptr<MidiImportDialog> made =
+        score ? std::make_unique<MidiImportDialog>(FileAccess::nameOf(file), *score,
+                                                   MidiImportDialog::suggestedTheme(file), this)
+              : std::make_unique<MidiImportDialog>(FileAccess::nameOf(file), notes,
+                                                   MidiImportDialog::suggestedTheme(file), this);
+    MidiImportDialog& dialog = *made;
+    auto layOut = [&] {
+        return score ? ScoreLayout::layout(*score, dialog.options())
+                     : MidiImport::layout(notes, dialog.options());
+    };
+    // Play hears the theme as it would be written: laid out with the dialog's choices, its pages
+    // written into a scratch folder and compiled there, the chosen folder untouched.
+    std::unique_ptr<ThemePlayButtons> play;
+    if (m_player) {
+        play = std::make_unique<ThemePlayButtons>(
+            *m_player, dialog.Play, nullptr, nullptr,
+            [&]() -> std::optional<ThemePlayButtons::Theme> {
+                try {
+                    const MidiImport::Theme imported = layOut();
+                    if (imported.pages.isEmpty()) return std::nullopt;
+                    QTemporaryDir scratchFolder;
+                    QString context;
+                    const QStringList pages = ThemePages::write(
+                        scratchFolder.path(), QStringLiteral("IMPORT"), imported.pages, context);
+                    ScratchModule scratch(m_module);
+                    auto records = ThemeSource::compileTheme(
+                        scratch.module(), QDir(scratchFolder.path()).filePath(pages.first()));
+                    if (!records) return std::nullopt;
+                    return ThemePlayButtons::Theme{std::move(*records),
+                                                   QStringLiteral("Playing ") + FileAccess::nameOf(file)};
+                } catch (const Failure& f) {
+                    reportFailure(f);
+                    return std::nullopt;
+                }
+            },
+            nullptr);
+    } else {
+        dialog.Play->setEnabled(false);
+        dialog.Play->setToolTip(QStringLiteral("There is no player to play on"));
+    }
     // The questions are asked again until the theme is written, or the user gives up.
     while (runImportDialog(dialog)) {
         const QString theme = ThemePages::themeName(dialog.themeName());
@@ -567,7 +627,7 @@ void CantorixDir::onImportMidiClicked() {
         MidiImport::Theme imported;
         try {
             m_module.ErrorContext = file;
-            imported = MidiImport::layout(notes, dialog.options());
+            imported = layOut();
             m_module.ErrorContext.clear();
         } catch (const Failure& f) {
             reportFailure(f);
@@ -594,9 +654,33 @@ void CantorixDir::onImportMidiClicked() {
             reportFailure(f);
             return;
         }
+        if (play) play->stop();
+        QString tempo;
+        if (dialog.SetTempo->isChecked()) {
+            PlayerSettingsFile settingsFile(m_module);
+            PlayerSettings settings = settingsFile.settings();
+            settings.tempo = std::clamp(dialog.fileTempo(), 1.0, 6000.0);
+            try {
+                settingsFile.change(settings);
+                tempo = QStringLiteral("\r\nplayer tempo: %1 crotchets a minute")
+                            .arg(QString::number(settings.tempo, 'g', 6));
+            } catch (const Failure& f) {
+                reportFailure(f);
+            }
+        }
         dirshow();
-        m_module.dialogs->message(report + QStringLiteral("\r\npages: ") + pages.join(u' '),
+        m_module.dialogs->message(report + QStringLiteral("\r\npages: ") + pages.join(u' ') + tempo,
                                   Dialogs::Icon::Information, Dialogs::Buttons::Ok);
+        // The first page opens in the editor.
+        if (!pages.isEmpty() && mayLoad()) {
+            const QString path = QDir(folder).filePath(pages.first()).toUpper();
+            // The selection of the chooser's slot, which leaving makes the editor's.
+            m_module.SelIndex = m_module.ChooserIndex;
+            m_module.selectedPath() = path;
+            m_module.selectedName() = pages.first();
+            m_module.selectedBytes() = static_cast<double>(FileAccess::size(path)) - 2;
+            leaveAndLoad();
+        }
         return;
     }
 }
@@ -625,6 +709,7 @@ bool CantorixDir::eventFilter(QObject* watched, QEvent* event) {
 void CantorixDir::setPlayer(ProgramPlayer* player) {
     delete m_play;
     m_play = nullptr;
+    m_player = player;
     if (!player) return;
     // The compiled file when it is newer than every page of the theme, else the pages compiled in
     // memory; the chooser's selection stays as it is.

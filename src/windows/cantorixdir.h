@@ -144,4 +144,5 @@ private:
     PageEdits* m_edits = nullptr;
     bool m_placedOnScreen = false;
     ThemePlayButtons* m_play = nullptr;
+    ProgramPlayer* m_player = nullptr;
 };

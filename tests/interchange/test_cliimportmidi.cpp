@@ -102,15 +102,21 @@ private slots:
         const QString twoTracks =
             QStringLiteral("{'tracks': [{'name': 'Melody', 'notes': [(0, 480, 72, 1), (480, 480, 74, 1)]},"
                            "{'name': 'Bass', 'notes': [(0, 960, 48, 2)]}]}");
-        QTest::newRow("two tracks") << twoTracks << QStringList{} << plainReport(3, "T01.TXT")
+        QTest::newRow("two tracks") << twoTracks << QStringList{}
+                                    << QString(plainReport(3, "T01.TXT"))
+                                           .replace("written: 3\n",
+                                                    "written: 3\n  track 1 (Melody): 2\n  track "
+                                                    "2 (Bass): 1\n")
                                     << Cells{{C1, 2, 5}, {39, 2, 4}, {D1, 3, 5}};
-        QTest::newRow("the second track") << twoTracks << QStringList{"--tracks", "2"}
-                                          << "notes read: 3\nnotes written: 1\nnotes moved in time: 0\nnotes "
-                                             "transposed into range: 0\nlengths "
-                                             "changed to keep the timing: 0\nnotes dropped: 2\n  2 in a "
-                                             "track not chosen\npages written: 1\npages: "
-                                             "T01.TXT\n"
-                                          << Cells{{39, 2, 4}};
+        QTest::newRow("the second track")
+            << twoTracks << QStringList{"--tracks", "2"}
+            << "notes read: 3\nnotes written: 1\n  track 1 (Melody): 0\n  track 2 "
+               "(Bass): 1\nnotes moved in time: 0\nnotes "
+               "transposed into range: 0\nlengths "
+               "changed to keep the timing: 0\nnotes dropped: 2\n  2 in a "
+               "track not chosen\npages written: 1\npages: "
+               "T01.TXT\n"
+            << Cells{{39, 2, 4}};
         const QString withDrums = QStringLiteral(
             "{'type': 0, 'tracks': [{'notes': [(0, 480, 60, 1), (0, 240, 36, 10), (240, 240, 38, 10)]}]}");
         QTest::newRow("format 0, drums left out") << withDrums << QStringList{}

@@ -38,6 +38,15 @@ Cells cellsOf(const PageGrid& grid) {
     return cells;
 }
 
+// The key signs a page in a key holds in column 1: every labelled row of a letter the key alters.
+Cells withKeySigns(Cells cells, const QString& letters, int sign) {
+    PageGrid grid;
+    grid.writeRowLabels();
+    for (int r = 0; r < PageGrid::PageRows; ++r)
+        if (!grid.label(r).isEmpty() && letters.contains(grid.label(r).at(0))) cells.append({r, 1, sign});
+    return cells;
+}
+
 Cells sorted(Cells cells) {
     std::sort(cells.begin(), cells.end());
     return cells;
@@ -76,6 +85,66 @@ Q_DECLARE_METATYPE(MidiImport::Options)
 class TestMidiImport : public QObject {
     Q_OBJECT
 private slots:
+    // A key without a spelling spelled in a key: the scale's own letter, else a natural, else a sharp
+    // in sharp keys and C, a flat in flat keys.
+    void spellingInAKey_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("fifths");
+        QTest::addColumn<QString>("spelled");
+        QTest::newRow("C sharp in C") << 61 << 0 << "C#4";
+        QTest::newRow("D flat in F") << 61 << -1 << "Db4";
+        QTest::newRow("G flat in F") << 66 << -1 << "Gb4";
+        QTest::newRow("B natural in F") << 71 << -1 << "B4";
+        QTest::newRow("B flat in F") << 70 << -1 << "Bb4";
+        QTest::newRow("F natural in D") << 65 << 2 << "F4";
+        QTest::newRow("A sharp in D") << 70 << 2 << "A#4";
+        QTest::newRow("C flat in G flat") << 59 << -6 << "Cb4";
+        QTest::newRow("E sharp in F sharp") << 65 << 6 << "E#4";
+        QTest::newRow("B sharp in C sharp, an octave below its C") << 60 << 7 << "B#3";
+    }
+    void spellingInAKey() {
+        QFETCH(int, key);
+        QFETCH(int, fifths);
+        QFETCH(QString, spelled);
+        const Score::Spelling s = Score::spellInKey(key, fifths);
+        QCOMPARE(QStringLiteral("%1%2%3")
+                     .arg(QChar(s.letter))
+                     .arg(s.alter > 0   ? "#"
+                          : s.alter < 0 ? "b"
+                                        : "")
+                     .arg(s.octave),
+                 spelled);
+        QCOMPARE(Score::keyOf(s), key);
+    }
+
+    // The key found from notes weighted by their lengths.
+    void keyFound_data() {
+        QTest::addColumn<QList<int>>("keys"); // crotchets, the last a minim
+        QTest::addColumn<int>("fifths");
+        QTest::addColumn<bool>("minor");
+        QTest::newRow("a D major scale") << QList<int>{62, 64, 66, 67, 69, 71, 73, 74} << 2 << false;
+        QTest::newRow("an F major tune") << QList<int>{65, 67, 69, 70, 72, 70, 69, 67, 65} << -1 << false;
+        QTest::newRow("A harmonic minor") << QList<int>{69, 71, 72, 74, 76, 77, 80, 81, 76, 69} << 0 << true;
+        QTest::newRow("an E flat major arpeggio") << QList<int>{63, 67, 70, 75, 70, 67, 63} << -3 << false;
+        QTest::newRow("white keys alone stay in C") << QList<int>{67, 71, 74, 67, 62, 67} << 0 << false;
+    }
+    void keyFound() {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, fifths);
+        QFETCH(bool, minor);
+        QList<Score::Note> notes;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            Score::Note n;
+            n.onset = i * 480;
+            n.length = i + 1 == keys.size() ? 960 : 480;
+            n.key = keys[i];
+            notes << n;
+        }
+        const Score::Key key = Score::findKey(notes);
+        QCOMPARE(key.fifths, fifths);
+        QCOMPARE(key.minor, minor);
+    }
+
     void nearestDuration_data() {
         QTest::addColumn<qint64>("ticks");
         QTest::addColumn<int>("division");
@@ -131,9 +200,10 @@ private slots:
             << Notes{note(960, 480, 60)} << options()
             << Cells{{RestRow, 2, Rest}, {RestRow, 3, Rest}, {C0, 4, 5}}
             << "read 1 written 1 moved 0 shift 0 transposed 0 lengths 0 dropped 0,0,0,0,0,0 pages 1";
-        QTest::newRow("sharps, and keys below the split on the bass staff")
+        // Found in B flat minor: the black keys are its flats, the B a natural against its key sign.
+        QTest::newRow("black keys spelled by the key found, keys below the split on the bass staff")
             << Notes{note(0, 480, 61), note(0, 480, 46), note(480, 240, 59)} << options()
-            << Cells{{C0, 2, 69}, {41, 2, 69}, {33, 3, 3}}
+            << withKeySigns(Cells{{19, 2, 5}, {40, 2, 5}, {33, 3, 82}}, QStringLiteral("BEADG"), 29)
             << "read 3 written 3 moved 0 shift 0 transposed 0 lengths 0 dropped 0,0,0,0,0,0 pages 1";
         QTest::newRow("one part strikes a key twice at once: the longer stays")
             << Notes{note(0, 480, 60), note(0, 960, 60)} << options() << Cells{{C0, 2, 4}}
@@ -142,10 +212,17 @@ private slots:
             << Notes{note(0, 480, 60, 1, 1), note(0, 960, 60, 1, 2)} << options()
             << Cells{{C0, 2, 5}, {21, 2, 68}}
             << "read 2 written 2 moved 0 shift 0 transposed 0 lengths 0 dropped 0,0,0,0,0,0 pages 1";
-        QTest::newRow("edges of the range: a flat on the lowest row, a sharp on the highest")
+        // Found in F sharp minor: F-3, the bass staff's lowest row, holds 30 under its key sign and 29
+        // as a natural; only 91 is beyond the treble staff's highest row.
+        QTest::newRow("edges of the range in a key")
             << Notes{note(0, 480, 30), note(0, 480, 90), note(480, 480, 29), note(480, 480, 91)} << options()
-            << Cells{{49, 2, 37}, {3, 2, 69}, {43, 3, 5}, {9, 3, 5}}
-            << "read 4 written 4 moved 0 shift 0 transposed 2 lengths 0 dropped 0,0,0,0,0,0 pages 1";
+            << withKeySigns(Cells{{50, 2, 5}, {3, 2, 5}, {50, 3, 84}, {9, 3, 84}}, QStringLiteral("FCG"), 28)
+            << "read 4 written 4 moved 0 shift 0 transposed 1 lengths 0 dropped 0,0,0,0,0,0 pages 1";
+        // White keys stay in C major: 28 is a flat on F-3 and 29 that row plain; 26 moves up.
+        QTest::newRow("keys 28 and 29 on the bass staff's lowest row")
+            << Notes{note(0, 480, 28), note(480, 480, 29), note(960, 480, 26)} << options()
+            << Cells{{50, 2, 37}, {50, 3, 5}, {45, 4, 5}}
+            << "read 3 written 3 moved 0 shift 0 transposed 1 lengths 0 dropped 0,0,0,0,0,0 pages 1";
         QTest::newRow("transposed") << Notes{note(0, 480, 60)} << options([](auto& o) { o.transpose = 12; })
                                     << Cells{{C1, 2, 5}}
                                     << "read 1 written 1 moved 0 shift 0 transposed 0 lengths 0 dropped "
@@ -267,7 +344,7 @@ private slots:
     }
 
     // Nineteen keys from C1 up: the treble staff has twelve rows for them and the bass staff none.
-    // Eleven keys from middle C: three move to the bass staff.
+    // Eleven keys from middle C, found in F minor: four move to the bass staff.
     void rowsOfAColumn() {
         Notes high, middle;
         for (int key = 72; key <= 90; ++key)
@@ -288,7 +365,7 @@ private slots:
         }
         std::sort(keys.begin(), keys.end());
         QCOMPARE(keys, (QList<int>{60, 61, 62, 63, 64, 65, 66, 67, 68, 69, 70}));
-        QCOMPARE(bassKeys.size(), 3);
+        QCOMPARE(bassKeys.size(), 4);
     }
 
     // Dense tunes laid out, written, compiled: the player's timeline of the compiled records is the

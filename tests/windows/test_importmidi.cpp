@@ -10,6 +10,8 @@
 
 #include "testmain.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,8 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -157,19 +161,25 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("report");
         QTest::newRow("as offered") << Answer{} << QStringList{} << "BAND01.TXT"
-                                    << "notes read: 6\r\nnotes written: 4\r\nnotes moved in time: 0\r\nnotes "
+                                    << "notes read: 6\r\nnotes written: 4\r\n  track 1 (Melody): 3\r\n  "
+                                       "track 2 (Bass): 1\r\n  track 3 "
+                                       "(Drums): 0\r\nnotes moved in time: 0\r\nnotes "
                                        "transposed into range: 0\r\nlengths changed to keep the timing: "
                                        "0\r\nnotes dropped: 2\r\n  2 on channel 10 (drums)\r\npages written: "
                                        "1\r\npages: BAND01.TXT";
         QTest::newRow("a name typed, the bass left out, the drums taken")
             << Answer{QStringLiteral("Tune"), {1}, {2}}
             << QStringList{"--tracks", "1,3", "--channels", "1,2,10"} << "Tune01.TXT"
-            << "notes read: 6\r\nnotes written: 5\r\nnotes moved in time: 0\r\nnotes transposed into range: "
+            << "notes read: 6\r\nnotes written: 5\r\n  track 1 (Melody): 3\r\n  track 2 (Bass): 0\r\n  track "
+               "3 "
+               "(Drums): 2\r\nnotes moved in time: 0\r\nnotes transposed into range: "
                "0\r\nlengths changed to keep the timing: 2\r\nnotes dropped: 1\r\n  1 in a track not "
                "chosen\r\npages written: 1\r\npages: Tune01.TXT";
         QTest::newRow("channel 1 alone")
             << Answer{QStringLiteral("ONE.TXT"), {}, {1}} << QStringList{"--channels", "1"} << "ONE01.TXT"
-            << "notes read: 6\r\nnotes written: 3\r\nnotes moved in time: "
+            << "notes read: 6\r\nnotes written: 3\r\n  track 1 (Melody): 3\r\n  track 2 (Bass): 0\r\n  track "
+               "3 "
+               "(Drums): 0\r\nnotes moved in time: "
                "0\r\nnotes transposed into range: 0\r\nlengths changed to keep "
                "the timing: 0\r\nnotes dropped: 3\r\n  3 on a channel not "
                "chosen\r\npages written: 1\r\npages: ONE01.TXT";
@@ -209,6 +219,97 @@ private slots:
     }
 
     // A theme with pages is replaced only when the user agrees; otherwise the dialog comes back.
+    // An ABC tune and a MusicXML score come in the same way: their parts listed where a MIDI file's
+    // tracks are, with the title, key, time and tempo; the pages those of the command line.
+    void importsOtherFormats_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QStringList>("tracks");
+        QTest::newRow("ABC, two voices") << "reel.abc"
+                                         << QByteArray("X:1\nT:Reel\nM:4/4\nL:1/8\nQ:1/4=110\nK:D\nV:1 "
+                                                       "name=\"Fiddle\"\nfedc d2A2|\nV:2\nD,4 A,,4|\n")
+                                         << "reel.abc: 8 notes in 2 parts"
+                                         << "Reel; D major; 4/4; 110 crotchets a minute"
+                                         << QStringList{"Part 1, Fiddle: 6 notes", "Part 2: 2 notes"};
+        QTest::newRow("MusicXML")
+            << "air.musicxml"
+            << QByteArray(
+                   "<score-partwise><work><work-title>Air</work-title></work><part-list><score-part "
+                   "id=\"P1\">"
+                   "<part-name>Flute</part-name></score-part></part-list><part id=\"P1\"><measure>"
+                   "<attributes><divisions>1</divisions><key><fifths>-1</fifths></key><time><beats>3</beats>"
+                   "<beat-type>4</beat-type></time></attributes><note><pitch><step>B</step><alter>-1</alter>"
+                   "<octave>4</octave></pitch><duration>3</duration></note></measure></part></"
+                   "score-partwise>")
+            << "air.musicxml: 1 note in 1 part"
+            << "Air; F major; 3/4" << QStringList{"Part 1, Flute: 1 note"};
+    }
+    void importsOtherFormats() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, file);
+        QFETCH(QString, summary);
+        QFETCH(QStringList, tracks);
+        World w;
+        w.midiAsked = w.dir.filePath(name);
+        QFile f(w.midiAsked);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QString shownSummary;
+        const auto run = w.chooser->runImportDialog;
+        w.chooser->runImportDialog = [&](MidiImportDialog& d) {
+            shownSummary = d.Summary->text();
+            return run(d);
+        };
+        w.answers << Answer{};
+        w.click();
+        QCOMPARE(w.failures.numbers, QList<int>{});
+        QCOMPARE(w.seen.size(), 1);
+        QCOMPARE(w.seen[0].file, file);
+        QCOMPARE(shownSummary, summary);
+        QCOMPARE(w.seen[0].tracks, tracks);
+        const QString page = MidiImportDialog::suggestedTheme(name) + QStringLiteral("01.TXT");
+        QVERIFY(w.listed().contains(page));
+        QString printed;
+        QCOMPARE(pagesIn(w.theme(), {page}),
+                 cliImport(w.midiAsked, {}, page.left(page.size() - 6), &printed));
+        QCOMPARE(w.dialogs.shown.size(), 1);
+        QCOMPARE(w.dialogs.shown[0].text, printed);
+    }
+
+    // The command line's options chosen in the dialog give the pages the command line writes with
+    // them; Import then opens the first page in the editor.
+    void optionsAndTheFirstPage() {
+        World w;
+        w.midiAsked = w.dir.filePath(QStringLiteral("band.mid"));
+        QVERIFY(InterchangeFixtures::makeMidi(w.midiAsked, kBand));
+        const auto run = w.chooser->runImportDialog;
+        bool offered = true;
+        w.chooser->runImportDialog = [&](MidiImportDialog& d) {
+            d.Split->setValue(50);
+            d.Transpose->setValue(2);
+            d.Grid->setCurrentIndex(d.Grid->findText(QStringLiteral("1/8")));
+            d.RestLength->setText(QStringLiteral("1/2"));
+            offered = d.SetTempo->isEnabled();
+            return run(d);
+        };
+        QSignalSpy opened(w.chooser.get(), &CantorixDir::pageChosen);
+        w.answers << Answer{};
+        w.click();
+        QCOMPARE(w.failures.numbers, QList<int>{});
+        QVERIFY(!offered); // the file names no tempo
+        QCOMPARE(pagesIn(w.theme(), {"BAND01.TXT"}),
+                 cliImport(w.midiAsked,
+                           {"--split", "50", "--transpose", "2", "--quantise", "1/8", "--rest-length", "1/2"},
+                           "BAND"));
+        QCOMPARE(opened.count(), 1);
+        QVERIFY2(w.module.selectedPath().endsWith(QStringLiteral("BAND01.TXT"), Qt::CaseInsensitive),
+                 qPrintable(w.module.selectedPath()));
+    }
+
     void existingTheme() {
         World w;
         w.midiAsked = w.dir.filePath(QStringLiteral("band.mid"));

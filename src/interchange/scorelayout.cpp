@@ -1,0 +1,683 @@
+#include "interchange/scorelayout.h"
+
+#include "interchange/staffspelling.h"
+#include "score/symbolcodes.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace ScoreLayout {
+
+namespace {
+
+using SymbolCodes::Family;
+
+// The note values by length in sixteenths of a crotchet: {code, length}.
+constexpr std::array<std::pair<int, int>, 14> kDurations{{{1, 2},
+                                                          {8, 3},
+                                                          {2, 4},
+                                                          {9, 6},
+                                                          {3, 8},
+                                                          {10, 12},
+                                                          {5, 16},
+                                                          {11, 24},
+                                                          {4, 32},
+                                                          {12, 48},
+                                                          {6, 64},
+                                                          {13, 96},
+                                                          {7, 128},
+                                                          {14, 192}}};
+
+constexpr int kFirstColumn = 2;
+constexpr int kLastColumn = 37;
+constexpr int kPairEvents = 200; // what one staff pair of a page can hold; a rest counts twice
+constexpr int kLastPage = 99;
+constexpr int kPairRows = 48; // staff pair 1 lies this many rows below staff pair 0
+constexpr int kUpperRestRow = 14;
+constexpr int kUpperBarRow = 4;
+constexpr int kLowerPairBarRow = 54;
+constexpr int kLowerRestRow = 37;
+constexpr int kSeparatorRow = 26; // read with the upper staff, never given a note here
+
+int codeOf(int sixteenths) {
+    for (const auto& [code, length] : kDurations)
+        if (length == sixteenths) return code;
+    return 0;
+}
+
+// A note on its way to the page.
+struct Note {
+    qsizetype source = 0;
+    int key = 0;
+    int wanted = 0; // the length of the nearest note value
+    int length = 0; // the length written
+    bool bass = false;
+    int fifths = 0;  // the key signs of its page
+    char letter = 0; // as the score or its key spells it
+    int alter = 0;
+    int row = -1; // in staff pair 0
+    Family family = Family::Plain;
+    char rowLetter = 0;
+};
+
+// The notes that start together, and what their column needs to last as long as the gap after it.
+struct Group {
+    qint64 onset = 0;   // quantised
+    qint64 written = 0; // where the timeline puts it
+    std::vector<Note> notes;
+    bool rest = false;
+    int advance = 0;       // what the column lasts
+    qint64 restsAfter = 0; // columns holding a rest alone
+};
+
+// Kuhn's matching of a group's notes to rows: each row holds one note, each note one of its
+// spellings on its staff.
+class RowMatching {
+public:
+    explicit RowMatching(std::vector<Note>& notes) : m_notes(notes) { m_owner.fill(-1); }
+
+    bool place(int i) {
+        m_seen.fill(false);
+        return tryPlace(i);
+    }
+
+private:
+    // The note's own spelling first, then the others in the table's order.
+    static QList<StaffSpelling::Spelling> ordered(const Note& n) {
+        QList<StaffSpelling::Spelling> spellings = StaffSpelling::spellings(n.key, n.bass, n.fifths);
+        std::stable_partition(spellings.begin(), spellings.end(), [&](const StaffSpelling::Spelling& s) {
+            return s.letter == n.letter && s.alter == n.alter;
+        });
+        return spellings;
+    }
+
+    bool tryPlace(int i) {
+        const QList<StaffSpelling::Spelling> spellings = ordered(m_notes[i]);
+        // A free row first, so that notes placed earlier keep their spelling where they can.
+        for (const StaffSpelling::Spelling& s : spellings) {
+            if (m_owner[s.row] >= 0) continue;
+            m_seen[s.row] = true;
+            assign(i, s);
+            return true;
+        }
+        for (const StaffSpelling::Spelling& s : spellings) {
+            if (m_seen[s.row]) continue;
+            m_seen[s.row] = true;
+            if (tryPlace(m_owner[s.row])) {
+                assign(i, s);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void assign(int i, const StaffSpelling::Spelling& s) {
+        m_owner[s.row] = i;
+        m_notes[i].row = s.row;
+        m_notes[i].family = s.family;
+        m_notes[i].rowLetter = s.letter;
+    }
+
+    std::vector<Note>& m_notes;
+    std::array<int, 51> m_owner;
+    std::array<bool, 51> m_seen;
+};
+
+bool fitsStaff(int key, bool bass, int fifths) {
+    return key >= StaffSpelling::lowestKey(bass, fifths) && key <= StaffSpelling::highestKey(bass, fifths);
+}
+
+// How one group's column is made to last `gap`: the column lasts as long as its shortest member, a
+// rest as long as the rest length; columns holding a rest alone follow it.
+struct Timing {
+    qint64 miss = 0; // how far the next group is moved from where it belongs
+    qint64 cost = 0; // sixteenths added to or taken from the notes' lengths
+    qint64 restsAfter = 0;
+    bool rest = false;
+    int advance = 0; // what the column itself lasts
+};
+
+bool better(const Timing& a, const Timing& b) {
+    if (a.miss != b.miss) return a.miss < b.miss;
+    if (a.cost != b.cost) return a.cost < b.cost;
+    if (a.restsAfter != b.restsAfter) return a.restsAfter < b.restsAfter;
+    if (a.rest != b.rest) return !a.rest;
+    return a.advance < b.advance;
+}
+
+// The lengths the notes get for a column that lasts `advance`: shorter notes are lengthened to it,
+// and when no note is left that short (and no rest stands in the column) the shortest is cut to it.
+qint64 fitLengths(std::vector<Note>& notes, int advance, bool rest, bool apply) {
+    qint64 cost = 0;
+    int shortest = -1;
+    bool exact = rest;
+    for (int i = 0; i < int(notes.size()); ++i) {
+        const int length = std::max(notes[i].wanted, advance);
+        cost += length - notes[i].wanted;
+        exact = exact || length == advance;
+        if (shortest < 0 || notes[i].wanted < notes[shortest].wanted) shortest = i;
+        if (apply) notes[i].length = length;
+    }
+    if (!exact) {
+        cost += notes[shortest].wanted - advance;
+        if (apply) notes[shortest].length = advance;
+    }
+    return cost;
+}
+
+Timing chooseTiming(std::vector<Note>& notes, qint64 gap, int restLength) {
+    std::optional<Timing> best;
+    auto consider = [&](int advance, bool rest) {
+        const qint64 cost = fitLengths(notes, advance, rest, false);
+        qint64 counts[2] = {0, 0};
+        if (gap > advance) {
+            counts[0] = (gap - advance) / restLength;
+            counts[1] = counts[0] + ((gap - advance) % restLength ? 1 : 0);
+        }
+        for (qint64 k : counts) {
+            Timing t;
+            t.restsAfter = k;
+            t.rest = rest;
+            t.advance = advance;
+            t.cost = cost;
+            const qint64 reached = advance + k * restLength;
+            t.miss = reached > gap ? reached - gap : gap - reached;
+            if (!best || better(t, *best)) best = t;
+        }
+    };
+    for (const auto& d : kDurations)
+        consider(d.second, false);
+    consider(restLength, true);
+    fitLengths(notes, best->advance, best->rest, true);
+    return *best;
+}
+
+qint64 quantised(qint64 onset, int division, int grid) {
+    // The nearest multiple of the grid step (4 * division / grid ticks), a half going later.
+    const qint64 step = (2 * onset * grid + 4 * qint64(division)) / (8 * qint64(division));
+    return step * (4 * Sixteenths / grid);
+}
+
+// Staff pairs filled one after another: staff pair 0 of a page, then its staff pair 1, then the
+// next page; a pair takes 36 columns and 200 events.
+class PageFiller {
+public:
+    explicit PageFiller(QList<PageGrid>& pages) : m_pages(pages) {}
+
+    int fifths() const { return m_fifths; }
+    // A page holds one key: a new key starts a new page, unless nothing stands on this one yet.
+    void setKey(int fifths) {
+        if (fifths == m_fifths) return;
+        if (m_pages.size() > m_page && (m_column > kFirstColumn || m_pair > 0)) {
+            m_column = kFirstColumn;
+            m_events = 0;
+            m_pair = 0;
+            ++m_page;
+        }
+        m_fifths = fifths;
+        if (m_pages.size() > m_page) writeKeySigns(m_pages[m_page]);
+    }
+    // A bar line in a column of its own, which takes no time; none at the start of a pair, where
+    // the staves begin anyway.
+    bool placeBar() {
+        if (full() || m_column == kFirstColumn || m_column > kLastColumn) return false;
+        grid().set(m_pair ? kLowerPairBarRow : kUpperBarRow, m_column, SymbolCodes::BarLine);
+        ++m_column;
+        return true;
+    }
+
+    bool full() const { return m_page >= kLastPage; }
+
+    // Moves to a pair with room for a column of `events`; false when the theme has no room left.
+    bool makeRoom(int events) {
+        if (full()) return false;
+        if (m_column > kLastColumn || m_events + events > kPairEvents) next();
+        return !full();
+    }
+    // Columns of a rest alone that still fit this pair, and the theme.
+    qint64 restColumnsLeft() const {
+        return std::max<qint64>(0,
+                                std::min<qint64>(kLastColumn + 1 - m_column, (kPairEvents - m_events) / 2));
+    }
+    qint64 restRoom() const {
+        if (full()) return 0;
+        const qint64 pairsAfter = 2 * qint64(kLastPage - 1 - m_page) + (1 - m_pair);
+        return restColumnsLeft() + pairsAfter * (kLastColumn + 1 - kFirstColumn);
+    }
+
+    PageGrid& grid() {
+        while (m_pages.size() <= m_page) {
+            m_pages.append(PageGrid());
+            m_pages.last().writeRowLabels();
+            writeKeySigns(m_pages.last());
+        }
+        return m_pages[m_page];
+    }
+    int rowOffset() const { return m_pair * kPairRows; }
+    int column() const { return m_column; }
+    int page() const { return m_page; }
+    int pair() const { return m_pair; }
+
+    void take(int events) {
+        ++m_column;
+        m_events += events;
+    }
+
+private:
+    void writeKeySigns(PageGrid& page) const {
+        for (int row = 0; row < PageGrid::PageRows; ++row)
+            page.set(row, 1, StaffSpelling::keySign(page.label(row), m_fifths));
+    }
+
+    void next() {
+        m_column = kFirstColumn;
+        m_events = 0;
+        if (++m_pair == 2) {
+            m_pair = 0;
+            ++m_page;
+        }
+    }
+
+    QList<PageGrid>& m_pages;
+    int m_page = 0; // from 0
+    int m_pair = 0;
+    int m_column = kFirstColumn;
+    int m_events = 0;
+    int m_fifths = 0;
+};
+
+// Columns of a rest alone before the next column of notes (only counted when not written); false,
+// with nothing placed, when the theme has no room for them and a column after them.
+// Bar lines go where a rest column starts on one: `at` is the time of the first, `bars` the bar
+// lines' times (when written).
+bool placeRests(PageFiller& filler, qint64 count, bool write, qint64 at = 0,
+                const std::set<qint64>* bars = nullptr, int restLength = 0, int* barLines = nullptr) {
+    if (count == 0) return true;
+    if (count >= filler.restRoom()) return false;
+    while (count > 0) {
+        if (!filler.makeRoom(2)) return false;
+        if (write && bars && bars->count(at) && filler.placeBar()) {
+            ++*barLines;
+            if (!filler.makeRoom(2)) return false;
+        }
+        if (write) filler.grid().set(kUpperRestRow + filler.rowOffset(), filler.column(), SymbolCodes::Rest);
+        filler.take(2);
+        at += restLength;
+        --count;
+    }
+    return true;
+}
+
+int eventsOf(const Group& g, bool rest) {
+    // A rest stands for two events.
+    return int(g.notes.size()) + (rest ? 2 : 0);
+}
+
+// The row of a rest that shares its column with notes: the upper staff's rest row, the lower
+// staff's, any free note row, or the separator row the upper staff is read with.
+int restRow(const Group& g) {
+    std::array<bool, 51> used{};
+    for (const Note& n : g.notes)
+        used[n.row] = true;
+    for (int row : {kUpperRestRow, kLowerRestRow})
+        if (!used[row]) return row;
+    for (int row = 3; row <= 49; ++row)
+        if (row != kSeparatorRow && !used[row]) return row;
+    return kSeparatorRow;
+}
+
+// The group's column: its notes in their rows, its rest, and the report's figures of its notes.
+void place(const Group& g, PageFiller& filler, const QList<Score::Note>& notes, int division, Theme& theme) {
+    Report& report = theme.report;
+    PageGrid& page = filler.grid();
+    for (const Note& n : g.notes) {
+        PlacedNote p;
+        p.onset = g.written;
+        p.length = n.length;
+        p.key = n.key;
+        p.code = SymbolCodes::withFamily(codeOf(n.length), n.family);
+        p.at.page = filler.page() + 1;
+        p.at.staffPair = filler.pair();
+        p.at.staff = 2 * filler.pair() + (n.row > kSeparatorRow ? 1 : 0);
+        p.at.column = filler.column();
+        p.at.row = n.row + filler.rowOffset();
+        p.source = n.source;
+        page.set(p.at.row, p.at.column, p.code);
+        theme.notes.append(p);
+
+        const qint64 shift16 = std::abs(g.written * division - notes[n.source].onset * Sixteenths);
+        if (shift16) {
+            ++report.notesMoved;
+            report.largestShift = std::max(report.largestShift, double(shift16) / Sixteenths);
+        }
+        if (n.length != n.wanted) ++report.lengthsChanged;
+        if (n.rowLetter != n.letter) ++report.respelled;
+        const int part = notes[n.source].part;
+        for (PartCount& c : report.parts)
+            if (c.number == part) ++c.written;
+    }
+    if (g.rest) page.set(restRow(g) + filler.rowOffset(), filler.column(), SymbolCodes::Rest);
+    filler.take(eventsOf(g, g.rest));
+}
+
+} // namespace
+
+bool isGrid(int grid) {
+    return grid == 1 || grid == 2 || grid == 4 || grid == 8 || grid == 16 || grid == 32 || grid == 64;
+}
+
+QString dropText(Drop reason, const QString& part) {
+    switch (reason) {
+    case Drop::TrackNotChosen:
+        return QStringLiteral("in a %1 not chosen").arg(part);
+    case Drop::ChannelNotChosen:
+        return QStringLiteral("on a channel not chosen");
+    case Drop::Drums:
+        return QStringLiteral("on channel 10 (drums)");
+    case Drop::SameKeyAtOnce:
+        return QStringLiteral("on the key of another note of their %1 and channel starting at the same time")
+            .arg(part);
+    case Drop::NoFreeRow:
+        return QStringLiteral("with no free row in their column");
+    case Drop::PastLastPage:
+        return QStringLiteral("past page 99");
+    }
+    return QString();
+}
+
+QString keyName(int fifths, bool minor) {
+    static const char* const names[] = {"C flat", "G flat",  "D flat",  "A flat",  "E flat",  "B flat",
+                                        "F",      "C",       "G",       "D",       "A",       "E",
+                                        "B",      "F sharp", "C sharp", "G sharp", "D sharp", "A sharp"};
+    const int index = std::clamp(fifths, -7, 7) + 7 + (minor ? 3 : 0);
+    return QStringLiteral("%1 %2").arg(QLatin1String(names[index]), minor ? u"minor" : u"major");
+}
+
+int Report::notesDropped() const {
+    int n = 0;
+    for (int d : dropped)
+        n += d;
+    return n;
+}
+
+QStringList Report::lines() const {
+    QStringList out;
+    if (!title.isEmpty()) out << QStringLiteral("title: %1").arg(title);
+    out << QStringLiteral("notes read: %1").arg(notesRead);
+    if (unended) out << QStringLiteral("notes without a note off, ended with their track: %1").arg(unended);
+    out << QStringLiteral("notes written: %1").arg(notesWritten);
+    if (parts.size() > 1)
+        for (const PartCount& p : parts)
+            out << QStringLiteral("  %1 %2%3: %4")
+                       .arg(partWord)
+                       .arg(p.number)
+                       .arg(p.name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(p.name))
+                       .arg(p.written);
+    QString moved = QStringLiteral("notes moved in time: %1").arg(notesMoved);
+    if (notesMoved)
+        moved += QStringLiteral(" (largest shift %1 ticks)").arg(QString::number(largestShift, 'g', 12));
+    out << moved;
+    out << QStringLiteral("notes transposed into range: %1").arg(notesTransposed);
+    out << QStringLiteral("lengths changed to keep the timing: %1").arg(lengthsChanged);
+    if (respelled) out << QStringLiteral("notes respelled (no row shows them as spelled): %1").arg(respelled);
+    out << QStringLiteral("notes dropped: %1").arg(notesDropped());
+    for (int i = 0; i < DropKinds; ++i)
+        if (dropped[i]) out << QStringLiteral("  %1 %2").arg(dropped[i]).arg(dropText(Drop(i), partWord));
+    if (graceNotes) out << QStringLiteral("grace notes dropped: %1").arg(graceNotes);
+    if (decorations) out << QStringLiteral("decorations dropped: %1").arg(decorations);
+    if (chordSymbols)
+        out << (chordsWritten ? QStringLiteral("chord symbols written as block chords: %1")
+                              : QStringLiteral("chord symbols left out: %1"))
+                   .arg(chordSymbols);
+    if (!key.isEmpty()) {
+        QString k =
+            QStringLiteral("key: %1 (%2)").arg(key, keyFound ? u"found from the notes" : u"from the file");
+        if (keyChanges == 1) k += QStringLiteral(", 1 change, on a new page");
+        if (keyChanges > 1) k += QStringLiteral(", %1 changes, each on a new page").arg(keyChanges);
+        if (keySignsLeftOut) k += QStringLiteral("; no key signs, as they would leave notes without a row");
+        out << k;
+    }
+    if (barLines) out << QStringLiteral("bar lines: %1").arg(barLines);
+    if (repeatsWrittenOut) out << QStringLiteral("repeats written out: %1").arg(repeatsWrittenOut);
+    if (!tempos.isEmpty()) {
+        QString t =
+            QStringLiteral("tempo: %1 crotchets a minute").arg(QString::number(tempos.first(), 'g', 6));
+        if (tempos.size() > 1) {
+            QStringList changes;
+            for (qsizetype i = 1; i < tempos.size(); ++i)
+                changes << QString::number(tempos[i], 'g', 6);
+            t += QStringLiteral("; changes to %1, laid out at the first")
+                     .arg(changes.join(QStringLiteral(", ")));
+        }
+        out << t;
+    }
+    out << QStringLiteral("pages written: %1").arg(pagesWritten);
+    return out;
+}
+
+int nearestDuration(qint64 lengthTicks, int division) {
+    int best = 0;
+    qint64 bestDistance = std::numeric_limits<qint64>::max();
+    // Compared in ticks times 16, so no fraction arises.
+    for (const auto& [code, length] : kDurations) {
+        const qint64 d = std::abs(Sixteenths * lengthTicks - qint64(length) * division);
+        if (d <= bestDistance) {
+            bestDistance = d;
+            best = code;
+        }
+    }
+    return best;
+}
+
+int durationSixteenths(int code) {
+    for (const auto& [c, length] : kDurations)
+        if (c == code) return length;
+    return 0;
+}
+
+namespace {
+Theme layoutInKeys(const Score::Model& score, const Options& options);
+}
+
+Theme layout(const Score::Model& score, const Options& options) {
+    Theme theme = layoutInKeys(score, options);
+    // Under key signs a row offers a note fewer spellings; where that leaves notes of a crowded
+    // column without a row, the pages go without key signs rather than without the notes.
+    if (theme.report.dropped[int(Drop::NoFreeRow)] > 0 && !score.keys.isEmpty()) {
+        Score::Model plain = score;
+        plain.keys.clear();
+        Theme without = layoutInKeys(plain, options);
+        if (without.report.dropped[int(Drop::NoFreeRow)] < theme.report.dropped[int(Drop::NoFreeRow)]) {
+            without.report.key = theme.report.key;
+            without.report.keyFound = theme.report.keyFound;
+            without.report.keySignsLeftOut = true;
+            return without;
+        }
+    }
+    return theme;
+}
+
+namespace {
+
+Theme layoutInKeys(const Score::Model& score, const Options& options) {
+    Theme theme;
+    Report& report = theme.report;
+    const QList<Score::Note>& notes = score.notes;
+    const int division = std::max(1, score.division);
+    report.notesRead = int(std::count_if(
+        notes.begin(), notes.end(), [&](const Score::Note& n) { return options.chords || !n.chordSymbol; }));
+    report.unended = score.unended;
+    report.partWord = score.partWord;
+    report.title = score.title;
+    report.repeatsWrittenOut = score.repeatsWrittenOut;
+    report.graceNotes = score.graceNotes;
+    report.decorations = score.decorations;
+    report.chordSymbols = score.chordSymbols;
+    report.chordsWritten = options.chords;
+    for (const Score::Tempo& t : score.tempos)
+        if (report.tempos.isEmpty() || report.tempos.last() != t.crotchetsPerMinute)
+            report.tempos.append(t.crotchetsPerMinute);
+    for (qsizetype i = 0; i < score.parts.size(); ++i)
+        report.parts.append({int(i) + 1, score.parts[i].name, 0});
+    const int grid = isGrid(options.grid) ? options.grid : 16;
+    const int restLength = std::max(1, options.restLength);
+    auto drop = [&](Drop reason) { ++report.dropped[int(reason)]; };
+    // A transposed score keeps its key signs transposed with it; its spelling then follows them.
+    auto pageKey = [&](qint64 at) {
+        const int f = Score::fifthsAt(score, at) + 7 * options.transpose;
+        const int m = ((f % 12) + 12) % 12;
+        return options.transpose ? (m > 6 ? m - 12 : m) : Score::fifthsAt(score, at);
+    };
+    // A key found from the notes is told only when it puts signs on the pages.
+    if (!score.keys.isEmpty() && (!score.keyFound || pageKey(score.keys.first().at) != 0)) {
+        report.key = keyName(pageKey(score.keys.first().at), score.keys.first().minor);
+        report.keyFound = score.keyFound;
+        for (qsizetype i = 1; i < score.keys.size(); ++i)
+            if (score.keys[i].fifths != score.keys[i - 1].fifths) ++report.keyChanges;
+    }
+
+    // Chosen notes, moved into range, their onsets on the grid, grouped by onset.
+    std::vector<Group> groups;
+    {
+        std::vector<std::pair<qint64, Note>> chosen;
+        for (qsizetype i = 0; i < notes.size(); ++i) {
+            const Score::Note& m = notes[i];
+            if (m.chordSymbol && !options.chords) continue;
+            if (!options.tracks.isEmpty() && !options.tracks.contains(m.part)) {
+                drop(Drop::TrackNotChosen);
+                continue;
+            }
+            if (!options.channels.isEmpty() ? !options.channels.contains(m.channel) : m.channel == 10) {
+                drop(options.channels.isEmpty() ? Drop::Drums : Drop::ChannelNotChosen);
+                continue;
+            }
+            const qint64 onset = quantised(m.onset, division, grid);
+            Note n;
+            n.source = i;
+            n.key = m.key + options.transpose;
+            n.fifths = pageKey(m.onset);
+            Score::Spelling spelled =
+                m.spelled.known() && !options.transpose ? m.spelled : Score::spellInKey(n.key, n.fifths);
+            const int low = StaffSpelling::lowestKey(n.fifths), high = StaffSpelling::highestKey(n.fifths);
+            if (n.key < low || n.key > high) {
+                ++report.notesTransposed;
+                if (n.key < low) n.key += 12 * ((low - n.key + 11) / 12);
+                if (n.key > high) n.key -= 12 * ((n.key - high + 11) / 12);
+            }
+            n.letter = spelled.letter;
+            n.alter = spelled.alter;
+            n.wanted = n.length = durationSixteenths(nearestDuration(m.length, division));
+            n.bass = m.chordSymbol || n.key < options.split;
+            if (!fitsStaff(n.key, n.bass, n.fifths)) n.bass = !n.bass;
+            chosen.emplace_back(onset, n);
+        }
+        std::stable_sort(chosen.begin(), chosen.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [onset, note] : chosen) {
+            if (groups.empty() || groups.back().onset != onset) groups.push_back(Group{onset, onset, {}});
+            std::vector<Note>& same = groups.back().notes;
+            // A key struck twice at once in one part and channel sounds once: the longer note stays.
+            // Two parts in unison keep both notes, in two rows.
+            const Score::Note& m = notes[note.source];
+            auto twin = std::find_if(same.begin(), same.end(), [&, key = note.key](const Note& o) {
+                const Score::Note& other = notes[o.source];
+                return o.key == key && other.part == m.part && other.channel == m.channel;
+            });
+            if (twin == same.end()) {
+                same.push_back(note);
+            } else {
+                if (note.wanted > twin->wanted) *twin = note;
+                drop(Drop::SameKeyAtOnce);
+            }
+        }
+    }
+
+    // A column has one key: the key in force where its first note begins.
+    for (Group& g : groups)
+        for (Note& n : g.notes)
+            n.fifths = g.notes.front().fifths;
+
+    // Rows: each note on its staff, or on the other staff of the pair when its own has no free row.
+    for (Group& g : groups) {
+        std::stable_sort(g.notes.begin(), g.notes.end(),
+                         [](const Note& a, const Note& b) { return a.key > b.key; });
+        RowMatching rows(g.notes);
+        std::vector<Note> placed;
+        for (int i = 0; i < int(g.notes.size()); ++i) {
+            if (rows.place(i)) continue;
+            g.notes[i].bass = !g.notes[i].bass;
+            if (fitsStaff(g.notes[i].key, g.notes[i].bass, g.notes[i].fifths) && rows.place(i)) continue;
+            g.notes[i].row = -1;
+        }
+        for (const Note& n : g.notes) {
+            if (n.row >= 0)
+                placed.push_back(n);
+            else
+                drop(Drop::NoFreeRow);
+        }
+        g.notes = std::move(placed);
+    }
+    groups.erase(std::remove_if(groups.begin(), groups.end(), [](const Group& g) { return g.notes.empty(); }),
+                 groups.end());
+
+    std::set<qint64> bars;
+    for (qint64 b : score.bars)
+        bars.insert(quantised(b, division, grid));
+
+    // Times and columns: a silence before the first group is rests; every later group starts when
+    // the column before it (and the rests after it) end. A group followed by one the pages have no
+    // room for is the last, and keeps its notes' own lengths.
+    PageFiller filler(theme.pages);
+    if (!groups.empty()) filler.setKey(groups.front().notes.front().fifths);
+    const qint64 leadingRests =
+        groups.empty() ? 0 : (2 * groups.front().onset + restLength) / (2 * qint64(restLength));
+    bool room = placeRests(filler, leadingRests, true, 0, &bars, restLength, &report.barLines);
+    qint64 at = leadingRests * restLength;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        Group& g = groups[i];
+        if (room) {
+            g.written = at;
+            bool last = i + 1 == groups.size();
+            if (!last) {
+                const Timing t = chooseTiming(g.notes, groups[i + 1].onset - at, restLength);
+                PageFiller trial = filler;
+                const int events = eventsOf(g, t.rest);
+                if (trial.makeRoom(events)) {
+                    trial.take(events);
+                    last = !placeRests(trial, t.restsAfter, false) ||
+                           !trial.makeRoom(eventsOf(groups[i + 1], false));
+                }
+                if (last) {
+                    for (Note& n : g.notes)
+                        n.length = n.wanted;
+                } else {
+                    g.rest = t.rest;
+                    g.advance = t.advance;
+                    g.restsAfter = t.restsAfter;
+                    at += t.advance + t.restsAfter * restLength;
+                }
+            }
+            filler.setKey(g.notes.front().fifths);
+            if (bars.count(g.onset) && filler.makeRoom(eventsOf(g, g.rest)) && filler.placeBar())
+                ++report.barLines;
+            room = filler.makeRoom(eventsOf(g, g.rest));
+            if (room) {
+                place(g, filler, notes, division, theme);
+                room = !last && placeRests(filler, g.restsAfter, true, g.written + g.advance, &bars,
+                                           restLength, &report.barLines);
+                continue;
+            }
+        }
+        report.dropped[int(Drop::PastLastPage)] += int(g.notes.size());
+    }
+    report.notesWritten = int(theme.notes.size());
+    report.pagesWritten = int(theme.pages.size());
+    return theme;
+}
+
+} // namespace
+
+} // namespace ScoreLayout
