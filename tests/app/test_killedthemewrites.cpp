@@ -118,8 +118,18 @@ private slots:
         QProcess whole;
         clock.start();
         QVERIFY(startSlowed(whole, reference.path(), arguments(command)) > 0);
-        QVERIFY(whole.waitForFinished(60000));
+        // When the writing starts: the first hidden file of the swap in the theme's folder. A start-up
+        // slower than the writing (a sanitized build) would otherwise take most of the kills.
+        qint64 writing = -1;
+        while (whole.state() != QProcess::NotRunning && clock.elapsed() < 60000) {
+            whole.waitForFinished(1);
+            if (writing < 0 &&
+                !QDir(refTheme).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty())
+                writing = clock.elapsed();
+        }
+        QCOMPARE(whole.state(), QProcess::NotRunning);
         const qint64 slowed = clock.elapsed();
+        if (writing < 0) writing = 0;
         QCOMPARE(whole.exitCode(), 0);
         const WriteFaults::Snapshot after = WriteFaults::snapshot(refTheme);
         QVERIFY(WriteFaults::differences(before, after).size() >= 8);
@@ -134,9 +144,11 @@ private slots:
             QProcess slow;
             const qint64 pid = startSlowed(slow, work.path(), arguments(command));
             QVERIFY(pid > 0);
-            // Up to half as long again as the whole run took, so that on a machine slower now than
-            // for the reference some rounds still end before their kill.
-            QThread::usleep(random.bounded(quint32(slowed * 1500)));
+            // From a little before the writing began to a fifth longer than the whole run took, so
+            // that on a machine slower now than for the reference some rounds still end before their
+            // kill.
+            const qint64 from = writing * 8 / 10;
+            QThread::usleep(quint32(from * 1000) + random.bounded(quint32((slowed * 6 / 5 - from) * 1000)));
             ::kill(pid, SIGKILL);
             QVERIFY(slow.waitForFinished(30000));
             // The kill landed inside the writing when it left something of it behind.
