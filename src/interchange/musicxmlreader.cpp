@@ -7,6 +7,8 @@
 
 #include <zip.h>
 
+#include "shell/lazylibrary.h"
+
 #include <algorithm>
 #include <map>
 #include <numeric>
@@ -570,15 +572,21 @@ Score::Model Reader::read() {
     return build();
 }
 
+// libzip, loaded at the first compressed score read.
+LazyLibrary& libzip() {
+    static LazyLibrary library("zip", 4);
+    return library;
+}
+
 QByteArray unzipped(zip_t* archive, const char* name) {
     zip_stat_t st;
-    if (zip_stat(archive, name, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return {};
+    if (CANTORIX_LAZY(libzip(), zip_stat)(archive, name, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return {};
     if (st.size > 64 * 1024 * 1024) return {};
-    zip_file_t* file = zip_fopen(archive, name, 0);
+    zip_file_t* file = CANTORIX_LAZY(libzip(), zip_fopen)(archive, name, 0);
     if (!file) return {};
     QByteArray out(qsizetype(st.size), '\0');
-    const zip_int64_t got = zip_fread(file, out.data(), st.size);
-    zip_fclose(file);
+    const zip_int64_t got = CANTORIX_LAZY(libzip(), zip_fread)(file, out.data(), st.size);
+    CANTORIX_LAZY(libzip(), zip_fclose)(file);
     if (got != zip_int64_t(st.size)) return {};
     return out;
 }
@@ -591,24 +599,25 @@ Score::Model read(const QByteArray& xml) {
 
 Score::Model readCompressed(const QByteArray& zipBytes) {
     zip_error_t error;
-    zip_error_init(&error);
+    CANTORIX_LAZY(libzip(), zip_error_init)(&error);
     zip_source_t* source =
-        zip_source_buffer_create(zipBytes.constData(), zip_uint64_t(zipBytes.size()), 0, &error);
+        CANTORIX_LAZY(libzip(), zip_source_buffer_create)(zipBytes.constData(), zip_uint64_t(zipBytes.size()), 0, &error);
     if (!source)
         throw Failure(FaultNumber, QStringLiteral("compressed MusicXML fault: the zip cannot be opened"));
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    zip_t* archive = CANTORIX_LAZY(libzip(), zip_open_from_source)(source, ZIP_RDONLY, &error);
     if (!archive) {
-        zip_source_free(source);
-        const QString why = QString::fromUtf8(zip_error_strerror(&error));
-        zip_error_fini(&error);
+        CANTORIX_LAZY(libzip(), zip_source_free)(source);
+        const QString why = QString::fromUtf8(CANTORIX_LAZY(libzip(), zip_error_strerror)(&error));
+        CANTORIX_LAZY(libzip(), zip_error_fini)(&error);
         throw Failure(FaultNumber,
                       QStringLiteral("compressed MusicXML fault: the zip cannot be read (%1)").arg(why));
     }
-    zip_error_fini(&error);
+    CANTORIX_LAZY(libzip(), zip_error_fini)(&error);
     struct Closer {
         zip_t* a;
-        ~Closer() { zip_discard(a); }
-    } closer{archive};
+        decltype(&zip_discard) discard;
+        ~Closer() { discard(a); }
+    } closer{archive, CANTORIX_LAZY(libzip(), zip_discard)};
     QString root;
     const QByteArray container = unzipped(archive, "META-INF/container.xml");
     if (!container.isEmpty()) {
@@ -623,9 +632,9 @@ Score::Model readCompressed(const QByteArray& zipBytes) {
     }
     if (root.isEmpty()) {
         // Without a container the one score file at the top stands for it.
-        const zip_int64_t entries = zip_get_num_entries(archive, 0);
+        const zip_int64_t entries = CANTORIX_LAZY(libzip(), zip_get_num_entries)(archive, 0);
         for (zip_int64_t i = 0; i < entries && root.isEmpty(); ++i) {
-            const QString name = QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
+            const QString name = QString::fromUtf8(CANTORIX_LAZY(libzip(), zip_get_name)(archive, zip_uint64_t(i), 0));
             if (!name.startsWith(QLatin1String("META-INF/")) &&
                 (name.endsWith(QLatin1String(".musicxml")) || name.endsWith(QLatin1String(".xml"))))
                 root = name;

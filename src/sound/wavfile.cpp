@@ -2,6 +2,7 @@
 
 #include "shell/failure.h"
 #include "shell/fileaccess.h"
+#include "shell/lazylibrary.h"
 #include "sound/synthesiser.h"
 
 #include <sndfile.h>
@@ -13,6 +14,12 @@
 namespace WavFile {
 
 namespace {
+
+// libsndfile and its codecs, loaded at the first WAV written.
+LazyLibrary& sndfile() {
+    static LazyLibrary library("sndfile", 1);
+    return library;
+}
 
 // The file as libsndfile's virtual I/O sees it. libsndfile is C: a failure must not pass through it,
 // so the first one is kept here and thrown once libsndfile has returned.
@@ -84,23 +91,27 @@ void write(const QString& path, Synthesiser& synth, ExportFile::Twins twins) {
 
 void write(const QString& path, Synthesiser& synth, Container container, ExportFile::Twins twins) {
     ExportFile::check(path, twins);
+    // Before the file is made: a library that cannot be had leaves nothing behind.
+    const auto openSound = CANTORIX_LAZY(sndfile(), sf_open_virtual);
+    const auto writeShort = CANTORIX_LAZY(sndfile(), sf_write_short);
+    const auto closeSound = CANTORIX_LAZY(sndfile(), sf_close);
     SoundFileOutput file(path);
     SF_VIRTUAL_IO io = SoundFileOutput::io();
     SF_INFO info{};
     info.samplerate = Synthesiser::SampleRate;
     info.channels = 1;
     info.format = (container == Container::Rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
-    SNDFILE* sound = sf_open_virtual(&io, SFM_WRITE, &info, &file);
+    SNDFILE* sound = openSound(&io, SFM_WRITE, &info, &file);
     if (!sound) file.fail();
 
     std::vector<std::int16_t> block(16384);
     bool written = true;
     while (written && !synth.atEnd()) {
         const int n = synth.render(block.data(), static_cast<int>(block.size()));
-        written = sf_write_short(sound, block.data(), n) == n;
+        written = writeShort(sound, block.data(), n) == n;
     }
     // Closing writes the header's sizes.
-    const bool closed = sf_close(sound) == 0;
+    const bool closed = closeSound(sound) == 0;
     if (!written || !closed) file.fail();
     file.commit();
     ExportFile::removeTwins(path);

@@ -59,4 +59,7 @@ for f in "${expected[@]}"; do
 done
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6' || fail "the package names no Qt library it needs"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6multimedia' || fail "the package does not name the sound module's library"
+for lib in libsndfile1 libzip4; do
+  dpkg-deb -f "$deb" Depends | grep -q "$lib" || fail "the package does not name $lib, which the program loads when first wanted"
+done
 echo "install: $(basename "$deb") holds ${#expected[@]} files"
