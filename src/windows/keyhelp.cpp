@@ -66,7 +66,11 @@ QWidget* window(QWidget* editor) {
     table->setObjectName(QStringLiteral("KeysTable"));
     table->setHorizontalHeaderLabels({QStringLiteral("Keys"), QStringLiteral("What they do")});
     table->verticalHeader()->hide();
+    // Rows as tall as their wrapped text, at whatever width the window is given.
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
     table->setWordWrap(true);
     for (int i = 0; i < rows().size(); ++i) {
         table->setItem(i, 0, new QTableWidgetItem(rows()[i].keys));
@@ -75,8 +79,7 @@ QWidget* window(QWidget* editor) {
     table->setColumnWidth(0, 230);
     table->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(table);
-    dialog->resize(820, 640);
-    table->resizeRowsToContents();
+    dialog->resize(820, 720);
     return dialog;
 }
 
