@@ -3,6 +3,7 @@
 #include "interchange/midifile.h"
 #include "interchange/midiimport.h"
 #include "interchange/midinotes.h"
+#include "interchange/abcreader.h"
 #include "interchange/scoreimport.h"
 #include "interchange/scorelayout.h"
 #include "interchange/themepages.h"
@@ -28,6 +29,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -242,6 +244,13 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
         "Writes the notes of a MIDI file, MusicXML score or ABC tune as a new theme in this folder"));
     place(ImportMidi, 2700, 1980, 615, 495);
     connect(ImportMidi, &QPushButton::clicked, this, &CantorixDir::onImportMidiClicked);
+    askTune = [this](const QStringList& tunes) {
+        bool ok = false;
+        const QString entry = QInputDialog::getItem(this, QStringLiteral("Import"),
+                                                    QStringLiteral("The file holds %1 tunes. Import:").arg(tunes.size()),
+                                                    tunes, 0, false, &ok);
+        return ok ? entry.section(QStringLiteral(": "), 0, 0) : QString();
+    };
     askMidiFile = [this](const QString& folder) {
         return QFileDialog::getOpenFileName(
             this, QStringLiteral("Import"), folder,
@@ -553,7 +562,23 @@ void CantorixDir::onImportMidiClicked() {
             const QByteArray bytes = FileAccess::readBytes(file);
             const ScoreImport::Format format = ScoreImport::formatOf(bytes);
             midi = format == ScoreImport::Format::Midi;
-            if (!midi) score = ScoreImport::read(file);
+            ScoreImport::ReadOptions read;
+            // A file of several tunes, as the collections are: which one, as the command line's --tune.
+            if (format == ScoreImport::Format::Abc) {
+                const QList<AbcReader::Tune> tunes = AbcReader::tunes(bytes);
+                if (tunes.size() > 1) {
+                    QStringList entries;
+                    for (const AbcReader::Tune& t : tunes)
+                        entries << t.number + QStringLiteral(": ") + t.title;
+                    const QString chosen = askTune(entries);
+                    if (chosen.isEmpty()) {
+                        m_module.ErrorContext.clear();
+                        return;
+                    }
+                    read.tune = chosen;
+                }
+            }
+            if (!midi) score = ScoreImport::read(bytes, format, read);
         }
         if (midi) notes = MidiNotesReader::notesOf(MidiFile::read(file));
         m_module.ErrorContext.clear();

@@ -66,6 +66,9 @@ public:
     // Import MIDI's question for a MIDI file, starting in a folder; empty when none was chosen. Tests
     // answer it in place of the file dialog.
     std::function<QString(const QString& folder)> askMidiFile;
+    // The tune to import of an ABC file that holds several, as "X: title" entries: the X: number
+    // chosen, empty to give up. Tests answer it in place of the question.
+    std::function<QString(const QStringList& tunes)> askTune;
     // Import MIDI's dialog shown and answered; true when accepted. Tests drive the dialog in its place.
     std::function<bool(MidiImportDialog& dialog)> runImportDialog;
 

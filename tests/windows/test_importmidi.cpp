@@ -69,6 +69,8 @@ struct World {
     std::unique_ptr<CantorixDir> chooser;
     QString midiAsked; // the file the question returns
     QStringList foldersAsked;
+    QStringList tunesOffered; // the tunes of an ABC file, as the question showed them
+    QString tuneAnswer;
     QList<Answer> answers;
     // What the dialog showed each time it came up.
     struct Seen {
@@ -90,6 +92,10 @@ struct World {
         chooser->askMidiFile = [this](const QString& folder) {
             foldersAsked << folder;
             return midiAsked;
+        };
+        chooser->askTune = [this](const QStringList& tunes) {
+            tunesOffered = tunes;
+            return tuneAnswer;
         };
         chooser->runImportDialog = [this](MidiImportDialog& d) {
             Seen s{d.FileLabel->text(), d.ThemeName->text(), itemsOf(d.Tracks), itemsOf(d.Channels),
@@ -278,6 +284,38 @@ private slots:
                  cliImport(w.midiAsked, {}, page.left(page.size() - 6), &printed));
         QCOMPARE(w.dialogs.shown.size(), 1);
         QCOMPARE(w.dialogs.shown[0].text, printed);
+    }
+
+    // An ABC file of several tunes: the tune chosen is the one imported, as --tune imports it; a
+    // question left unanswered writes nothing.
+    void chosenTuneOfSeveral_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("the second tune") << "2";
+        QTest::newRow("the fourth tune") << "4";
+        QTest::newRow("none") << "";
+    }
+    void chosenTuneOfSeveral() {
+        QFETCH(QString, answer);
+        World w;
+        w.midiAsked = w.dir.filePath(QStringLiteral("tunes.abc"));
+        QVERIFY(QFile::copy(QStringLiteral(CANTORIX_TEST_DATA "/import/tunes.abc"), w.midiAsked));
+        w.tuneAnswer = answer;
+        w.answers << Answer{};
+        w.click();
+        QVERIFY(w.tunesOffered.size() >= 4);
+        QCOMPARE(w.tunesOffered[1], QStringLiteral("2: Hornpipe in F"));
+        QCOMPARE(w.failures.numbers, QList<int>{});
+        if (answer.isEmpty()) {
+            QCOMPARE(w.seen.size(), 0);
+            QCOMPARE(w.listed(), QStringList{});
+            return;
+        }
+        QCOMPARE(w.seen.size(), 1);
+        QVERIFY(w.listed().contains(QStringLiteral("TUNES01.TXT")));
+        QStringList pages;
+        for (const QString& name : w.listed())
+            if (name.startsWith(QLatin1String("TUNES"))) pages << name;
+        QCOMPARE(pagesIn(w.theme(), pages), cliImport(w.midiAsked, {QStringLiteral("--tune"), answer}, QStringLiteral("TUNES")));
     }
 
     // The command line's options chosen in the dialog give the pages the command line writes with
