@@ -104,6 +104,22 @@ inline std::optional<Ending> ending(const QString& path, QString* error = nullpt
                   number("tail"),  number("fall"),       number("end")};
 }
 
+// What keeps an ending from being a fade, or nothing when it is one: no step at the end larger than
+// the wave's own edges, under a quarter of the level left in the last millisecond, and a fall from
+// 90 % to 10 % over 2 to 20 ms (a cut falls within a sample).
+inline QString notAFade(const Ending& end) {
+    const QString figures = QStringLiteral("level %1, steps %2 inside and %3 at the end, %4 left in the last ms, "
+                                           "fell in %5 ms")
+                                .arg(end.level)
+                                .arg(end.innerStep)
+                                .arg(end.endStep)
+                                .arg(end.tail)
+                                .arg(end.fall * 1000);
+    if (end.endStep > end.innerStep || !(end.tail < 0.25 * end.level) || end.fall < 0.002 || end.fall > 0.02)
+        return figures;
+    return {};
+}
+
 // Whether a frequency is among the peaks, within a relative tolerance.
 inline bool hasPeak(const Stretch& s, double frequency, double tolerance = 0.005) {
     for (double f : s.peaks)

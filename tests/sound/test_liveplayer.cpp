@@ -240,17 +240,8 @@ private slots:
         QVERIFY2(heard->stretches[0].end - heard->stretches[0].onset < 1.5, "the note played on");
         const auto end = ending(raw, &error);
         QVERIFY2(end, qPrintable(error));
-        const QString figures = QStringLiteral("level %1, steps %2 inside and %3 at the end, %4 left in the "
-                                               "last ms, fell in %5 ms")
-                                    .arg(end->level)
-                                    .arg(end->innerStep)
-                                    .arg(end->endStep)
-                                    .arg(end->tail)
-                                    .arg(end->fall * 1000);
-        QVERIFY2(end->level > 0.2, qPrintable(figures));
-        QVERIFY2(end->endStep <= end->innerStep, qPrintable(figures));
-        QVERIFY2(end->tail < 0.25 * end->level, qPrintable(figures));
-        QVERIFY2(end->fall >= 0.002 && end->fall <= 0.02, qPrintable(figures));
+        QVERIFY2(end->level > 0.2, qPrintable(SoundFixtures::notAFade(*end)));
+        QVERIFY2(SoundFixtures::notAFade(*end).isEmpty(), qPrintable(SoundFixtures::notAFade(*end)));
     }
 
     // Stop ends the sound at once, and a new play starts afresh.

@@ -192,16 +192,7 @@ private slots:
         QString error;
         const auto end = ending(raw, &error);
         QVERIFY2(end, qPrintable(error));
-        const QString figures = QStringLiteral("steps %1 inside and %2 at the end, %3 left in the last ms of "
-                                               "%4, fell in %5 ms")
-                                    .arg(end->innerStep)
-                                    .arg(end->endStep)
-                                    .arg(end->tail)
-                                    .arg(end->level)
-                                    .arg(end->fall * 1000);
-        QVERIFY2(end->endStep <= end->innerStep, qPrintable(figures));
-        QVERIFY2(end->tail < 0.25 * end->level, qPrintable(figures));
-        QVERIFY2(end->fall >= 0.002 && end->fall <= 0.02, qPrintable(figures));
+        QVERIFY2(SoundFixtures::notAFade(*end).isEmpty(), qPrintable(SoundFixtures::notAFade(*end)));
         QCOMPARE(w.failures.numbers, QList<int>());
     }
 
