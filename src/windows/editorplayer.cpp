@@ -42,9 +42,9 @@ QString pageText(const CantorixModule& module) {
 EditorPlayer::EditorPlayer(DrawScreen& editor, ProgramPlayer& player)
     : QObject(&editor), m_editor(editor), m_player(player) {
     PlayerBar& bar = *editor.playerBar;
-    connect(bar.PlayPage, &QPushButton::clicked, this, [this] { playPage(false); });
+    // Play and Stop are the editor's actions of Space and Escape (and of their menu entries), which
+    // reach this player as playWanted and stopWanted.
     connect(bar.PlayTheme, &QPushButton::clicked, this, &EditorPlayer::playTheme);
-    connect(bar.StopPlay, &QPushButton::clicked, this, &EditorPlayer::stop);
     connect(bar.PlayerSetup, &QPushButton::clicked, this, &EditorPlayer::showSettings);
     connect(bar.HearNotes, &QCheckBox::toggled, this, &EditorPlayer::onHearNotesToggled);
     connect(&editor, &DrawScreen::playWanted, this, &EditorPlayer::playPage);

@@ -118,12 +118,15 @@ private slots:
             QTest::keyClick(w.editor.get(), Qt::Key_Right);
         StepLog steps(*w.player);
         QVERIFY(!w.bar().StopPlay->isEnabled());
+        QSignalSpy started(w.player.get(), &ProgramPlayer::started);
 
         if (start == QLatin1String("Play"))
             w.click(w.bar().PlayPage);
         else
             QTest::keySequence(w.editor.get(), QKeySequence(start));
         QVERIFY(w.waitPlaying());
+        // The button, its key and its menu entry are one action: one press, one play.
+        QCOMPARE(started.size(), 1);
         QVERIFY(w.player->isPlayingFor(w.editorPlayer()));
         QVERIFY(waitUntil([&] { return !steps.at.isEmpty(); }, 3000));
         QCOMPARE(steps.at.first().column, firstColumn);
