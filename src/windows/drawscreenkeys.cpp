@@ -198,8 +198,7 @@ void DrawScreen::buildKeys() {
     // At the right of the row-number line, under Redo and Clear.
     placeControl(UndoEdit, QRect(11040, 960, 420, 240));
     placeControl(RedoEdit, QRect(11460, 960, 420, 240));
-    connect(UndoEdit, &QPushButton::clicked, this, &DrawScreen::undo);
-    connect(RedoEdit, &QPushButton::clicked, this, &DrawScreen::redo);
+    // A click on either triggers the key's action, as its menu entry does (buildMenus).
 
     QUndoStack& stack = m_edits->stack();
     connect(&stack, &QUndoStack::indexChanged, this, &DrawScreen::followHistory);

@@ -71,7 +71,6 @@ QAction* keyEntry(QMenu* menu, const QList<QAction*>& keyActions, const QString&
         action->setText(text);
         menu->addAction(action);
         if (button) {
-            QObject::disconnect(button, &QAbstractButton::clicked, nullptr, nullptr);
             QObject::connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
             new ButtonFollower(action, button);
         }
