@@ -1,6 +1,7 @@
 // The windows that play, for real: a private PulseAudio server with a null sink stands for the sound
 // card, the program's player plays into it, and what the sink played is recorded and analysed.
 #include "playwindows.h"
+#include "windows/midiimportdialog.h"
 #include "pulseserver.h"
 #include "soundfixtures.h"
 #include "testmain.h"
@@ -90,6 +91,37 @@ private slots:
     }
     void cleanupTestCase() {
         m_sound.stop();
+    }
+
+    // The import dialog's Play hears the theme as it would be written, before anything is written;
+    // Import with the tempo offer taken writes the pages and the file's tempo into the player settings.
+    void importDialogPlaysFirst() {
+        PlayWindows w;
+        const QString abc = w.work.path() + QStringLiteral("/air.abc");
+        FileAccess::writeText(abc, QStringLiteral("X:1\r\nT:Air\r\nM:4/4\r\nL:1/4\r\nQ:1/4=90\r\nK:C\r\nA4|\r\n"));
+        w.chooser->askMidiFile = [&](const QString&) { return abc; };
+        std::optional<Analysis> heard;
+        QStringList beforeImport;
+        bool offered = false;
+        w.chooser->runImportDialog = [&](MidiImportDialog& d) {
+            offered = d.SetTempo->isEnabled() && d.SetTempo->text().contains(QStringLiteral("90"));
+            heard = recorded(w, [&] { w.click(d.Play); }, 5000);
+            beforeImport = QDir(w.work.theme()).entryList(QDir::Files);
+            d.SetTempo->setChecked(true);
+            d.ThemeName->setText(QStringLiteral("AIR"));
+            return true;
+        };
+        w.click(w.chooser->ImportMidi);
+        QVERIFY(offered);
+        // One A of 440 Hz, a semibreve at the tempo of the settings then.
+        QVERIFY(heard);
+        QCOMPARE(heard->stretches.size(), 1);
+        QVERIFY(SoundFixtures::hasPeak(heard->stretches[0], 440.0));
+        QVERIFY(beforeImport.filter(QStringLiteral("AIR"), Qt::CaseInsensitive).isEmpty());
+        QVERIFY(QDir(w.work.theme()).entryList(QDir::Files).contains(QStringLiteral("AIR01.TXT")));
+        PlayerSettingsFile settings(w.module, w.work.path() + QStringLiteral("/CantorixPlayer.txt"));
+        QCOMPARE(settings.settings().tempo, 90.0);
+        QCOMPARE(w.failures.numbers, QList<int>());
     }
 
     // Space, Shift+Space and Play start the page where they should; Escape and Stop end it, and the
