@@ -1,5 +1,7 @@
 #include "sound/playermodel.h"
 
+#include "score/pitch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -29,16 +31,6 @@ bool isMarker(int noteByte) {
 }
 bool isNote(int noteByte) {
     return !isRest(noteByte) && !isMarker(noteByte);
-}
-
-double frequencyOf(int noteByte) {
-    const int octave = (noteByte >> 4) & 7;
-    const int semitone = noteByte & 15;
-    return 220.0 * std::exp2(octave - 3) * std::exp2((semitone - 1) / 12.0);
-}
-
-int midiKeyOf(int noteByte) {
-    return 12 * ((noteByte >> 4) & 7) + (noteByte & 15) + 20;
 }
 
 double crotchetsOf(int durationCode) {
@@ -111,7 +103,8 @@ PlayTimeline timeline(const QList<CompiledRecord>& records, const PlayerSettings
             }
             sounding.append(static_cast<int>(result.notes.size()));
         }
-        result.notes.append({groupStart, length, midiKeyOf(e.noteByte), frequencyOf(e.noteByte), e.at});
+        const Pitch pitch = Pitch::fromNoteByte(e.noteByte);
+        result.notes.append({groupStart, length, pitch.midiKey(), pitch.frequency(), e.at});
     };
 
     auto endGroup = [&] {
@@ -155,8 +148,8 @@ PlayTimeline columnTimeline(const QList<CompiledRecord>& records, const SourcePo
                 e.tuning ? settings.tuningTime : crotchetsOf(e.durationCode) * settings.crotchetSeconds();
             if (length <= 0) continue;
             taken.append(e.at);
-            result.notes.append(
-                {0, std::min(length, maxSeconds), midiKeyOf(e.noteByte), frequencyOf(e.noteByte), e.at});
+            const Pitch pitch = Pitch::fromNoteByte(e.noteByte);
+            result.notes.append({0, std::min(length, maxSeconds), pitch.midiKey(), pitch.frequency(), e.at});
             result.duration = std::max(result.duration, result.notes.last().length);
         }
     }

@@ -27,9 +27,6 @@ bool isRest(int noteByte);
 // The start- and end-repeat markers left in the data: they sound nothing and take no time.
 bool isMarker(int noteByte);
 bool isNote(int noteByte);
-// A note's pitch: 220 Hz x 2^(octave - 3) x 2^((semitone - 1) / 12); key 12 x octave + semitone + 20.
-double frequencyOf(int noteByte);
-int midiKeyOf(int noteByte);
 // The length of a duration code in crotchets; 0 for the codes that take no time.
 double crotchetsOf(int durationCode);
 
