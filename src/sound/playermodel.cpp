@@ -20,9 +20,6 @@ struct GroupMember {
 
 } // namespace
 
-bool isChord(int noteByte) {
-    return (noteByte & 0x80) != 0;
-}
 bool isRest(int noteByte) {
     return (noteByte & 0x7F) == 0;
 }
@@ -69,13 +66,10 @@ double crotchetsOf(int durationCode) {
 }
 
 QList<Event> eventsOf(const CompiledRecord& record) {
-    const int b1 = record.bytes[0];
-    const int b2 = record.bytes[1];
-    const int b3 = record.bytes[2];
-    const bool tuning = b3 == 0xFF;
-    QList<Event> events{{b1, b3 >> 4, tuning, record.at[0]}};
-    const bool secondAbsent = b2 == 0 && ((b3 & 15) == 0 || (tuning && !isChord(b1)));
-    if (!secondAbsent) events.append({b2, b3 & 15, tuning, record.at[1]});
+    const RecordView view(record);
+    QList<Event> events{{view.noteByte(0), view.durationCode(0), view.isTuning(), record.at[0]}};
+    if (view.hasSecondEvent())
+        events.append({view.noteByte(1), view.durationCode(1), view.isTuning(), record.at[1]});
     return events;
 }
 
@@ -124,7 +118,7 @@ PlayTimeline timeline(const QList<CompiledRecord>& records, const PlayerSettings
     for (const CompiledRecord& record : records) {
         for (const Event& e : eventsOf(record)) {
             group.append({e, lengthOf(e)});
-            if (!isChord(e.noteByte)) endGroup();
+            if (!RecordView::isChord(e.noteByte)) endGroup();
         }
     }
     if (!group.isEmpty()) endGroup();

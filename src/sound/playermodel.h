@@ -18,11 +18,9 @@ struct Event {
     SourcePosition at;
 };
 
-// The one or two events of a record. The second is absent when its note byte is 0 and either its
-// duration field is 0, or the record is a tuning record whose first event has no chord bit.
+// The one or two events of a record, as RecordView reads them.
 QList<Event> eventsOf(const CompiledRecord& record);
 
-bool isChord(int noteByte);
 bool isRest(int noteByte);
 // The start- and end-repeat markers left in the data: they sound nothing and take no time.
 bool isMarker(int noteByte);
