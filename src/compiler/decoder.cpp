@@ -45,10 +45,6 @@ enum class Placed { Skipped, Stored, PageFull, NoRow };
 
 } // namespace
 
-QString cncFileName(const QString& selectedName) {
-    return dropRight(selectedName, 6) + QStringLiteral(".CNC");
-}
-
 QString decodedPageName(const QString& selectedName, double page) {
     return QStringLiteral("Decode") + dropRight(selectedName, 6) + Numbers::twoDigit(page) +
            QStringLiteral(".TXT");
@@ -225,7 +221,7 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
 bool setNames(CantorixModule& module, QString& theme) {
     try {
         module.PageCounter = 1;
-        module.CncFilePath = cncFileName(module.selectedName());
+        module.CncFilePath = CompileDriver::cncPath(module.selectedName());
         theme = dropRight(module.selectedName(), 6);
         return true;
     } catch (const Failure& failure) {
