@@ -111,8 +111,8 @@ int snappedRow(int code, int row) {
 PressResult press(CantorixModule& module, PageEdits& edits, EditingView& view, int button, double x,
                   double y) {
     PressResult result;
-    result.column = PitchDisplay::columnAt(x);
-    result.row = PitchDisplay::rowAt(module, y);
+    result.column = StaffGeometry::columnAt(x);
+    result.row = StaffGeometry::rowAt(y, module.RowHeight);
     if (!isKeySign(module.SelectedSymbol) && x < KeySignatureAreaEnd) {
         view.showNoteName(QString());
         return result;

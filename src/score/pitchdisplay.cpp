@@ -43,14 +43,6 @@ void CalcFreq(CantorixModule& module) {
 
 namespace PitchDisplay {
 
-int columnAt(double x) {
-    return StaffGeometry::columnAt(x);
-}
-
-int rowAt(const CantorixModule& module, double y) {
-    return StaffGeometry::rowAt(y, module.RowHeight);
-}
-
 QString rowName(const CantorixModule& module, int row) {
     QString name = module.PageGrid.label(row);
     while (name.endsWith(u' '))
@@ -79,8 +71,8 @@ std::optional<QString> ShowNoteFreq(const CantorixModule& module, int row, int c
 }
 
 HoverView mouseMove(CantorixModule& module, double x, double y) {
-    const int column = columnAt(x);
-    const int row = rowAt(module, y);
+    const int column = StaffGeometry::columnAt(x);
+    const int row = StaffGeometry::rowAt(y, module.RowHeight);
     module.MouseColumn = column;
     module.MouseRow = row;
 

@@ -6,6 +6,7 @@
 #include "score/cantorixmodule.h"
 #include "score/keyboardediting.h"
 #include "score/pitchdisplay.h"
+#include "score/staffgeometry.h"
 #include "windows/drawscreen.h"
 #include "windows/notesymbols.h"
 #include "windows/symbolpalette.h"
@@ -75,11 +76,11 @@ void StaffEditing::onPicture1MouseMove(double xTwips, double yTwips) {
 void StaffEditing::onPicture1MouseDown(int button, double xTwips, double yTwips) {
     // The press works on the cell under the pointer; a press that no move led to (a window shown
     // under a still pointer) would otherwise act on the cell of an older move.
-    if (PitchDisplay::columnAt(xTwips) != m_module.MouseColumn ||
-        PitchDisplay::rowAt(m_module, yTwips) != m_module.MouseRow)
+    if (StaffGeometry::columnAt(xTwips) != m_module.MouseColumn ||
+        StaffGeometry::rowAt(yTwips, m_module.RowHeight) != m_module.MouseRow)
         onPicture1MouseMove(xTwips, yTwips);
-    m_pressedRow = PitchDisplay::rowAt(m_module, yTwips);
-    m_pressedColumn = PitchDisplay::columnAt(xTwips);
+    m_pressedRow = StaffGeometry::rowAt(yTwips, m_module.RowHeight);
+    m_pressedColumn = StaffGeometry::columnAt(xTwips);
     const MouseEditing::PressResult result =
         MouseEditing::press(m_module, m_window.edits(), *this, button, xTwips, yTwips);
     // The keyboard goes on from the click: on the next column after a symbol placed, as typing does.
@@ -88,15 +89,16 @@ void StaffEditing::onPicture1MouseDown(int button, double xTwips, double yTwips)
 }
 
 void StaffEditing::onPicture1ShiftPress(double xTwips, double yTwips) {
-    m_window.keys().shiftClicked(PitchDisplay::rowAt(m_module, yTwips), PitchDisplay::columnAt(xTwips));
+    m_window.keys().shiftClicked(StaffGeometry::rowAt(yTwips, m_module.RowHeight),
+                                 StaffGeometry::columnAt(xTwips));
 }
 
 void StaffEditing::onPicture1DoubleClick(int button, double xTwips, double yTwips) {
     // A double click on one cell is one press: a second right press there would find the cell the
     // first one emptied and drop the symbol it picked up. On any other cell, such as the next row of
     // a chord, it is the press it looks like.
-    if (PitchDisplay::rowAt(m_module, yTwips) == m_pressedRow &&
-        PitchDisplay::columnAt(xTwips) == m_pressedColumn)
+    if (StaffGeometry::rowAt(yTwips, m_module.RowHeight) == m_pressedRow &&
+        StaffGeometry::columnAt(xTwips) == m_pressedColumn)
         return;
     onPicture1MouseDown(button, xTwips, yTwips);
 }

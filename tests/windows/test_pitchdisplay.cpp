@@ -1,6 +1,7 @@
 #include "score/pitchdisplay.h"
 #include "score/symbolcodes.h"
 #include "score/cantorixmodule.h"
+#include "score/staffgeometry.h"
 
 #include "testmain.h"
 
@@ -136,8 +137,8 @@ private slots:
         QFETCH(int, column);
         QFETCH(int, row);
         const CantorixModule m = laidOutModule();
-        QCOMPARE(PitchDisplay::columnAt(x), column);
-        QCOMPARE(PitchDisplay::rowAt(m, y), row);
+        QCOMPARE(StaffGeometry::columnAt(x), column);
+        QCOMPARE(StaffGeometry::rowAt(y, m.RowHeight), row);
     }
 
     void mouseMoveOverCells() {
