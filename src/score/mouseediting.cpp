@@ -109,10 +109,10 @@ int snappedRow(int code, int row) {
 }
 
 PressResult press(CantorixModule& module, PageEdits& edits, EditingView& view, int button, double x,
-                  double y) {
+                  StaffGeometry::Cell cell) {
     PressResult result;
-    result.column = StaffGeometry::columnAt(x);
-    result.row = StaffGeometry::rowAt(y, module.RowHeight);
+    result.column = cell.column;
+    result.row = cell.row;
     if (!isKeySign(module.SelectedSymbol) && x < KeySignatureAreaEnd) {
         view.showNoteName(QString());
         return result;

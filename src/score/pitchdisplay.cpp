@@ -70,9 +70,9 @@ std::optional<QString> ShowNoteFreq(const CantorixModule& module, int row, int c
     return module.NoteFreqTable[n][octaveColumn] + QStringLiteral("Hz");
 }
 
-HoverView mouseMove(CantorixModule& module, double x, double y) {
-    const int column = StaffGeometry::columnAt(x);
-    const int row = StaffGeometry::rowAt(y, module.RowHeight);
+HoverView mouseMove(CantorixModule& module, StaffGeometry::Cell cell) {
+    const int column = cell.column;
+    const int row = cell.row;
     module.MouseColumn = column;
     module.MouseRow = row;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "score/staffgeometry.h"
+
 #include <QString>
 
 #include <optional>
@@ -31,6 +33,6 @@ struct HoverView {
 
 // The mouse move over the surface at (x, y) twips: records MouseColumn, MouseRow and
 // SymbolUnderCursor and tells what the labels show.
-HoverView mouseMove(CantorixModule& module, double x, double y);
+HoverView mouseMove(CantorixModule& module, StaffGeometry::Cell cell);
 
 } // namespace PitchDisplay
