@@ -4,14 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-
-int middleLine(int staff) {
-    return StaffGeometry::staff(staff).lineRows[2];
-}
-
-} // namespace
-
 int EditCursor::staff() const {
     return StaffGeometry::staffOfBlock(m_row);
 }
@@ -31,11 +23,16 @@ void EditCursor::down() {
 }
 
 void EditCursor::nextStaff() {
-    moveTo(m_row - middleLine(staff()) + middleLine((staff() + 1) % StaffCount), m_column);
+    const int s = staff();
+    const int next = (s + 1) % StaffCount;
+    moveTo(m_row - StaffGeometry::staff(s).lineRows[2] + StaffGeometry::staff(next).lineRows[2], m_column);
 }
 
 void EditCursor::previousStaff() {
-    moveTo(m_row - middleLine(staff()) + middleLine((staff() + StaffCount - 1) % StaffCount), m_column);
+    const int s = staff();
+    const int previous = (s + StaffCount - 1) % StaffCount;
+    moveTo(m_row - StaffGeometry::staff(s).lineRows[2] + StaffGeometry::staff(previous).lineRows[2],
+           m_column);
 }
 
 void EditCursor::selectTo(int row, int column) {
