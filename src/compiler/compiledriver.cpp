@@ -286,7 +286,7 @@ Run readPages(CantorixModule& module, const QString& fromText, const QString& to
 // The merge: the .CNC file's bytes and the size text, from the records of StoreTMP.
 QByteArray merge(CantorixModule& module, CompileOutput& out, QString& sizeText, int lastPage,
                  const Progress& progress) {
-    const QString cncName = themeName(module.selectedName()) + QStringLiteral(".CNC");
+    const QString cncName = cncPath(module.selectedName());
     module.ErrorContext = inThemeFolder(module, cncName);
     module.CompiledByteCount = 0;
     QByteArray cnc = RecordFormat::mergedLines(out.storeTmp, module.CompiledByteCount);
@@ -415,8 +415,8 @@ CompiledTheme compileThemeInMemory(CantorixModule& module, const QString& fromTe
     });
 }
 
-QString viewCncPath(const QString& selectedPath) {
-    return dropRight(selectedPath, 6) + QStringLiteral(".CNC");
+QString cncPath(const QString& page) {
+    return dropRight(page, 6) + QStringLiteral(".CNC");
 }
 
 } // namespace CompileDriver

@@ -103,7 +103,8 @@ void ReadPageForCompile(CantorixModule& module, CompileOutput& out);
 // The same over the page file's text, already read.
 void ReadPageForCompile(CantorixModule& module, CompileOutput& out, const QString& text);
 
-// The .CNC path that View CNC opens: SelectedPath without its page digits and ".TXT".
-QString viewCncPath(const QString& selectedPath);
+// The theme's .CNC file of a page, by its name or its path: the page digits and ".TXT" replaced by
+// ".CNC" (WALTZ03.TXT gives WALTZ.CNC). Throws Failure 5 for a name too short to drop them.
+QString cncPath(const QString& page);
 
 } // namespace CompileDriver

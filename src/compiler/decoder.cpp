@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "compiler/compiledrecord.h"
 #include "compiler/compiledriver.h"
 #include "picture/staffdrawing.h"
 #include "score/cantorixmodule.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr int kFirstColumn = StaffGeometry::FirstMusicColumn;
 constexpr int kLastColumn = StaffGeometry::LastMusicColumn;
-constexpr int kChordBit = 0x80;
 // Page names have two digits.
 constexpr int kLastPage = 99;
 
@@ -44,10 +44,6 @@ QString dropRight(const QString& text, int count) {
 enum class Placed { Skipped, Stored, PageFull, NoRow };
 
 } // namespace
-
-QString cncFileName(const QString& selectedName) {
-    return dropRight(selectedName, 6) + QStringLiteral(".CNC");
-}
 
 QString decodedPageName(const QString& selectedName, double page) {
     return QStringLiteral("Decode") + dropRight(selectedName, 6) + Numbers::twoDigit(page) +
@@ -93,7 +89,7 @@ DecodedEvents decodeRecords(const QStringList& lines, const QString& cncName) {
             }
             const int staff = StaffGeometry::staffOfCompiledRow(row);
             events.append({noteByte, duration, column, {page, 0, staff, column, row}});
-            if (!(noteByte & kChordBit)) {
+            if (!RecordView::isChord(noteByte)) {
                 ++column;
                 if (column > kLastColumn) return Placed::PageFull;
             }
@@ -111,11 +107,11 @@ DecodedEvents decodeRecords(const QStringList& lines, const QString& cncName) {
             const QString& line = lines[next++];
             if (line.startsWith(u'*')) continue;
             if (line.startsWith(u'#')) break;
-            const int byte1 = fieldByte(line, 3);
-            const int byte2 = fieldByte(line, 10);
-            const int byte3 = fieldByte(line, 17);
-            Placed placed = place(byte1, byte3 >> 4);
-            if (placed == Placed::Stored || placed == Placed::Skipped) placed = place(byte2, byte3 & 15);
+            const RecordView record(fieldByte(line, 3), fieldByte(line, 10), fieldByte(line, 17));
+            // Unlike the player, the decoder reads both events of every record.
+            Placed placed = place(record.noteByte(0), record.durationCode(0));
+            if (placed == Placed::Stored || placed == Placed::Skipped)
+                placed = place(record.noteByte(1), record.durationCode(1));
             if (placed == Placed::NoRow) {
                 stop.stopped = true;
                 stop.context = QStringLiteral("Decode stopped at line ") + QString::number(next) +
@@ -225,7 +221,7 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
 bool setNames(CantorixModule& module, QString& theme) {
     try {
         module.PageCounter = 1;
-        module.CncFilePath = cncFileName(module.selectedName());
+        module.CncFilePath = CompileDriver::cncPath(module.selectedName());
         theme = dropRight(module.selectedName(), 6);
         return true;
     } catch (const Failure& failure) {

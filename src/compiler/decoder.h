@@ -32,9 +32,8 @@ private:
 // time step, "Decode" + theme name + two-digit page + ".TXT" in the theme folder.
 namespace Decoder {
 
-// "WALTZ03.TXT" -> "WALTZ.CNC" and "DecodeWALTZ01.TXT" for page 1. Throw Failure 5 for a name too
-// short to drop the page digits and ".TXT".
-QString cncFileName(const QString& selectedName);
+// "WALTZ03.TXT" -> "DecodeWALTZ01.TXT" for page 1. Throws Failure 5 for a name too short to drop the
+// page digits and ".TXT".
 QString decodedPageName(const QString& selectedName, double page);
 
 // The label text of a note byte's octave and semitone ("E1 ", "C0 ", "G-1"); empty for semitones that

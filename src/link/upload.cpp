@@ -1,5 +1,6 @@
 #include "link/upload.h"
 
+#include "compiler/compiledriver.h"
 #include "link/seriallink.h"
 #include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
@@ -26,7 +27,8 @@ Upload::Upload(CantorixModule& module, SerialLink& link, QObject* parent)
 
 QString Upload::cncPathOf(const QString& selectedPath) {
     const QString name = FileAccess::nameOf(selectedPath);
-    const QString cncName = name.left(qMax<qsizetype>(0, name.size() - 6)) + QStringLiteral(".CNC");
+    // A name too short for a theme still names a file to look for beside it.
+    const QString cncName = name.size() < 6 ? QStringLiteral(".CNC") : CompileDriver::cncPath(name);
     const QString folder = FileAccess::folderOf(selectedPath);
     return FileAccess::resolve(folder.isEmpty() ? cncName : FileAccess::join(folder, cncName));
 }

@@ -3,11 +3,7 @@
 #include "picture/staffdrawing.h"
 #include "picture/surface.h"
 #include "score/cantorixmodule.h"
-#include "score/editcursor.h"
-
-namespace {
-constexpr double kColumnWidth = 300;
-}
+#include "score/staffgeometry.h"
 
 PagePicture::PagePicture(Surface& surface, CantorixModule& module) : m_surface(surface), m_module(module) {
     m_module.PageGrid.addObserver(this);
@@ -42,14 +38,16 @@ void PagePicture::showPickedUp(int code, int row, int column) {
     StaffDrawing::DrawPickedUp(m_surface, m_module, code, row, column);
 }
 
-QRectF PagePicture::cursorOutline(const CantorixModule& module, int row, int column) {
-    const double y = module.RowHeight * row + module.StaffOffset;
-    return QRectF(QPointF(kColumnWidth * column + 10, y - module.RowHeight),
-                  QPointF(kColumnWidth * (column + 1) - 10, y + module.RowHeight));
+QRectF PagePicture::cursorOutline(int row, int column) {
+    using namespace StaffGeometry;
+    const double y = lineY(row);
+    return QRectF(QPointF(ColumnWidth * column + 10, y - RowHeight),
+                  QPointF(ColumnWidth * (column + 1) - 10, y + RowHeight));
 }
 
-QRectF PagePicture::selectionShade(const CantorixModule& module, int staff, int firstColumn, int lastColumn) {
-    const double top = module.RowHeight * (EditCursor::firstNoteRow(staff) - 1) + module.StaffOffset;
-    const double bottom = module.RowHeight * (EditCursor::lastNoteRow(staff) + 1) + module.StaffOffset;
-    return QRectF(QPointF(kColumnWidth * firstColumn, top), QPointF(kColumnWidth * (lastColumn + 1), bottom));
+QRectF PagePicture::selectionShade(int staff, int firstColumn, int lastColumn) {
+    using namespace StaffGeometry;
+    const double top = lineY(StaffGeometry::staff(staff).noteRows.first - 1);
+    const double bottom = lineY(StaffGeometry::staff(staff).noteRows.last + 1);
+    return QRectF(QPointF(ColumnWidth * firstColumn, top), QPointF(ColumnWidth * (lastColumn + 1), bottom));
 }

@@ -39,8 +39,8 @@ public:
     // Where the keyboard's marks stand over the page, in twips: the outline of a cell, a column wide
     // and a note head high, centred on the row's staff position; the shade of columns first..last of
     // a staff's note rows, from the separator line above them to the one below.
-    static QRectF cursorOutline(const CantorixModule& module, int row, int column);
-    static QRectF selectionShade(const CantorixModule& module, int staff, int firstColumn, int lastColumn);
+    static QRectF cursorOutline(int row, int column);
+    static QRectF selectionShade(int staff, int firstColumn, int lastColumn);
 
 private:
     void cellsChanged(const QList<PageGrid::Cell>& cells) override;

@@ -90,10 +90,6 @@ void printMark(Surface& surface, int row, double x, const char* glyph) {
 
 } // namespace
 
-double columnX(int column) {
-    return StaffGeometry::columnX(column);
-}
-
 double glyphY(const CantorixModule&, int row) {
     return StaffGeometry::rowY(row) - 520;
 }
@@ -148,7 +144,7 @@ void RemovePickedUp(Surface& surface) {
 
 void DrawSymbol(Surface& surface, const CantorixModule& module, int code, int row, int column) {
     using namespace SymbolCodes;
-    const double x = columnX(column);
+    const double x = StaffGeometry::columnX(column);
     const double y = glyphY(module, row);
     surface.plotPoint({x, y}, kLightGrey);
 
@@ -201,7 +197,7 @@ void DrawSymbol(Surface& surface, const CantorixModule& module, int code, int ro
 void DrawLedgerLines(Surface& surface, const CantorixModule&, int code, int row, int column) {
     using namespace SymbolCodes;
     if (code == Empty || code == BarLine || code == KeySharp || code == KeyFlat) return;
-    const double x = columnX(column);
+    const double x = StaffGeometry::columnX(column);
     // A ledger line stands a little above the line position it stands for.
     for (int ledger : StaffGeometry::ledgerRows(row)) {
         const double y = StaffGeometry::lineY(ledger) - 3;

@@ -36,8 +36,7 @@ void DrawSectionStart(Surface& surface, const CantorixModule& module, int row, d
 void DrawSectionEnd(Surface& surface, const CantorixModule& module, int row, double x);
 void DrawRest(Surface& surface, const CantorixModule& module, int row, double x);
 
-// x of a column's symbols and y of a row's glyph text position.
-double columnX(int column);
+// y of a row's glyph text position (x is StaffGeometry::columnX).
 double glyphY(const CantorixModule& module, int row);
 
 } // namespace StaffDrawing

@@ -43,7 +43,8 @@ struct Editing {
     int SymbolUnderCursor = 0;
 };
 
-// The staff layout in twips and the note-frequency texts.
+// The staff layout as AdjustLines sets it from StaffGeometry (zero before it runs), and the
+// note-frequency texts. The layout itself is StaffGeometry's; a press reads its row by RowHeight.
 struct Geometry {
     double LineSpacing = 0;
     double RowHeight = 0;

@@ -3,6 +3,7 @@
 #include "score/columnedits.h"
 #include "score/mouseediting.h"
 #include "score/pagegrid.h"
+#include "score/staffgeometry.h"
 #include "score/symbolcodes.h"
 
 #include <QRegularExpression>
@@ -62,9 +63,10 @@ bool samePitch(const QString& a, const QString& b) {
 
 // The row of the staff's block a clip cell goes to, or -1.
 int targetRow(const PageGrid& grid, const Cell& cell, int staff) {
-    const int first = ColumnEdits::firstBlockRow(staff);
-    const int last = ColumnEdits::lastBlockRow(staff);
-    if (cell.row == kStaffRow) return MouseEditing::snappedRow(cell.code, EditCursor::middleRow(staff));
+    const int first = StaffGeometry::staff(staff).block.first;
+    const int last = StaffGeometry::staff(staff).block.last;
+    if (cell.row == kStaffRow)
+        return MouseEditing::snappedRow(cell.code, StaffGeometry::staff(staff).lineRows[2]);
     if (cell.row.startsWith(QLatin1String("row"))) {
         const int row = cell.row.mid(3).toInt();
         return row >= first && row <= last ? row : -1;
@@ -142,12 +144,12 @@ Clip copy(const PageGrid& grid, const EditCursor::Selection& columns) {
         staff.index = s;
         for (int c = first; c <= last; ++c) {
             QList<Cell> column;
-            for (int r = ColumnEdits::firstBlockRow(s); r <= ColumnEdits::lastBlockRow(s); ++r) {
+            for (int r = StaffGeometry::staff(s).block.first; r <= StaffGeometry::staff(s).block.last; ++r) {
                 const int code = grid.code(r, c);
                 if (code == 0) continue;
                 QString row = trimmedLabel(grid, r);
                 const bool atStaffRow =
-                    PageGrid::staffOfNoteRow(r) >= 0 && MouseEditing::snappedRow(code, r) == r;
+                    StaffGeometry::staffOfNoteRow(r) >= 0 && MouseEditing::snappedRow(code, r) == r;
                 if (keptAtStaffRow(code) && atStaffRow)
                     row = kStaffRow;
                 else if (!labelPattern().match(row).hasMatch())
@@ -257,7 +259,8 @@ Pasted paste(const PageGrid& grid, const Clip& clip, int staff, int column) {
             }
         }
         for (int c = first; c < first + clip.columnCount && c <= EditCursor::LastColumn; ++c)
-            for (int r = ColumnEdits::firstBlockRow(onto); r <= ColumnEdits::lastBlockRow(onto); ++r)
+            for (int r = StaffGeometry::staff(onto).block.first; r <= StaffGeometry::staff(onto).block.last;
+                 ++r)
                 if (!written.contains(r * PageGrid::Columns + c) && grid.code(r, c) != 0)
                     pasted.changes.append({r, c, grid.code(r, c), 0});
     }

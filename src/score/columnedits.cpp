@@ -16,7 +16,7 @@ constexpr int kLast = EditCursor::LastColumn;
 Result shifted(const PageGrid& grid, int firstStaff, int lastStaff, int first, int shift) {
     Result result;
     for (int s = std::max(firstStaff, 0); s <= std::min(lastStaff, EditCursor::StaffCount - 1); ++s) {
-        for (int r = firstBlockRow(s); r <= lastBlockRow(s); ++r) {
+        for (int r = StaffGeometry::staff(s).block.first; r <= StaffGeometry::staff(s).block.last; ++r) {
             if (shift > 0) {
                 for (int c = std::max(kLast - shift + 1, first); c <= kLast; ++c)
                     result.lost += grid.code(r, c) != 0;
@@ -35,18 +35,10 @@ Result shifted(const PageGrid& grid, int firstStaff, int lastStaff, int first, i
 
 } // namespace
 
-int firstBlockRow(int staff) {
-    return StaffGeometry::staff(staff).block.first;
-}
-
-int lastBlockRow(int staff) {
-    return StaffGeometry::staff(staff).block.last;
-}
-
 QList<GridEdit::Change> erase(const PageGrid& grid, const EditCursor::Selection& columns) {
     QList<GridEdit::Change> changes;
     for (int s = columns.firstStaff; s <= columns.lastStaff; ++s)
-        for (int r = firstBlockRow(s); r <= lastBlockRow(s); ++r)
+        for (int r = StaffGeometry::staff(s).block.first; r <= StaffGeometry::staff(s).block.last; ++r)
             for (int c = std::max(columns.firstColumn, kFirst); c <= std::min(columns.lastColumn, kLast); ++c)
                 if (grid.code(r, c) != 0) changes.append({r, c, grid.code(r, c), 0});
     return changes;

@@ -12,10 +12,6 @@ class PageGrid;
 // behind when columns move. Only the music columns 2..37 move; the key column 1 never does.
 namespace ColumnEdits {
 
-// First and last row of a staff's row block.
-int firstBlockRow(int staff);
-int lastBlockRow(int staff);
-
 struct Result {
     QList<GridEdit::Change> changes;
     // Symbols that would be pushed past the last music column and lost.

@@ -4,48 +4,35 @@
 
 #include <algorithm>
 
-int EditCursor::firstNoteRow(int staff) {
-    return StaffGeometry::staff(staff).noteRows.first;
-}
-
-int EditCursor::lastNoteRow(int staff) {
-    return StaffGeometry::staff(staff).noteRows.last;
-}
-
-int EditCursor::middleRow(int staff) {
-    return StaffGeometry::staff(staff).lineRows[2];
-}
-
-int EditCursor::staffOfRow(int row) {
-    return StaffGeometry::staffOfBlock(row);
-}
-
 int EditCursor::staff() const {
-    return staffOfRow(m_row);
+    return StaffGeometry::staffOfBlock(m_row);
 }
 
 void EditCursor::moveTo(int row, int column) {
-    const int s = staffOfRow(row);
-    m_row = std::clamp(row, firstNoteRow(s), lastNoteRow(s));
+    const StaffGeometry::Rows rows = StaffGeometry::staff(StaffGeometry::staffOfBlock(row)).noteRows;
+    m_row = std::clamp(row, rows.first, rows.last);
     m_column = std::clamp(column, int(FirstColumn), int(LastColumn));
 }
 
 void EditCursor::up() {
-    moveTo(std::max(m_row - 1, firstNoteRow(staff())), m_column);
+    moveTo(std::max(m_row - 1, StaffGeometry::staff(staff()).noteRows.first), m_column);
 }
 
 void EditCursor::down() {
-    moveTo(std::min(m_row + 1, lastNoteRow(staff())), m_column);
+    moveTo(std::min(m_row + 1, StaffGeometry::staff(staff()).noteRows.last), m_column);
 }
 
 void EditCursor::nextStaff() {
     const int s = staff();
-    moveTo(m_row - middleRow(s) + middleRow((s + 1) % StaffCount), m_column);
+    const int next = (s + 1) % StaffCount;
+    moveTo(m_row - StaffGeometry::staff(s).lineRows[2] + StaffGeometry::staff(next).lineRows[2], m_column);
 }
 
 void EditCursor::previousStaff() {
     const int s = staff();
-    moveTo(m_row - middleRow(s) + middleRow((s + StaffCount - 1) % StaffCount), m_column);
+    const int previous = (s + StaffCount - 1) % StaffCount;
+    moveTo(m_row - StaffGeometry::staff(s).lineRows[2] + StaffGeometry::staff(previous).lineRows[2],
+           m_column);
 }
 
 void EditCursor::selectTo(int row, int column) {

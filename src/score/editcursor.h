@@ -55,13 +55,6 @@ public:
     // The selection, or the cursor's own cell's column on its staff when nothing is selected.
     Selection selectionOrCursorColumn() const;
 
-    // The note rows of a staff (3..25, 27..49, 51..73, 75..97) and its middle line (14, 38, 62, 86).
-    static int firstNoteRow(int staff);
-    static int lastNoteRow(int staff);
-    static int middleRow(int staff);
-    // The staff whose row block holds the row.
-    static int staffOfRow(int row);
-
 private:
     int m_row = 14;
     int m_column = FirstColumn;

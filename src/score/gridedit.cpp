@@ -1,5 +1,6 @@
 #include "score/gridedit.h"
 
+#include "score/staffgeometry.h"
 #include "score/symbolcodes.h"
 
 namespace {
@@ -8,8 +9,8 @@ namespace {
 QList<int> letterRows(const PageGrid& grid, int row) {
     QList<int> rows;
     const QChar letter = grid.noteLetter(row);
-    const auto [first, last] = PageGrid::rowBlock(row);
-    for (int i = first; i <= last; ++i)
+    const StaffGeometry::Rows block = StaffGeometry::rowBlock(row);
+    for (int i = block.first; i <= block.last; ++i)
         if (grid.noteLetter(i) == letter) rows.append(i);
     return rows;
 }

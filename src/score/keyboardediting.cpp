@@ -6,6 +6,7 @@
 #include "score/gridedit.h"
 #include "score/mouseediting.h"
 #include "score/pageedits.h"
+#include "score/staffgeometry.h"
 #include "score/transpose.h"
 #include "shell/dialogs.h"
 
@@ -199,7 +200,8 @@ void KeyboardEditing::placeLetter(QChar letter, bool chord) {
     const int staff = m_cursor.staff();
     const QChar wanted = letter.toUpper();
     int row = -1;
-    for (int r = EditCursor::firstNoteRow(staff); r <= EditCursor::lastNoteRow(staff); ++r)
+    for (int r = StaffGeometry::staff(staff).noteRows.first; r <= StaffGeometry::staff(staff).noteRows.last;
+         ++r)
         if (grid.noteLetter(r) == wanted &&
             (row < 0 || std::abs(r - m_cursor.row()) < std::abs(row - m_cursor.row())))
             row = r;
@@ -262,8 +264,8 @@ void KeyboardEditing::moveNote(int rows) {
     const int code = grid.code(row, column);
     const int target = row + rows;
     const int staff = m_cursor.staff();
-    const bool inStaff =
-        target >= EditCursor::firstNoteRow(staff) && target <= EditCursor::lastNoteRow(staff);
+    const bool inStaff = target >= StaffGeometry::staff(staff).noteRows.first &&
+                         target <= StaffGeometry::staff(staff).noteRows.last;
     if (!SymbolCodes::isNote(code) || rows == 0 || !inStaff || grid.code(target, column) != 0) return beep();
 
     const bool octave = std::abs(rows) == 7;

@@ -109,10 +109,10 @@ int snappedRow(int code, int row) {
 }
 
 PressResult press(CantorixModule& module, PageEdits& edits, EditingView& view, int button, double x,
-                  double y) {
+                  StaffGeometry::Cell cell) {
     PressResult result;
-    result.column = PitchDisplay::columnAt(x);
-    result.row = PitchDisplay::rowAt(module, y);
+    result.column = cell.column;
+    result.row = cell.row;
     if (!isKeySign(module.SelectedSymbol) && x < KeySignatureAreaEnd) {
         view.showNoteName(QString());
         return result;

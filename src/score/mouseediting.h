@@ -1,5 +1,7 @@
 #pragma once
 
+#include "score/staffgeometry.h"
+
 #include <QString>
 
 class PageEdits;
@@ -55,11 +57,11 @@ struct PressResult {
     int placedRow = 0;
 };
 
-// A mouse button pressed over the picture at (x, y) twips. The right button (2) picks up the symbol
-// of the cell under the pointer (MouseRow, MouseColumn of the last move); any other button places
-// SelectedSymbol.
+// A mouse button pressed over the picture on a cell, x twips from the left (the key-signature area
+// is bounded by x, not by a column). The right button (2) picks up the symbol of the cell under the
+// pointer (MouseRow, MouseColumn of the last move); any other button places SelectedSymbol.
 PressResult press(CantorixModule& module, PageEdits& edits, EditingView& view, int button, double x,
-                  double y);
+                  StaffGeometry::Cell cell);
 
 // The Redo button: GridShown reset, and the clefs and the page drawn again.
 void redrawPage(CantorixModule& module, EditingView& view);

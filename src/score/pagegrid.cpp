@@ -113,12 +113,3 @@ void PageGrid::tell() {
     for (Observer* o : observers)
         if (m_observers.contains(o)) o->cellsChanged(cells);
 }
-
-std::pair<int, int> PageGrid::rowBlock(int row) {
-    const StaffGeometry::Rows block = StaffGeometry::rowBlock(row);
-    return {block.first, block.last};
-}
-
-int PageGrid::staffOfNoteRow(int row) {
-    return StaffGeometry::staffOfNoteRow(row);
-}

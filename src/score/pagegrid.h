@@ -81,11 +81,6 @@ public:
     void addObserver(Observer* observer);
     void removeObserver(Observer* observer);
 
-    // Row block of a row (the range a key signature is copied over): 0..26, 27..50, 51..74, 75..98.
-    static std::pair<int, int> rowBlock(int row);
-    // Staff (0..3) whose note rows hold the row (3..25, 27..49, 51..73, 75..97), or -1.
-    static int staffOfNoteRow(int row);
-
 private:
     // Notes a cell about to be written, with what it held before.
     void touch(int row, int column);

@@ -84,7 +84,8 @@ int Pitch::midiKey() const {
 }
 
 double Pitch::frequency() const {
-    return 220.0 * std::exp2(m_octave + (m_semitone - 1) / 12.0);
+    // The octave's power of two apart from the semitones' is the player's own rounding.
+    return 220.0 * std::exp2(m_octave) * std::exp2((m_semitone - 1) / 12.0);
 }
 
 bool Pitch::hasLabel() const {

@@ -43,14 +43,6 @@ void CalcFreq(CantorixModule& module) {
 
 namespace PitchDisplay {
 
-int columnAt(double x) {
-    return StaffGeometry::columnAt(x);
-}
-
-int rowAt(const CantorixModule& module, double y) {
-    return StaffGeometry::rowAt(y, module.RowHeight);
-}
-
 QString rowName(const CantorixModule& module, int row) {
     QString name = module.PageGrid.label(row);
     while (name.endsWith(u' '))
@@ -78,9 +70,9 @@ std::optional<QString> ShowNoteFreq(const CantorixModule& module, int row, int c
     return module.NoteFreqTable[n][octaveColumn] + QStringLiteral("Hz");
 }
 
-HoverView mouseMove(CantorixModule& module, double x, double y) {
-    const int column = columnAt(x);
-    const int row = rowAt(module, y);
+HoverView mouseMove(CantorixModule& module, StaffGeometry::Cell cell) {
+    const int column = cell.column;
+    const int row = cell.row;
     module.MouseColumn = column;
     module.MouseRow = row;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "score/staffgeometry.h"
+
 #include <QString>
 
 #include <optional>
@@ -12,11 +14,6 @@ void CalcFreq(CantorixModule& module);
 
 // What the three labels at the top of the staff editor show for the cell under the cursor.
 namespace PitchDisplay {
-
-// The cell under a surface position in twips: x rounded to a whole twip then divided by 300, and
-// y / RowHeight truncated.
-int columnAt(double x);
-int rowAt(const CantorixModule& module, double y);
 
 // The row's label without its trailing blanks ("F2", "G-1", "A+1"); empty for rows 0..2 and rows
 // that carry no label.
@@ -36,6 +33,6 @@ struct HoverView {
 
 // The mouse move over the surface at (x, y) twips: records MouseColumn, MouseRow and
 // SymbolUnderCursor and tells what the labels show.
-HoverView mouseMove(CantorixModule& module, double x, double y);
+HoverView mouseMove(CantorixModule& module, StaffGeometry::Cell cell);
 
 } // namespace PitchDisplay

@@ -136,4 +136,8 @@ int rowAt(double y, double rowHeight) {
     return static_cast<int>(std::trunc(y / rowHeight));
 }
 
+Cell cellAt(double x, double y, double rowHeight) {
+    return {rowAt(y, rowHeight), columnAt(x)};
+}
+
 } // namespace StaffGeometry

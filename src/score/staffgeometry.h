@@ -106,4 +106,12 @@ double lineY(int row);
 int columnAt(double x);
 int rowAt(double y, double rowHeight = RowHeight);
 
+// A page-grid cell, as a press or a move over the surface finds it.
+struct Cell {
+    int row = 0;
+    int column = 0;
+    bool operator==(const Cell&) const = default;
+};
+Cell cellAt(double x, double y, double rowHeight = RowHeight);
+
 } // namespace StaffGeometry

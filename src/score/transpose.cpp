@@ -103,7 +103,7 @@ QList<PageGrid::Cell> notesIn(const PageGrid& grid, const EditCursor::Selection&
     QList<PageGrid::Cell> cells;
     for (int s = columns.firstStaff; s <= columns.lastStaff; ++s)
         for (int c = columns.firstColumn; c <= columns.lastColumn; ++c)
-            for (int r = ColumnEdits::firstBlockRow(s); r <= ColumnEdits::lastBlockRow(s); ++r)
+            for (int r = StaffGeometry::staff(s).block.first; r <= StaffGeometry::staff(s).block.last; ++r)
                 if (SymbolCodes::isNote(grid.code(r, c))) cells.append({r, c});
     return cells;
 }

@@ -1,5 +1,7 @@
 #include "sound/playermodel.h"
 
+#include "score/pitch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -18,9 +20,6 @@ struct GroupMember {
 
 } // namespace
 
-bool isChord(int noteByte) {
-    return (noteByte & 0x80) != 0;
-}
 bool isRest(int noteByte) {
     return (noteByte & 0x7F) == 0;
 }
@@ -29,16 +28,6 @@ bool isMarker(int noteByte) {
 }
 bool isNote(int noteByte) {
     return !isRest(noteByte) && !isMarker(noteByte);
-}
-
-double frequencyOf(int noteByte) {
-    const int octave = (noteByte >> 4) & 7;
-    const int semitone = noteByte & 15;
-    return 220.0 * std::exp2(octave - 3) * std::exp2((semitone - 1) / 12.0);
-}
-
-int midiKeyOf(int noteByte) {
-    return 12 * ((noteByte >> 4) & 7) + (noteByte & 15) + 20;
 }
 
 double crotchetsOf(int durationCode) {
@@ -77,13 +66,10 @@ double crotchetsOf(int durationCode) {
 }
 
 QList<Event> eventsOf(const CompiledRecord& record) {
-    const int b1 = record.bytes[0];
-    const int b2 = record.bytes[1];
-    const int b3 = record.bytes[2];
-    const bool tuning = b3 == 0xFF;
-    QList<Event> events{{b1, b3 >> 4, tuning, record.at[0]}};
-    const bool secondAbsent = b2 == 0 && ((b3 & 15) == 0 || (tuning && !isChord(b1)));
-    if (!secondAbsent) events.append({b2, b3 & 15, tuning, record.at[1]});
+    const RecordView view(record);
+    QList<Event> events{{view.noteByte(0), view.durationCode(0), view.isTuning(), record.at[0]}};
+    if (view.hasSecondEvent())
+        events.append({view.noteByte(1), view.durationCode(1), view.isTuning(), record.at[1]});
     return events;
 }
 
@@ -111,7 +97,8 @@ PlayTimeline timeline(const QList<CompiledRecord>& records, const PlayerSettings
             }
             sounding.append(static_cast<int>(result.notes.size()));
         }
-        result.notes.append({groupStart, length, midiKeyOf(e.noteByte), frequencyOf(e.noteByte), e.at});
+        const Pitch pitch = Pitch::fromNoteByte(e.noteByte);
+        result.notes.append({groupStart, length, pitch.midiKey(), pitch.frequency(), e.at});
     };
 
     auto endGroup = [&] {
@@ -131,7 +118,7 @@ PlayTimeline timeline(const QList<CompiledRecord>& records, const PlayerSettings
     for (const CompiledRecord& record : records) {
         for (const Event& e : eventsOf(record)) {
             group.append({e, lengthOf(e)});
-            if (!isChord(e.noteByte)) endGroup();
+            if (!RecordView::isChord(e.noteByte)) endGroup();
         }
     }
     if (!group.isEmpty()) endGroup();
@@ -155,8 +142,8 @@ PlayTimeline columnTimeline(const QList<CompiledRecord>& records, const SourcePo
                 e.tuning ? settings.tuningTime : crotchetsOf(e.durationCode) * settings.crotchetSeconds();
             if (length <= 0) continue;
             taken.append(e.at);
-            result.notes.append(
-                {0, std::min(length, maxSeconds), midiKeyOf(e.noteByte), frequencyOf(e.noteByte), e.at});
+            const Pitch pitch = Pitch::fromNoteByte(e.noteByte);
+            result.notes.append({0, std::min(length, maxSeconds), pitch.midiKey(), pitch.frequency(), e.at});
             result.duration = std::max(result.duration, result.notes.last().length);
         }
     }

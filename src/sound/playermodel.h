@@ -18,18 +18,13 @@ struct Event {
     SourcePosition at;
 };
 
-// The one or two events of a record. The second is absent when its note byte is 0 and either its
-// duration field is 0, or the record is a tuning record whose first event has no chord bit.
+// The one or two events of a record, as RecordView reads them.
 QList<Event> eventsOf(const CompiledRecord& record);
 
-bool isChord(int noteByte);
 bool isRest(int noteByte);
 // The start- and end-repeat markers left in the data: they sound nothing and take no time.
 bool isMarker(int noteByte);
 bool isNote(int noteByte);
-// A note's pitch: 220 Hz x 2^(octave - 3) x 2^((semitone - 1) / 12); key 12 x octave + semitone + 20.
-double frequencyOf(int noteByte);
-int midiKeyOf(int noteByte);
 // The length of a duration code in crotchets; 0 for the codes that take no time.
 double crotchetsOf(int durationCode);
 

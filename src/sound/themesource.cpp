@@ -96,7 +96,7 @@ std::optional<QList<CompiledRecord>> forPage(CantorixModule& module, const QStri
     QString cnc;
     try {
         const QString theme = CompileDriver::themeName(module.selectedName());
-        cnc = CompileDriver::inThemeFolder(module, theme + QStringLiteral(".CNC"));
+        cnc = CompileDriver::inThemeFolder(module, CompileDriver::cncPath(module.selectedName()));
         if (FileAccess::exists(cnc)) {
             const auto quantity = CompileDriver::GetFileQty(module);
             if (!quantity) return std::nullopt;

@@ -524,7 +524,7 @@ void CantorixToolbox::onViewCNCClicked() {
         return;
     }
     try {
-        m_module.WorkFilePath = CompileDriver::viewCncPath(m_module.selectedPath());
+        m_module.WorkFilePath = CompileDriver::cncPath(m_module.selectedPath());
         m_module.ErrorContext = m_module.WorkFilePath;
         // No viewer could be started: the platform reports the program as not found.
         if (!m_module.dialogs || !m_module.dialogs->openInViewer(FileAccess::resolve(m_module.WorkFilePath)))
@@ -720,7 +720,7 @@ void CantorixToolbox::setPlayer(ProgramPlayer* player) {
             ScratchModule scratch(m_module);
             QString cnc;
             try {
-                cnc = CompileDriver::viewCncPath(m_module.selectedPath());
+                cnc = CompileDriver::cncPath(m_module.selectedPath());
             } catch (const Failure& failure) {
                 reportFailure(m_module, failure);
                 return std::nullopt;

@@ -276,12 +276,12 @@ void DrawScreen::redo() {
 
 void DrawScreen::showCursor(bool pitch) {
     const EditCursor& cursor = m_keys->cursor();
-    Picture1->setCursorOutline(PagePicture::cursorOutline(m_module, cursor.row(), cursor.column()));
+    Picture1->setCursorOutline(PagePicture::cursorOutline(cursor.row(), cursor.column()));
     QList<QRectF> shade;
     if (const auto& selection = cursor.selection())
         for (int s = selection->firstStaff; s <= selection->lastStaff; ++s)
             shade.append(
-                PagePicture::selectionShade(m_module, s, selection->firstColumn, selection->lastColumn));
+                PagePicture::selectionShade(s, selection->firstColumn, selection->lastColumn));
     Picture1->setSelectionShade(shade);
     if (pitch) editing->palette->showHover(m_keys->cursorView());
 }

@@ -58,8 +58,8 @@ EditorPlayer::EditorPlayer(DrawScreen& editor, ProgramPlayer& player)
 
 QRectF EditorPlayer::barOver(int staffPair, int column) {
     using namespace StaffGeometry;
-    const double top = rowY(EditCursor::firstNoteRow(2 * staffPair) - 1) + StaffOffset;
-    const double bottom = rowY(EditCursor::lastNoteRow(2 * staffPair + 1) + 1) + StaffOffset;
+    const double top = rowY(StaffGeometry::staff(2 * staffPair).noteRows.first - 1) + StaffOffset;
+    const double bottom = rowY(StaffGeometry::staff(2 * staffPair + 1).noteRows.last + 1) + StaffOffset;
     return QRectF(QPointF(ColumnWidth * column, top), QPointF(ColumnWidth * (column + 1), bottom));
 }
 

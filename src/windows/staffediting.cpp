@@ -6,6 +6,7 @@
 #include "score/cantorixmodule.h"
 #include "score/keyboardediting.h"
 #include "score/pitchdisplay.h"
+#include "score/staffgeometry.h"
 #include "windows/drawscreen.h"
 #include "windows/notesymbols.h"
 #include "windows/symbolpalette.h"
@@ -69,36 +70,45 @@ void StaffEditing::onShowFontsClicked() {
 }
 
 void StaffEditing::onPicture1MouseMove(double xTwips, double yTwips) {
-    palette->showHover(PitchDisplay::mouseMove(m_module, xTwips, yTwips));
+    showHover(cellAt(xTwips, yTwips));
 }
 
 void StaffEditing::onPicture1MouseDown(int button, double xTwips, double yTwips) {
-    // The press works on the cell under the pointer; a press that no move led to (a window shown
-    // under a still pointer) would otherwise act on the cell of an older move.
-    if (PitchDisplay::columnAt(xTwips) != m_module.MouseColumn ||
-        PitchDisplay::rowAt(m_module, yTwips) != m_module.MouseRow)
-        onPicture1MouseMove(xTwips, yTwips);
-    m_pressedRow = PitchDisplay::rowAt(m_module, yTwips);
-    m_pressedColumn = PitchDisplay::columnAt(xTwips);
-    const MouseEditing::PressResult result =
-        MouseEditing::press(m_module, m_window.edits(), *this, button, xTwips, yTwips);
-    // The keyboard goes on from the click: on the next column after a symbol placed, as typing does.
-    m_window.keys().clicked(result.row, result.column, result.placed);
-    if (result.note) emit m_window.notePlaced(result.placedRow, result.column);
+    press(button, xTwips, cellAt(xTwips, yTwips));
 }
 
 void StaffEditing::onPicture1ShiftPress(double xTwips, double yTwips) {
-    m_window.keys().shiftClicked(PitchDisplay::rowAt(m_module, yTwips), PitchDisplay::columnAt(xTwips));
+    const StaffGeometry::Cell cell = cellAt(xTwips, yTwips);
+    m_window.keys().shiftClicked(cell.row, cell.column);
 }
 
 void StaffEditing::onPicture1DoubleClick(int button, double xTwips, double yTwips) {
     // A double click on one cell is one press: a second right press there would find the cell the
     // first one emptied and drop the symbol it picked up. On any other cell, such as the next row of
     // a chord, it is the press it looks like.
-    if (PitchDisplay::rowAt(m_module, yTwips) == m_pressedRow &&
-        PitchDisplay::columnAt(xTwips) == m_pressedColumn)
-        return;
-    onPicture1MouseDown(button, xTwips, yTwips);
+    const StaffGeometry::Cell cell = cellAt(xTwips, yTwips);
+    if (cell == m_pressed) return;
+    press(button, xTwips, cell);
+}
+
+StaffGeometry::Cell StaffEditing::cellAt(double xTwips, double yTwips) const {
+    return StaffGeometry::cellAt(xTwips, yTwips, m_module.RowHeight);
+}
+
+void StaffEditing::showHover(StaffGeometry::Cell cell) {
+    palette->showHover(PitchDisplay::mouseMove(m_module, cell));
+}
+
+void StaffEditing::press(int button, double xTwips, StaffGeometry::Cell cell) {
+    // The press works on the cell under the pointer; a press that no move led to (a window shown
+    // under a still pointer) would otherwise act on the cell of an older move.
+    if (cell.column != m_module.MouseColumn || cell.row != m_module.MouseRow) showHover(cell);
+    m_pressed = cell;
+    const MouseEditing::PressResult result =
+        MouseEditing::press(m_module, m_window.edits(), *this, button, xTwips, cell);
+    // The keyboard goes on from the click: on the next column after a symbol placed, as typing does.
+    m_window.keys().clicked(result.row, result.column, result.placed);
+    if (result.note) emit m_window.notePlaced(result.placedRow, result.column);
 }
 
 void StaffEditing::showNoteName(const QString& text) {

@@ -39,6 +39,11 @@ public:
     void onPicture1ShiftPress(double xTwips, double yTwips);
 
 private:
+    // The one place a position in twips becomes the cell that the press or move acts on.
+    StaffGeometry::Cell cellAt(double xTwips, double yTwips) const;
+    void showHover(StaffGeometry::Cell cell);
+    void press(int button, double xTwips, StaffGeometry::Cell cell);
+
     void showNoteName(const QString& text) override;
     void showPressedRow(int row) override;
     void showPlacedRow(int row) override;
@@ -51,6 +56,5 @@ private:
 
     CantorixModule& m_module;
     DrawScreen& m_window;
-    int m_pressedRow = -1;
-    int m_pressedColumn = -1;
+    StaffGeometry::Cell m_pressed{-1, -1};
 };

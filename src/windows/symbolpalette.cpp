@@ -238,21 +238,21 @@ void SymbolPalette::onFlatSymbolClicked(int i) {
     clearHighlights();
     setRed(notesymbol[i]);
     setRed(FlatSymbol[i]);
-    m_module.SelectedSymbol = i + 32;
+    m_module.SelectedSymbol = SymbolCodes::withFamily(i, SymbolCodes::Family::Flat);
 }
 
 void SymbolPalette::onSharpSymbolClicked(int i) {
     clearHighlights();
     setRed(notesymbol[i]);
     setRed(SharpSymbol[i]);
-    m_module.SelectedSymbol = i + 64;
+    m_module.SelectedSymbol = SymbolCodes::withFamily(i, SymbolCodes::Family::Sharp);
 }
 
 void SymbolPalette::onNaturalSymbolClicked(int i) {
     clearHighlights();
     setRed(notesymbol[i]);
     setRed(NaturalSymbol[i]);
-    m_module.SelectedSymbol = i + 79;
+    m_module.SelectedSymbol = SymbolCodes::withFamily(i, SymbolCodes::Family::Natural);
 }
 
 void SymbolPalette::ShowSelection(int code) {
@@ -263,14 +263,26 @@ void SymbolPalette::ShowSelection(int code) {
         return (i >= 1 && i <= 14) ? set[i] : nullptr;
     };
     clearHighlights();
-    if (code > 0 && code < 80) {
-        setRed(note(code & 31));
-        if (code & 64) setRed(accidental(SharpSymbol, code & 15));
-        if (code & 32) setRed(accidental(FlatSymbol, code & 15));
-    }
-    if (code > 79) {
-        setRed(note(code - 79));
-        setRed(accidental(NaturalSymbol, code - 79));
+    const int base = SymbolCodes::baseCode(code);
+    switch (SymbolCodes::family(code)) {
+    case SymbolCodes::Family::Plain:
+        setRed(note(code));
+        break;
+    case SymbolCodes::Family::Flat:
+        setRed(note(base));
+        setRed(accidental(FlatSymbol, base));
+        break;
+    case SymbolCodes::Family::Sharp:
+        setRed(note(base));
+        setRed(accidental(SharpSymbol, base));
+        break;
+    case SymbolCodes::Family::Natural:
+        setRed(note(base));
+        setRed(accidental(NaturalSymbol, base));
+        break;
+    case SymbolCodes::Family::None:
+        if (SymbolCodes::isSymbol(code)) setRed(note(code));
+        break;
     }
 }
 

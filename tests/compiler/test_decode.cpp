@@ -45,7 +45,7 @@ class TestDecode : public QObject {
     Q_OBJECT
 private slots:
     void names() {
-        QCOMPARE(Decoder::cncFileName(QStringLiteral("WALTZ03.TXT")), QStringLiteral("WALTZ.CNC"));
+        QCOMPARE(CompileDriver::cncPath(QStringLiteral("WALTZ03.TXT")), QStringLiteral("WALTZ.CNC"));
         QCOMPARE(Decoder::decodedPageName(QStringLiteral("WALTZ03.TXT"), 12),
                  QStringLiteral("DecodeWALTZ12.TXT"));
         QCOMPARE(Decoder::rowLabel(0x48), QStringLiteral("E1 "));

@@ -2,6 +2,7 @@
 #include "score/columnedits.h"
 #include "score/gridedit.h"
 #include "score/pagegrid.h"
+#include "score/staffgeometry.h"
 
 #include "support/gridcells.h"
 #include "testmain.h"
@@ -29,12 +30,12 @@ class TestColumnEdits : public QObject {
     Q_OBJECT
 private slots:
     void blocks() {
-        QCOMPARE(ColumnEdits::firstBlockRow(0), 0);
-        QCOMPARE(ColumnEdits::lastBlockRow(0), 26);
-        QCOMPARE(ColumnEdits::firstBlockRow(1), 27);
-        QCOMPARE(ColumnEdits::lastBlockRow(1), 50);
-        QCOMPARE(ColumnEdits::firstBlockRow(3), 75);
-        QCOMPARE(ColumnEdits::lastBlockRow(3), 98);
+        QCOMPARE(StaffGeometry::staff(0).block.first, 0);
+        QCOMPARE(StaffGeometry::staff(0).block.last, 26);
+        QCOMPARE(StaffGeometry::staff(1).block.first, 27);
+        QCOMPARE(StaffGeometry::staff(1).block.last, 50);
+        QCOMPARE(StaffGeometry::staff(3).block.first, 75);
+        QCOMPARE(StaffGeometry::staff(3).block.last, 98);
     }
 
     void insertAndRemove_data() {

@@ -105,9 +105,6 @@ private slots:
         QCOMPARE(staffOfCompiledRow(row), compiledStaff);
         QCOMPARE(snappedBarLineRow(row), barLine);
         QCOMPARE(snappedMarkRow(row), mark);
-        // The grid answers the same.
-        QCOMPARE(PageGrid::rowBlock(row), std::make_pair(rowBlock(row).first, rowBlock(row).last));
-        QCOMPARE(PageGrid::staffOfNoteRow(row), noteStaff);
     }
 
     // The ledger lines a note needs, row by row over the whole page, as the page is drawn: from the

@@ -1,6 +1,7 @@
 #include "soundfixtures.h"
 #include "testmain.h"
 
+#include "score/pitch.h"
 #include "sound/playermodel.h"
 
 #include <QTest>
@@ -119,8 +120,8 @@ private slots:
         QFETCH(int, noteByte);
         QFETCH(int, key);
         QFETCH(double, frequency);
-        QCOMPARE(PlayerModel::midiKeyOf(noteByte), key);
-        QVERIFY(std::abs(PlayerModel::frequencyOf(noteByte) - frequency) < 1e-6);
+        QCOMPARE(Pitch::fromNoteByte(noteByte).midiKey(), key);
+        QVERIFY(std::abs(Pitch::fromNoteByte(noteByte).frequency() - frequency) < 1e-6);
         const PlayTimeline t = PlayerModel::timeline(
             records(QStringLiteral("%1 00 50").arg(noteByte & 0x7F, 2, 16, QLatin1Char('0'))), {});
         QCOMPARE(t.notes.size(), 1);

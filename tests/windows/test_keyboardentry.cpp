@@ -225,12 +225,12 @@ private slots:
     void cursorAndSelectionAreDrawn() {
         KeyFixture f(1.5);
         ::Picture1& picture = *f.screen->Picture1;
-        QCOMPARE(picture.cursorOutline(), PagePicture::cursorOutline(f.module, 14, 2));
+        QCOMPARE(picture.cursorOutline(), PagePicture::cursorOutline(14, 2));
         const QRectF outline = picture.cursorOutline();
         QCOMPARE(outline,
                  QRectF(QPointF(610, 995.5), QPointF(890, 1142.5))); // a line spacing high, on row 14's line
         f.type("Right Down");
-        QCOMPARE(picture.cursorOutline(), PagePicture::cursorOutline(f.module, 15, 3));
+        QCOMPARE(picture.cursorOutline(), PagePicture::cursorOutline(15, 3));
         const QList<Surface::Op> record = f.surface().ops();
 
         const auto pixel = [&picture](QPointF twips) {
@@ -244,7 +244,7 @@ private slots:
         const QColor plain = pixel(cellCentre(61, 20));
         f.type("Ctrl+A");
         QCOMPARE(picture.selectionShade().size(), 4);
-        QCOMPARE(picture.selectionShade()[2], PagePicture::selectionShade(f.module, 2, 2, 37));
+        QCOMPARE(picture.selectionShade()[2], PagePicture::selectionShade(2, 2, 37));
         QCOMPARE(picture.selectionShade()[2].top(), 4303 - 4 * 147); // from the separator above
         QVERIFY(pixel(cellCentre(61, 20)) != plain);
         QCOMPARE(pixel(cellCentre(61, 1)), plain); // the key column is not selected
@@ -255,7 +255,7 @@ private slots:
         QCOMPARE(f.surface().ops(), record);
         QTest::mouseClick(f.screen->ClearIt, Qt::LeftButton);
         QVERIFY(f.surface().ops().isEmpty());
-        QCOMPARE(picture.cursorOutline(), PagePicture::cursorOutline(f.module, 15, 2));
+        QCOMPARE(picture.cursorOutline(), PagePicture::cursorOutline(15, 2));
     }
 
     // A note placed by a key or a click is told, for whoever sounds it; other symbols are not.

@@ -1,6 +1,7 @@
 #include "score/pitchdisplay.h"
 #include "score/symbolcodes.h"
 #include "score/cantorixmodule.h"
+#include "score/staffgeometry.h"
 
 #include "testmain.h"
 
@@ -136,8 +137,8 @@ private slots:
         QFETCH(int, column);
         QFETCH(int, row);
         const CantorixModule m = laidOutModule();
-        QCOMPARE(PitchDisplay::columnAt(x), column);
-        QCOMPARE(PitchDisplay::rowAt(m, y), row);
+        QCOMPARE(StaffGeometry::columnAt(x), column);
+        QCOMPARE(StaffGeometry::rowAt(y, m.RowHeight), row);
     }
 
     void mouseMoveOverCells() {
@@ -146,7 +147,7 @@ private slots:
         m.PageGrid.set(30, 12, SymbolCodes::FClef);
 
         // Over a flat crotchet: its hover text, its frequency and the record of the cell.
-        auto v = PitchDisplay::mouseMove(m, 3000, 1180);
+        auto v = PitchDisplay::mouseMove(m, StaffGeometry::cellAt(3000, 1180, m.RowHeight));
         QCOMPARE(m.MouseColumn, 10.0);
         QCOMPARE(m.MouseRow, 16.0);
         QCOMPARE(m.SymbolUnderCursor, 37.0);
@@ -157,7 +158,7 @@ private slots:
 
         // Over an empty cell: preview hidden, frequency hidden, the name still shown, the last
         // symbol kept.
-        v = PitchDisplay::mouseMove(m, 3300, 1180);
+        v = PitchDisplay::mouseMove(m, StaffGeometry::cellAt(3300, 1180, m.RowHeight));
         QCOMPARE(m.MouseColumn, 11.0);
         QCOMPARE(v.noteName, QString("G0"));
         QVERIFY(!v.noteFreq.has_value());
@@ -165,7 +166,7 @@ private slots:
         QCOMPARE(m.SymbolUnderCursor, 37.0);
 
         // Over a clef: the preview and the symbol stay, the cell and name follow the cursor.
-        v = PitchDisplay::mouseMove(m, 3600, 30 * 73.5 + 1);
+        v = PitchDisplay::mouseMove(m, StaffGeometry::cellAt(3600, 30 * 73.5 + 1, m.RowHeight));
         QCOMPARE(m.MouseRow, 30.0);
         QCOMPARE(m.MouseColumn, 12.0);
         QCOMPARE(v.noteName, QString("E0"));
@@ -173,7 +174,7 @@ private slots:
         QCOMPARE(m.SymbolUnderCursor, 37.0);
 
         // Above the staves: no name.
-        v = PitchDisplay::mouseMove(m, 3600, 100);
+        v = PitchDisplay::mouseMove(m, StaffGeometry::cellAt(3600, 100, m.RowHeight));
         QCOMPARE(v.noteName, QString());
         QVERIFY(!v.noteFreq.has_value());
     }
@@ -198,7 +199,7 @@ private slots:
         QFETCH(QString, text);
         CantorixModule m = laidOutModule();
         m.PageGrid.set(40, 5, code);
-        const auto v = PitchDisplay::mouseMove(m, 1500, 40 * 73.5 + 10);
+        const auto v = PitchDisplay::mouseMove(m, StaffGeometry::cellAt(1500, 40 * 73.5 + 10, m.RowHeight));
         QCOMPARE(m.SymbolUnderCursor, double(code));
         if (text == "<hidden>") {
             QCOMPARE(v.preview, PitchDisplay::HoverView::Preview::Hide);
