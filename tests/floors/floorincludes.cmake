@@ -1,8 +1,13 @@
-# cmake -DCOMPILE_COMMANDS=<build>/compile_commands.json -DSOURCE_DIR=<source> -DWORK_DIR=<dir> -P floorincludes.cmake
+# cmake -DCOMPILE_COMMANDS=<build>/compile_commands.json -DSOURCE_DIR=<source> -DWORK_DIR=<dir>
+#       [-DHEADERS_OF=<floor>] -P floorincludes.cmake
 #
 # Compiles one-line probes with the very command the build uses for a file of a floor: an include of a
 # higher or a side floor must fail because the header is not found, and an include of the floor itself
 # or of one below must compile, so that a broken command cannot pass for a refused include.
+#
+# With HEADERS_OF, every header of that floor is compiled alone in its floor's setting instead: a
+# header that no file of its own floor includes is otherwise only ever compiled from above, where an
+# include running up would go unnoticed.
 
 # floor | what the probe includes | expected
 set(probes
@@ -45,6 +50,16 @@ foreach(i RANGE ${last})
 endforeach()
 
 set(failures "")
+if(HEADERS_OF)
+  set(probes "")
+  file(GLOB headers RELATIVE "${SOURCE_DIR}/src" "${SOURCE_DIR}/src/${HEADERS_OF}/*.h")
+  foreach(header IN LISTS headers)
+    list(APPEND probes "${HEADERS_OF}|${header}|ok")
+  endforeach()
+  if(NOT probes)
+    message(FATAL_ERROR "no headers in src/${HEADERS_OF}/")
+  endif()
+endif()
 set(n 0)
 foreach(probe IN LISTS probes)
   string(REPLACE "|" ";" fields "${probe}")
@@ -87,13 +102,15 @@ foreach(probe IN LISTS probes)
 endforeach()
 
 # A path that climbs out of the include root would get round the floors.
-file(GLOB_RECURSE sources "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")
-foreach(source IN LISTS sources)
-  file(STRINGS "${source}" climbing REGEX "^[ \t]*#[ \t]*include[ \t]*\"\\.\\./")
-  if(climbing)
-    string(APPEND failures "${source}: ${climbing}\n")
-  endif()
-endforeach()
+if(NOT HEADERS_OF)
+  file(GLOB_RECURSE sources "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" climbing REGEX "^[ \t]*#[ \t]*include[ \t]*\"\\.\\./")
+    if(climbing)
+      string(APPEND failures "${source}: ${climbing}\n")
+    endif()
+  endforeach()
+endif()
 
 if(failures)
   message(FATAL_ERROR "${failures}")
