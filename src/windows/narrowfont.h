@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QStringList>
 
 // The narrow sans serif the windows' texts were laid out for, or a condensed face where it is missing,
 // so that captions stay inside their controls.
