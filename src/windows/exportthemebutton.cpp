@@ -42,31 +42,9 @@ void ExportThemeButton::exportTheme() {
         path = askFile(path);
     if (path.isEmpty()) return;
 
-    // The page count and the compile read the theme's pages as Comp Data does; the page the editor
-    // works on stays its own.
-    const QString workFile = m_module.WorkFilePath;
-    QString from, to;
-    if (pageRange) {
-        std::tie(from, to) = pageRange();
-    } else {
-        const auto quantity = CompileDriver::GetFileQty(m_module);
-        m_module.WorkFilePath = workFile;
-        if (!quantity) return;
-        from = quantity->From;
-        to = quantity->To;
-    }
-    QHash<int, QString> replaced;
-    if (pageOnScreen)
-        replaced.insert(int(PageNavigation::pageNumber(m_module.selectedName())),
-                        FileAccess::fromFileBytes(PageFile::format(m_module.PageGrid, m_module.StaffClef)));
-    CompileDriver::CompiledTheme compiled = CompileDriver::compileThemeInMemory(m_module, from, to, replaced);
-    m_module.WorkFilePath = workFile;
-    if (!compiled.compiled) return;
-
-    PlayerSettingsFile settingsFile(m_module);
-    theme.settings = settingsFile.settings();
-    theme.records = std::move(compiled.records);
-    theme.pageTexts = std::move(compiled.pageTexts);
+    std::optional<Theme> compiled = compiledTheme(m_module, pageOnScreen, pageRange);
+    if (!compiled) return;
+    theme = std::move(*compiled);
     QString written;
     try {
         m_module.ErrorContext = path;
@@ -80,4 +58,42 @@ void ExportThemeButton::exportTheme() {
     }
     m_module.dialogs->message(QStringLiteral("%1 written: %2").arg(path, written), Dialogs::Icon::Information,
                               Dialogs::Buttons::Ok);
+}
+
+std::optional<ExportThemeButton::Theme>
+ExportThemeButton::compiledTheme(CantorixModule& module, bool pageOnScreen,
+                                 const std::function<std::pair<QString, QString>()>& pageRange) {
+    Theme theme;
+    try {
+        theme.name = CompileDriver::themeName(module.selectedName());
+    } catch (const Failure& failure) {
+        if (module.failures) module.failures->showFailure(failure);
+        return std::nullopt;
+    }
+    // The page count and the compile read the theme's pages as Comp Data does; the page the editor
+    // works on stays its own.
+    const QString workFile = module.WorkFilePath;
+    QString from, to;
+    if (pageRange) {
+        std::tie(from, to) = pageRange();
+    } else {
+        const auto quantity = CompileDriver::GetFileQty(module);
+        module.WorkFilePath = workFile;
+        if (!quantity) return std::nullopt;
+        from = quantity->From;
+        to = quantity->To;
+    }
+    QHash<int, QString> replaced;
+    if (pageOnScreen)
+        replaced.insert(int(PageNavigation::pageNumber(module.selectedName())),
+                        FileAccess::fromFileBytes(PageFile::format(module.PageGrid, module.StaffClef)));
+    CompileDriver::CompiledTheme compiled = CompileDriver::compileThemeInMemory(module, from, to, replaced);
+    module.WorkFilePath = workFile;
+    if (!compiled.compiled) return std::nullopt;
+
+    PlayerSettingsFile settingsFile(module);
+    theme.settings = settingsFile.settings();
+    theme.records = std::move(compiled.records);
+    theme.pageTexts = std::move(compiled.pageTexts);
+    return theme;
 }

@@ -8,6 +8,7 @@
 #include <QMap>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 struct CantorixModule;
@@ -27,17 +28,22 @@ public:
     // The page in memory is written in place of its file.
     bool pageOnScreen = false;
 
-protected:
-    // extension: with its dot (".mid"); filter: the file dialog's.
-    ExportThemeButton(CantorixModule& module, const QString& caption, const QString& extension,
-                      const QString& filter, QWidget* parent);
-
     struct Theme {
         QString name;
         QList<CompiledRecord> records;
         QMap<int, QString> pageTexts; // each page as the compile read it, by its number
         PlayerSettings settings;
     };
+    // The selected page's theme compiled in memory as Comp Data compiles it, with the player settings
+    // of the working folder: the pages of the range (every page when unset), the page on screen as it
+    // stands when asked. Nothing when it cannot be had; what went wrong has been shown.
+    static std::optional<Theme> compiledTheme(CantorixModule& module, bool pageOnScreen,
+                                              const std::function<std::pair<QString, QString>()>& pageRange);
+
+protected:
+    // extension: with its dot (".mid"); filter: the file dialog's.
+    ExportThemeButton(CantorixModule& module, const QString& caption, const QString& extension,
+                      const QString& filter, QWidget* parent);
     // The file's bytes, and what the message says was written ("12 notes").
     virtual std::pair<QByteArray, QString> fileOf(const Theme& theme) const = 0;
 

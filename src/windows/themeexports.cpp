@@ -1,9 +1,10 @@
 #include "windows/themeexports.h"
 
+#include "windows/exportthemebutton.h"
+
 #include "compiler/compiledriver.h"
 #include "interchange/pagesheets.h"
 #include "score/cantorixmodule.h"
-#include "score/pagefile.h"
 #include "score/pagenavigation.h"
 #include "shell/dialogs.h"
 #include "shell/exportfile.h"
@@ -11,7 +12,6 @@
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
 #include "sound/playermodel.h"
-#include "sound/playersettingsfile.h"
 #include "sound/playtimeline.h"
 #include "sound/synthesiser.h"
 #include "sound/wavfile.h"
@@ -50,22 +50,9 @@ void ThemeExports::exportWav() {
         askPath(QStringLiteral("Export WAV"), QStringLiteral(".wav"), QStringLiteral("WAV files (*.wav)"), theme);
     if (path.isEmpty()) return;
 
-    // The range and the compile read the theme's pages as Comp Data does; the page the editor works
-    // on stays its own.
-    const QString workFile = m_module.WorkFilePath;
-    const auto quantity = CompileDriver::GetFileQty(m_module);
-    m_module.WorkFilePath = workFile;
-    if (!quantity) return;
-    const QHash<int, QString> onScreen{
-        {int(PageNavigation::pageNumber(m_module.selectedName())),
-         FileAccess::fromFileBytes(PageFile::format(m_module.PageGrid, m_module.StaffClef))}};
-    const CompileDriver::CompiledTheme compiled =
-        CompileDriver::compileThemeInMemory(m_module, quantity->From, quantity->To, onScreen);
-    m_module.WorkFilePath = workFile;
-    if (!compiled.compiled) return;
-
-    PlayerSettingsFile settingsFile(m_module);
-    const PlayTimeline timeline = PlayerModel::timeline(compiled.records, settingsFile.settings());
+    const std::optional<ExportThemeButton::Theme> compiled = ExportThemeButton::compiledTheme(m_module, true, {});
+    if (!compiled) return;
+    const PlayTimeline timeline = PlayerModel::timeline(compiled->records, compiled->settings);
     if (timeline.duration > LongestSeconds &&
         m_module.dialogs->ask(QStringLiteral("%1 would hold %2 of sound, more than a day.\r\nWrite it all the "
                                              "same?")
