@@ -4,6 +4,7 @@
 
 #include "interchange/midiexport.h"
 #include "score/cantorixmodule.h"
+#include "shell/errorcontextscope.h"
 #include "sound/playermodel.h"
 
 #include <QDir>
@@ -45,14 +46,13 @@ CliCommand exportMidiCommand() {
         const MidiFile midi =
             MidiExport::fileOf(timeline, settings.tempo,
                                compiled ? MidiExport::Tracks::One : MidiExport::Tracks::ByStaff, theme);
-        module.ErrorContext = args[1];
         try {
+            ErrorContextScope context(module, args[1]);
             midi.write(args[1], input->twins);
         } catch (const Failure& failure) {
             failures.showFailure(failure);
             return 1;
         }
-        module.ErrorContext.clear();
         int notes = 0;
         for (const MidiTrack& track : midi.tracks)
             for (const MidiEvent& e : track.events)

@@ -4,6 +4,7 @@
 
 #include "interchange/musicxmlexport.h"
 #include "score/cantorixmodule.h"
+#include "shell/errorcontextscope.h"
 #include "sound/playermodel.h"
 
 #include <QDir>
@@ -42,14 +43,13 @@ CliCommand exportMusicXmlCommand() {
         const MusicXmlExport::Document score = MusicXmlExport::documentOf(
             PlayerModel::timeline(input->records, input->settings), MusicXmlExport::pagesOf(input->pageTexts),
             input->settings, input->theme);
-        module.ErrorContext = args[1];
         try {
+            ErrorContextScope context(module, args[1]);
             ExportFile::write(args[1], score.xml, input->twins);
         } catch (const Failure& failure) {
             failures.showFailure(failure);
             return 1;
         }
-        module.ErrorContext.clear();
         QTextStream(stdout) << QDir::toNativeSeparators(args[1]) << ": " << score.notes << " notes, "
                             << score.measures << (score.measures == 1 ? " measure\n" : " measures\n");
         return 0;

@@ -2,6 +2,7 @@
 #include "app/clioutput.h"
 
 #include "interchange/pagesheets.h"
+#include "shell/errorcontextscope.h"
 #include "shell/failure.h"
 #include "shell/fileaccess.h"
 #include "shell/shellstate.h"
@@ -34,10 +35,11 @@ CliCommand exportPdfCommand() {
         try {
             const QList<PageSheets::Sheet> sheets =
                 PageSheets::readSheets(args[0], parser.isSet(QStringLiteral("all")), state.ErrorContext);
-            state.ErrorContext = args[1];
-            // Made whole in memory first: a write that fails leaves no part of a file behind.
-            ExportFile::write(args[1], PageSheets::pdf(sheets, sheets.first().theme), twinsFor(force));
-            state.ErrorContext.clear();
+            {
+                ErrorContextScope context(state, args[1]);
+                // Made whole in memory first: a write that fails leaves no part of a file behind.
+                ExportFile::write(args[1], PageSheets::pdf(sheets, sheets.first().theme), twinsFor(force));
+            }
             QStringList names;
             for (const PageSheets::Sheet& s : sheets)
                 names << s.fileName;

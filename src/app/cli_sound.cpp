@@ -3,6 +3,7 @@
 #include "app/clioutput.h"
 
 #include "score/cantorixmodule.h"
+#include "shell/errorcontextscope.h"
 #include "sound/liveplayer.h"
 #include "sound/playermodel.h"
 #include "sound/playersettingsfile.h"
@@ -159,14 +160,13 @@ int runRender(const QCommandLineParser& parser, const QStringList& args) {
     const bool force = parser.isSet(kForce);
     if (refusesCaseTwin(run->module, *run->failures, args[1], force)) return 1;
     Synthesiser synth(run->timeline.notes);
-    run->module.ErrorContext = args[1];
     try {
+        ErrorContextScope context(run->module, args[1]);
         WavFile::write(args[1], synth, twinsFor(force));
     } catch (const Failure& failure) {
         run->failures->showFailure(failure);
         return 1;
     }
-    run->module.ErrorContext.clear();
     QTextStream(stdout) << QDir::toNativeSeparators(args[1]) << ": " << clockText(run->timeline.duration)
                         << ", " << run->timeline.notes.size() << " notes\n";
     return 0;

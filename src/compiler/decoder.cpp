@@ -12,6 +12,7 @@
 #include "score/staffgeometry.h"
 #include "score/symbolcodes.h"
 #include "shell/dialogs.h"
+#include "shell/errorcontextscope.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
@@ -162,15 +163,16 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
             module.PageNumberText = module.NextPageNumberText;
             module.selectedName() = module.PageFileName;
             hooks.showLoadedFile(module.selectedName());
-            module.ErrorContext = CompileDriver::inThemeFolder(module, module.PageFileName);
-            try {
-                pages.stage(module.ErrorContext, PageFile::format(module.PageGrid, module.StaffClef));
-            } catch (const Failure&) {
-                // The page in hand exists only in memory now: it stays there, unsaved.
-                module.ChangesUnsaved = 1;
-                throw;
+            {
+                ErrorContextScope context(module, CompileDriver::inThemeFolder(module, module.PageFileName));
+                try {
+                    pages.stage(context.context(), PageFile::format(module.PageGrid, module.StaffClef));
+                } catch (const Failure&) {
+                    // The page in hand exists only in memory now: it stays there, unsaved.
+                    module.ChangesUnsaved = 1;
+                    throw;
+                }
             }
-            module.ErrorContext.clear();
             written.append(module.PageFileName);
             hooks.clearSurface();
             hooks.showPage(module);
@@ -238,9 +240,8 @@ DecodeResult Decode(CantorixModule& module, DecodeHooks& hooks) {
     if (!setNames(module, theme)) return DecodeResult();
     QStringList lines;
     try {
-        module.ErrorContext = CompileDriver::inThemeFolder(module, module.CncFilePath);
-        lines = FileAccess::readLines(module.ErrorContext, FileAccess::CompiledInput);
-        module.ErrorContext.clear();
+        ErrorContextScope context(module, CompileDriver::inThemeFolder(module, module.CncFilePath));
+        lines = FileAccess::readLines(context.context(), FileAccess::CompiledInput);
     } catch (const Failure& failure) {
         if (failure.number() == Failure::FileNotFound) {
             module.ErrorContext.clear();

@@ -4,6 +4,7 @@
 #include "link/seriallink.h"
 #include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
+#include "shell/errorcontextscope.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
@@ -164,11 +165,10 @@ Upload::Result Upload::run(const QString& cncPath) {
 
     Contents contents;
     try {
-        m_module.ErrorContext = cncPath;
+        ErrorContextScope context(m_module, cncPath);
         const QStringList lines = FileAccess::readLines(cncPath, FileAccess::CompiledInput);
         emit progressSet(0);
         contents = parse(lines);
-        m_module.ErrorContext.clear();
     } catch (const Failure& f) {
         reportFailure(m_module, f);
         return Result::Failed;

@@ -2,6 +2,7 @@
 
 #include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
+#include "shell/errorcontextscope.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
@@ -29,13 +30,12 @@ bool open(CantorixModule& module, const QString& path) {
 
 void showHelp(CantorixModule& module, const QString& fileName) {
     module.WorkFilePath = fileName;
-    module.ErrorContext = fileName;
     try {
+        ErrorContextScope context(module, fileName);
         const QString path =
             module.StartFolder.isEmpty() ? fileName : FileAccess::join(module.StartFolder, fileName);
         FileAccess::probe(path);
         open(module, path);
-        module.ErrorContext.clear();
     } catch (const Failure& f) {
         reportFailure(module, f);
     }

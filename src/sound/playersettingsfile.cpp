@@ -1,5 +1,6 @@
 #include "sound/playersettingsfile.h"
 
+#include "shell/errorcontextscope.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
@@ -96,8 +97,8 @@ const PlayerSettings& PlayerSettingsFile::settings() {
     m_loaded = true;
     m_settings = PlayerSettings();
     if (!FileAccess::exists(m_path)) return m_settings;
-    m_state.ErrorContext = QStringLiteral("Reading the player settings ") + m_path;
     try {
+        ErrorContextScope context(m_state, QStringLiteral("Reading the player settings ") + m_path);
         QString problem;
         const auto read = parse(FileAccess::readLines(m_path, FileAccess::SettingsInput), &problem);
         if (!read)
@@ -105,7 +106,6 @@ const PlayerSettings& PlayerSettingsFile::settings() {
                 DamagedNumber,
                 QStringLiteral("The player settings are damaged (%1); the defaults are used").arg(problem));
         m_settings = *read;
-        m_state.ErrorContext.clear();
     } catch (const Failure& f) {
         reportFailure(m_state, f);
     }
@@ -115,7 +115,6 @@ const PlayerSettings& PlayerSettingsFile::settings() {
 void PlayerSettingsFile::change(const PlayerSettings& settings) {
     m_loaded = true;
     m_settings = settings;
-    m_state.ErrorContext = QStringLiteral("Writing the player settings ") + m_path;
+    ErrorContextScope context(m_state, QStringLiteral("Writing the player settings ") + m_path);
     FileAccess::writeLines(m_path, format(settings));
-    m_state.ErrorContext.clear();
 }

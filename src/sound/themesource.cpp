@@ -4,6 +4,7 @@
 #include "compiler/recordformat.h"
 #include "score/cantorixmodule.h"
 #include "score/pagenavigation.h"
+#include "shell/errorcontextscope.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
@@ -26,12 +27,9 @@ bool isCompiledFile(const QString& path) {
 }
 
 std::optional<QList<CompiledRecord>> readCompiledFile(CantorixModule& module, const QString& path) {
-    module.ErrorContext = path;
     try {
-        QList<CompiledRecord> records =
-            RecordFormat::readRecords(FileAccess::readLines(path, FileAccess::CompiledInput));
-        module.ErrorContext.clear();
-        return records;
+        ErrorContextScope context(module, path);
+        return RecordFormat::readRecords(FileAccess::readLines(path, FileAccess::CompiledInput));
     } catch (const Failure& failure) {
         reportFailure(module, failure);
         return std::nullopt;

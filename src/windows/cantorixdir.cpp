@@ -13,6 +13,7 @@
 #include "score/pagenavigation.h"
 #include "score/textviewer.h"
 #include "shell/dialogs.h"
+#include "shell/errorcontextscope.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
@@ -374,8 +375,8 @@ void CantorixDir::setFolder(const QString& folder) {
 }
 
 void CantorixDir::onDrive1Change() {
-    m_module.ErrorContext = QStringLiteral("Problem Trying to Change Drive");
     try {
+        ErrorContextScope context(m_module, QStringLiteral("Problem Trying to Change Drive"));
         const QString drive = Drive1->drive();
         if (drive.left(1).toUpper() != m_module.StartFolder.left(1).toUpper()) {
             m_module.FilePattern = u'*' + m_module.ListExtension;
@@ -385,7 +386,6 @@ void CantorixDir::onDrive1Change() {
             m_module.FilePattern = u'*' + m_module.ListExtension;
         }
         dirshow();
-        m_module.ErrorContext.clear();
     } catch (const Failure& f) {
         reportFailure(f);
         setDrive(m_module.StartFolder);
@@ -393,10 +393,9 @@ void CantorixDir::onDrive1Change() {
 }
 
 void CantorixDir::onDir1Change() {
-    m_module.ErrorContext = QStringLiteral("Problem Trying to Change Directory Path");
+    ErrorContextScope context(m_module, QStringLiteral("Problem Trying to Change Directory Path"));
     File1->setPath(Dir1->path());
     if (FolderHistory::qualifies(Dir1->path(), m_module.StartFolder)) recordFolder(Dir1->path());
-    m_module.ErrorContext.clear();
 }
 
 void CantorixDir::dirshow() {
@@ -430,9 +429,11 @@ void CantorixDir::onFile1Click(const QString& name) {
                          locale.toString(changed.time(), QStringLiteral("HH:mm:ss")) + u' ' +
                          QString::number(FileAccess::size(path)) + QStringLiteral(" bytes"));
         const QString upper = path.toUpper();
-        m_module.ErrorContext = upper;
-        double bytes = static_cast<double>(FileAccess::size(upper)) - 2;
-        m_module.ErrorContext.clear();
+        double bytes = 0;
+        {
+            ErrorContextScope context(m_module, upper);
+            bytes = static_cast<double>(FileAccess::size(upper)) - 2;
+        }
         if (bytes < 4) bytes = 0;
         Text1->setText(name);
         m_module.ClickedPath = upper;
@@ -448,9 +449,8 @@ void CantorixDir::onFile1DblClick(const QString& name) {
         const QString path = filePathOf(name).toUpper();
         m_module.selectedPath() = path;
         m_module.selectedName() = name;
-        m_module.ErrorContext = path;
+        ErrorContextScope context(m_module, path);
         m_module.selectedBytes() = static_cast<double>(FileAccess::size(path)) - 2;
-        m_module.ErrorContext.clear();
     } catch (const Failure& f) {
         reportFailure(f);
         return;
@@ -555,7 +555,7 @@ void CantorixDir::onImportMidiClicked() {
     MidiNotes notes;
     std::optional<Score::Model> score; // a score of another format than MIDI
     try {
-        m_module.ErrorContext = file;
+        ErrorContextScope context(m_module, file);
         const QString suffix = QFileInfo(file).suffix().toLower();
         bool midi = suffix == u"mid" || suffix == u"midi";
         if (!midi) {
@@ -571,17 +571,13 @@ void CantorixDir::onImportMidiClicked() {
                     for (const AbcReader::Tune& t : tunes)
                         entries << t.number + QStringLiteral(": ") + t.title;
                     const QString chosen = askTune(entries);
-                    if (chosen.isEmpty()) {
-                        m_module.ErrorContext.clear();
-                        return;
-                    }
+                    if (chosen.isEmpty()) return;
                     read.tune = chosen;
                 }
             }
             if (!midi) score = ScoreImport::read(bytes, format, read);
         }
         if (midi) notes = MidiNotesReader::notesOf(MidiFile::read(file));
-        m_module.ErrorContext.clear();
     } catch (const Failure& f) {
         reportFailure(f);
         return;
@@ -651,9 +647,8 @@ void CantorixDir::onImportMidiClicked() {
         }
         MidiImport::Theme imported;
         try {
-            m_module.ErrorContext = file;
+            ErrorContextScope context(m_module, file);
             imported = layOut();
-            m_module.ErrorContext.clear();
         } catch (const Failure& f) {
             reportFailure(f);
             return;

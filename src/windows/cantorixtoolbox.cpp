@@ -8,6 +8,7 @@
 #include "link/upload.h"
 #include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
+#include "shell/errorcontextscope.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
@@ -389,9 +390,8 @@ void CantorixToolbox::selectChip(EepromChip chip) {
 
 void CantorixToolbox::savePorts() {
     try {
-        m_module.ErrorContext = PortSettings::path();
-        m_ports.save(m_module.ErrorContext);
-        m_module.ErrorContext.clear();
+        ErrorContextScope context(m_module, PortSettings::path());
+        m_ports.save(context.context());
     } catch (const Failure& failure) {
         // The choice holds for this run all the same.
         reportFailure(m_module, failure);
@@ -438,9 +438,8 @@ void CantorixToolbox::selectPort(int index) {
 
 void CantorixToolbox::onPortClicked(int index) {
     try {
-        m_module.ErrorContext = FileAccess::join(FileAccess::workingFolder(), Settings::FileName);
+        ErrorContextScope context(m_module, FileAccess::join(FileAccess::workingFolder(), Settings::FileName));
         PortClick(m_module, index);
-        m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
         reportFailure(m_module, failure);
     }
@@ -525,11 +524,10 @@ void CantorixToolbox::onViewCNCClicked() {
     }
     try {
         m_module.WorkFilePath = CompileDriver::cncPath(m_module.selectedPath());
-        m_module.ErrorContext = m_module.WorkFilePath;
+        ErrorContextScope context(m_module, m_module.WorkFilePath);
         // No viewer could be started: the platform reports the program as not found.
         if (!m_module.dialogs || !m_module.dialogs->openInViewer(FileAccess::resolve(m_module.WorkFilePath)))
             throw Failure::of(Failure::FileNotFound);
-        m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
         reportFailure(m_module, failure);
     }

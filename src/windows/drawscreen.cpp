@@ -12,6 +12,7 @@
 #include "score/pagenavigation.h"
 #include "score/staffgeometry.h"
 #include "shell/dialogs.h"
+#include "shell/errorcontextscope.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
@@ -302,9 +303,8 @@ void DrawScreen::showPageSaved() {
 void DrawScreen::onSaveItClicked() {
     try {
         // A failure names the page file it could not write.
-        m_module.ErrorContext = pageFilePath();
+        ErrorContextScope context(m_module, pageFilePath());
         SavePage();
-        m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
         reportFailure(m_module, failure);
     }

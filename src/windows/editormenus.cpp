@@ -7,6 +7,7 @@
 #include "score/mouseediting.h"
 #include "score/pageedits.h"
 #include "shell/dialogs.h"
+#include "shell/errorcontextscope.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
@@ -263,9 +264,8 @@ void DrawScreen::openRecent(const QString& path) {
     try {
         // A save that failed keeps the page on screen: its edits are not to be lost to another page.
         askUnsavedChangesOrFail();
-        m_module.ErrorContext = path;
+        ErrorContextScope context(m_module, path);
         FileAccess::probe(path);
-        m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
         reportFailure(m_module, failure);
         return;

@@ -5,6 +5,7 @@
 #include "score/pagefile.h"
 #include "score/pagenavigation.h"
 #include "shell/dialogs.h"
+#include "shell/errorcontextscope.h"
 #include "shell/exportfile.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
@@ -47,11 +48,10 @@ void ExportThemeButton::exportTheme() {
     theme = std::move(*compiled);
     QString written;
     try {
-        m_module.ErrorContext = path;
+        ErrorContextScope context(m_module, path);
         QByteArray bytes;
         std::tie(bytes, written) = fileOf(theme);
         ExportFile::write(path, bytes, ExportFile::Twins::Replace);
-        m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
         report(failure);
         return;

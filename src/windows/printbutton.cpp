@@ -5,6 +5,7 @@
 #include "interchange/pagesheets.h"
 #include "score/cantorixmodule.h"
 #include "score/pagenavigation.h"
+#include "shell/errorcontextscope.h"
 #include "shell/exportfile.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
@@ -84,15 +85,14 @@ void PrintButton::onPrintClicked() {
         if (toFile) {
             // A file is made whole in memory and written as every file is, so that a failed write
             // leaves nothing of it.
-            m_module.ErrorContext = printer.outputFileName();
+            ErrorContextScope context(m_module, printer.outputFileName());
             ExportFile::write(printer.outputFileName(),
                               PageSheets::pdf(chosen, sheets[current].theme, printer.pageLayout()),
                               ExportFile::Twins::Replace);
         } else {
-            m_module.ErrorContext = printer.printerName();
+            ErrorContextScope context(m_module, printer.printerName());
             if (!PageSheets::print(printer, chosen)) throw Failure::of(Failure::DeviceUnavailable);
         }
-        m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
         if (m_module.failures) m_module.failures->showFailure(failure);
     }

@@ -7,6 +7,7 @@
 #include "score/cantorixmodule.h"
 #include "score/pagenavigation.h"
 #include "shell/dialogs.h"
+#include "shell/errorcontextscope.h"
 #include "shell/exportfile.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
@@ -62,9 +63,8 @@ void ThemeExports::exportWav() {
         return;
     Synthesiser synth(timeline.notes);
     try {
-        m_module.ErrorContext = path;
+        ErrorContextScope context(m_module, path);
         WavFile::write(path, synth, ExportFile::Twins::Replace);
-        m_module.ErrorContext.clear();
     } catch (const Failure& failure) {
         reportFailure(m_module, failure);
         return;
@@ -98,9 +98,10 @@ void ThemeExports::exportPdf() {
         }
         if (!placed) sheets.append(shown);
         std::sort(sheets.begin(), sheets.end(), [](const auto& a, const auto& b) { return a.page < b.page; });
-        m_module.ErrorContext = path;
-        ExportFile::write(path, PageSheets::pdf(sheets, theme), ExportFile::Twins::Replace);
-        m_module.ErrorContext.clear();
+        {
+            ErrorContextScope context(m_module, path);
+            ExportFile::write(path, PageSheets::pdf(sheets, theme), ExportFile::Twins::Replace);
+        }
         m_module.dialogs->message(
             QStringLiteral("%1 written: %2 pages").arg(QDir::toNativeSeparators(path)).arg(sheets.size()),
             Dialogs::Icon::Information, Dialogs::Buttons::Ok);
