@@ -333,7 +333,7 @@ private slots:
         QVERIFY(!result.compiled);
         QVERIFY(result.FileBytesQty.isEmpty());
         QCOMPARE(s.failures.shown.size(), 1);
-        QCOMPARE(s.failures.shown[0].Label7, QStringLiteral("F02.TXT"));
+        QCOMPARE(s.failures.shown[0].context, QStringLiteral("F02.TXT"));
     }
 
     void failureBeforeThePages_data() {

@@ -81,8 +81,8 @@ private slots:
             e.f.screen->onSaveItClicked();
         }
         QCOMPARE(e.failures.numbers, QList<int>{Failure::PermissionDenied});
-        QCOMPARE(e.failures.shown[0].Label3, QStringLiteral("Error number 70"));
-        QCOMPARE(e.failures.shown[0].Label1, ReadOnlyHint);
+        QCOMPARE(e.failures.shown[0].number, QStringLiteral("Error number 70"));
+        QCOMPARE(e.failures.shown[0].explanation, ReadOnlyHint);
         QCOMPARE(bytesOf(e.page(1)), first);
         // No half-written or temporary file beside it.
         QCOMPARE(QDir(e.theme).entryList(QDir::Files | QDir::Hidden), QStringList{"WALTZ01.TXT"});
@@ -135,7 +135,7 @@ private slots:
         e.placeNote(10);
         e.f.screen->onSaveItClicked();
         QCOMPARE(e.failures.numbers, QList<int>{Failure::PathFileAccess});
-        QCOMPARE(e.failures.shown[0].Label1, ReadOnlyHint);
+        QCOMPARE(e.failures.shown[0].explanation, ReadOnlyHint);
         QVERIFY(QFileInfo(e.page(1)).isDir());
         QCOMPARE(bytesOf(inside), QByteArray("kept\r\n"));
         QCOMPARE(QDir(e.theme).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -169,7 +169,7 @@ private slots:
         else
             e.f.screen->onBackPageClicked();
         QCOMPARE(e.failures.numbers, QList<int>{Failure::PathFileAccess});
-        QCOMPARE(e.failures.shown[0].Label7, e.page(there));
+        QCOMPARE(e.failures.shown[0].context, e.page(there));
         // No offer to make the page: it is there, only unusable.
         QVERIFY(e.f.dialogs.shown.isEmpty());
         QCOMPARE(e.f.module.selectedPath(), e.page(here));
