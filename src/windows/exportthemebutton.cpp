@@ -52,8 +52,8 @@ void ExportThemeButton::exportTheme() {
         const auto quantity = CompileDriver::GetFileQty(m_module);
         m_module.WorkFilePath = workFile;
         if (!quantity) return;
-        from = quantity->From;
-        to = quantity->To;
+        from = quantity->fromText;
+        to = quantity->toText;
     }
     QHash<int, QString> replaced;
     if (pageOnScreen)

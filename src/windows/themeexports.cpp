@@ -60,7 +60,7 @@ void ThemeExports::exportWav() {
         {int(PageNavigation::pageNumber(m_module.selectedName())),
          FileAccess::fromFileBytes(PageFile::format(m_module.PageGrid, m_module.StaffClef))}};
     const CompileDriver::CompiledTheme compiled =
-        CompileDriver::compileThemeInMemory(m_module, quantity->From, quantity->To, onScreen);
+        CompileDriver::compileThemeInMemory(m_module, quantity->fromText, quantity->toText, onScreen);
     m_module.WorkFilePath = workFile;
     if (!compiled.compiled) return;
 
