@@ -36,7 +36,7 @@ private slots:
         Windows w;
         w.sampleTheme();
         w.work.writePage(QStringLiteral("WALTZ02.TXT"), page());
-        w.module.ChangesUnsaved = 1;
+        w.module.ChangesUnsaved = true;
         w.dialogs.answers.append(Dialogs::Answer::No);
         w.click(w.editor->PICinterface);
         // The unsaved-changes question came first; No leaves the page unsaved.
@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(w.toolbox->LoadedFile->text(), last);
         QCOMPARE(w.editor->LoadedFile->text(), last);
         QCOMPARE(w.editor->Label2->text(), QStringLiteral("Saved"));
-        QCOMPARE(w.module.ChangesUnsaved, 0.0);
+        QCOMPARE(w.module.ChangesUnsaved, false);
         // The page on screen is the decoded one: its notes are drawn.
         PageGrid saved;
         PageFile::read(w.work.theme(last), saved);
