@@ -24,11 +24,13 @@ CliCommand compileCommand() {
         selectPageForCommand(module, dialogs, failures, args[0]);
         const auto quantity = CompileDriver::GetFileQty(module);
         if (!quantity) return 1;
-        const QString from = parser.isSet(QStringLiteral("from")) ? parser.value(QStringLiteral("from")) : quantity->From;
-        const QString to = parser.isSet(QStringLiteral("to")) ? parser.value(QStringLiteral("to")) : quantity->To;
+        const QString from =
+            parser.isSet(QStringLiteral("from")) ? parser.value(QStringLiteral("from")) : quantity->fromText;
+        const QString to =
+            parser.isSet(QStringLiteral("to")) ? parser.value(QStringLiteral("to")) : quantity->toText;
         const CompileDriver::CompileResult result = CompileDriver::CompileTheme(module, from, to);
         if (!result.compiled) return 1;
-        QTextStream(stdout) << result.FileBytesQty << '\n';
+        QTextStream(stdout) << result.sizeText << '\n';
         return 0;
     };
     return c;

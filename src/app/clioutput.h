@@ -66,18 +66,18 @@ public:
         ErrorTexts t = WaitResponse(m_state, failure);
         if (failure.explanation().isEmpty() && !explanationFor(failure.number()).isEmpty()) {
             const QString own = terminalExplanationFor(failure.number());
-            if (!own.isEmpty()) t.Label1 = own;
+            if (!own.isEmpty()) t.explanation = own;
         }
         QTextStream err(stderr);
         if (m_command.isEmpty()) {
-            err << t.Label2 << '\n' << t.Label3 << '\n';
-            if (!t.Label7.isEmpty()) err << onTerminal(t.Label7) << '\n';
-            if (!t.Label1.isEmpty()) err << onTerminal(t.Label1) << '\n';
+            err << t.description << '\n' << t.number << '\n';
+            if (!t.context.isEmpty()) err << onTerminal(t.context) << '\n';
+            if (!t.explanation.isEmpty()) err << onTerminal(t.explanation) << '\n';
             return;
         }
-        err << "cantorix-cli " << m_command << ": " << onTerminal(t.Label2) << " (" << t.Label3 << ")\n";
-        if (!t.Label7.isEmpty()) err << "  " << onTerminal(t.Label7) << '\n';
-        if (!t.Label1.isEmpty()) err << "  " << onTerminal(t.Label1) << '\n';
+        err << "cantorix-cli " << m_command << ": " << onTerminal(t.description) << " (" << t.number << ")\n";
+        if (!t.context.isEmpty()) err << "  " << onTerminal(t.context) << '\n';
+        if (!t.explanation.isEmpty()) err << "  " << onTerminal(t.explanation) << '\n';
     }
     int count = 0;
 

@@ -160,9 +160,9 @@ std::optional<PageQuantity> GetFileQty(CantorixModule& module) {
     }
     PageQuantity q;
     q.count = static_cast<int>(module.PageCounter) - 1;
-    q.Label8 = Numbers::plainNumber(q.count) + QStringLiteral(" Pages");
-    q.From = QStringLiteral("1");
-    q.To = Numbers::plainNumber(q.count);
+    q.pagesText = Numbers::plainNumber(q.count) + QStringLiteral(" Pages");
+    q.fromText = QStringLiteral("1");
+    q.toText = Numbers::plainNumber(q.count);
     return q;
 }
 
@@ -325,7 +325,7 @@ CompileResult CompileTheme(CantorixModule& module, const QString& fromText, cons
         module, fromText, toText, [&](const QString& name) { return readThemePage(module, name); }, progress);
     result.pagesCompiled = run.pagesCompiled;
     auto done = [&] {
-        result.List1 = run.out.trace;
+        result.trace = run.out.trace;
         result.shares = run.out.shares;
         return result;
     };
@@ -364,7 +364,7 @@ CompileResult CompileTheme(CantorixModule& module, const QString& fromText, cons
         const QByteArray cnc = merge(module, run.out, size, rangeNumber(toText), progress);
         FileAccess::writeBytes(module.ErrorContext, cnc);
         module.ErrorContext.clear();
-        result.FileBytesQty = size;
+        result.sizeText = size;
     } catch (const Failure& failure) {
         reportFailure(module, failure);
         return done();

@@ -31,12 +31,12 @@ QString inThemeFolder(const CantorixModule& module, const QString& name);
 QString kbText(double byteCount);
 QString sizeText(double byteCount);
 
-// What GetFileQty puts into Label8, Text1(0) and Text1(1).
+// The page count and the range that GetFileQty shows: Label8, Text1(0) and Text1(1).
 struct PageQuantity {
     int count = 0;
-    QString Label8;
-    QString From;
-    QString To;
+    QString pagesText; // "5 Pages"
+    QString fromText;  // the range's first page, "1"
+    QString toText;    // its last page, the count
 };
 // Counts the consecutive page files from 01 on (at most 99). A failure other than a missing page is
 // reported and gives nothing, so that the window keeps its old texts.
@@ -44,8 +44,8 @@ std::optional<PageQuantity> GetFileQty(CantorixModule& module);
 
 struct CompileResult {
     bool compiled = false; // the .CNC file was written; nothing failed
-    QString FileBytesQty;  // the size text, when compiled
-    QStringList List1;     // the trace list
+    QString sizeText;      // the size text, when compiled (FileBytesQty)
+    QStringList trace;     // the trace list (List1)
     int pagesCompiled = 0;
     QList<PageShare> shares; // what each page read added to the records
 };

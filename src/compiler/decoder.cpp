@@ -25,7 +25,7 @@ void DecodeHooks::DrawGclef(CantorixModule& module) {
 }
 
 void DecodeHooks::pageSaved(CantorixModule& module) {
-    module.ChangesUnsaved = 0;
+    module.ChangesUnsaved = false;
 }
 
 namespace Decoder {
@@ -169,7 +169,7 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
                     pages.stage(context.context(), PageFile::format(module.PageGrid, module.StaffClef));
                 } catch (const Failure&) {
                     // The page in hand exists only in memory now: it stays there, unsaved.
-                    module.ChangesUnsaved = 1;
+                    module.ChangesUnsaved = true;
                     throw;
                 }
             }
@@ -181,7 +181,7 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
         try {
             pages.commit(module.ErrorContext);
         } catch (const Failure&) {
-            module.ChangesUnsaved = 1;
+            module.ChangesUnsaved = true;
             throw;
         }
         module.ErrorContext.clear();

@@ -18,7 +18,7 @@ public:
     virtual void showPressedRow(int row) = 0;
     // The row a symbol went to, into Label9; hides the "Saved" and "Compile Saved" labels.
     virtual void showPlacedRow(int row) = 0;
-    // The editor's Clear command: the unsaved-changes question, GridShown 0, the surface cleared.
+    // The editor's Clear command: the unsaved-changes question, GridShown off, the surface cleared.
     virtual void clearCommand() = 0;
     virtual void clearHighlights() = 0;
     virtual void showSelection(int code) = 0;

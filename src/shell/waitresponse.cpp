@@ -30,8 +30,8 @@ ErrorTexts WaitResponse(ShellState& module, const Failure& failure) {
     if (module.dialogs) module.dialogs->beep();
 
     ErrorTexts texts;
-    texts.Label2 = failure.description();
-    texts.Label3 = QStringLiteral("Error number ") + QString::number(failure.number());
+    texts.description = failure.description();
+    texts.number = QStringLiteral("Error number ") + QString::number(failure.number());
 
     const QString byNumber =
         failure.explanation().isEmpty() ? explanationFor(failure.number()) : failure.explanation();
@@ -41,8 +41,8 @@ ErrorTexts WaitResponse(ShellState& module, const Failure& failure) {
     if (module.ErrorContext.left(7).toUpper() == u"PROBLEM")
         module.SystemMessage = QStringLiteral("Drive not ready or your disk is corrupted");
 
-    texts.Label7 = module.ErrorContext;
-    texts.Label1 = module.SystemMessage;
+    texts.context = module.ErrorContext;
+    texts.explanation = module.SystemMessage;
 
     module.SystemMessage.clear();
     module.ErrorContext.clear();

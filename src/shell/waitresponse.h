@@ -5,12 +5,13 @@
 struct ShellState;
 class Failure;
 
-// What the message window shows for one failure.
+// What the message window shows for one failure; the window puts them into Label2, Label3, Label7
+// and Label1.
 struct ErrorTexts {
-    QString Label2; // the failure's description
-    QString Label3; // "Error number " and the number
-    QString Label7; // the context of the step that failed
-    QString Label1; // the explanation line
+    QString description; // the failure's description
+    QString number;      // "Error number " and the number
+    QString context;     // the context of the step that failed (ErrorContext)
+    QString explanation; // the explanation line (SystemMessage)
 };
 
 // Fills the message window's texts from the failure, ErrorContext and SystemMessage, sounds the beep

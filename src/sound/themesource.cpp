@@ -49,7 +49,7 @@ std::optional<QList<CompiledRecord>> compileTheme(CantorixModule& module, const 
         if (to.isEmpty()) {
             const auto quantity = CompileDriver::GetFileQty(module);
             if (!quantity) return std::nullopt;
-            to = quantity->To;
+            to = quantity->toText;
         }
         // A range that begins past the theme's last page would play nothing without a word.
         const QString first = CompileDriver::themeName(module.selectedName()) +

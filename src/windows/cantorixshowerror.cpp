@@ -91,10 +91,10 @@ CantorixShowError::CantorixShowError(QWidget* parent)
 }
 
 void CantorixShowError::fill(const ErrorTexts& texts) {
-    Label2->setText(texts.Label2);
-    Label3->setText(texts.Label3);
-    Label7->setText(texts.Label7);
-    Label1->setText(texts.Label1);
+    Label2->setText(texts.description);
+    Label3->setText(texts.number);
+    Label7->setText(texts.context);
+    Label1->setText(texts.explanation);
     placeTexts();
 }
 

@@ -471,9 +471,9 @@ void CantorixToolbox::openFromEditor(const QString& loadedFile) {
 void CantorixToolbox::GetFileQty() {
     const auto quantity = CompileDriver::GetFileQty(m_module);
     if (!quantity) return;
-    Label8->setText(quantity->Label8);
-    Text1[0]->setText(quantity->From);
-    Text1[1]->setText(quantity->To);
+    Label8->setText(quantity->pagesText);
+    Text1[0]->setText(quantity->fromText);
+    Text1[1]->setText(quantity->toText);
 }
 
 void CantorixToolbox::onCompPICClicked() {
@@ -499,14 +499,14 @@ bool CantorixToolbox::compile() {
                                                         ProgressBar1->setValue(std::clamp(value, 0, maximum));
                                                         ProgressBar1->repaint();
                                                     });
-    List1->addItems(result.List1);
+    List1->addItems(result.trace);
     Label1->hide();
     if (!result.compiled) {
         FileBytesQty->setVisible(sizeShown);
         Ok2->setVisible(compiledShown);
         return false;
     }
-    FileBytesQty->setText(result.FileBytesQty);
+    FileBytesQty->setText(result.sizeText);
     FileBytesQty->show();
     Ok2->show();
     showUseOfCnc(result.shares);

@@ -266,10 +266,9 @@ void DrawScreen::onPICinterfaceClicked() {
 }
 
 void DrawScreen::onDoGridClicked() {
-    m_module.GridShown = static_cast<int>(m_module.GridShown + 1) & 1;
-    const bool shown = m_module.GridShown == 1;
+    m_module.GridShown = !m_module.GridShown;
     for (int i = 1; i <= 37; ++i)
-        Picture1->Line6[i].visible = shown;
+        Picture1->Line6[i].visible = m_module.GridShown;
     Picture1->repaintLines();
 }
 
@@ -322,7 +321,7 @@ void DrawScreen::askUnsavedChanges() {
 
 void DrawScreen::clearPicture() {
     askUnsavedChanges();
-    m_module.GridShown = 0;
+    m_module.GridShown = false;
     Picture1->surface().clear();
 }
 
@@ -335,7 +334,7 @@ void DrawScreen::onClearItClicked() {
         RedrawNotes();
         return;
     }
-    m_module.GridShown = 0;
+    m_module.GridShown = false;
     // One step of the page's history, so that Ctrl+Z brings the page back instead of taking back an
     // edit that can no longer be seen.
     auto clear = GridEdit::clearPage(m_module.PageGrid);
@@ -346,7 +345,7 @@ void DrawScreen::onClearItClicked() {
 void DrawScreen::LoadPage() {
     Picture1->surface().clear();
     SaveIt->show();
-    m_module.ChangesUnsaved = 0;
+    m_module.ChangesUnsaved = false;
     DrawGclef();
     if (noPageSelected()) return;
     m_module.WorkFilePath = m_module.selectedPath();
@@ -365,7 +364,7 @@ void DrawScreen::LoadPage() {
     m_savedAtClean = false;
     m_edits->startNewHistory();
     RedrawNotes();
-    m_module.GridShown = 0;
+    m_module.GridShown = false;
     showTitle();
     recordOpened(m_module.WorkFilePath);
 }

@@ -83,7 +83,7 @@ void DrawScreen::buildNavigation() {
 }
 
 void DrawScreen::askUnsavedChangesOrFail() {
-    if (m_module.ChangesUnsaved != 1) return;
+    if (!m_module.ChangesUnsaved) return;
     Dialogs::Answer answer = Dialogs::Answer::No;
     if (m_module.dialogs) {
         m_module.dialogs->beep();

@@ -80,8 +80,8 @@ ExportThemeButton::compiledTheme(CantorixModule& module, bool pageOnScreen,
         const auto quantity = CompileDriver::GetFileQty(module);
         module.WorkFilePath = workFile;
         if (!quantity) return std::nullopt;
-        from = quantity->From;
-        to = quantity->To;
+        from = quantity->fromText;
+        to = quantity->toText;
     }
     QHash<int, QString> replaced;
     if (pageOnScreen)

@@ -230,9 +230,9 @@ private slots:
         Session s(work.theme(files.last()));
         const auto q = CompileDriver::GetFileQty(s.module);
         QVERIFY(q.has_value());
-        QCOMPARE(q->Label8, label);
-        QCOMPARE(q->From, QStringLiteral("1"));
-        QCOMPARE(q->To, to);
+        QCOMPARE(q->pagesText, label);
+        QCOMPARE(q->fromText, QStringLiteral("1"));
+        QCOMPARE(q->toText, to);
     }
 
     // With every two-digit number present the count would wrap from 99 to 00 and never end.
@@ -244,8 +244,8 @@ private slots:
         Session s(work.theme(QStringLiteral("Z01.TXT")));
         const auto q = CompileDriver::GetFileQty(s.module);
         QVERIFY(q.has_value());
-        QCOMPARE(q->Label8, QStringLiteral("99 Pages"));
-        QCOMPARE(q->To, QStringLiteral("99"));
+        QCOMPARE(q->pagesText, QStringLiteral("99 Pages"));
+        QCOMPARE(q->toText, QStringLiteral("99"));
     }
 
     void rangeOfPages_data() {
@@ -277,7 +277,7 @@ private slots:
             lastMaximum = maximum;
         });
         QVERIFY(result.compiled);
-        QCOMPARE(result.FileBytesQty, size);
+        QCOMPARE(result.sizeText, size);
         QCOMPARE(work.read(QStringLiteral("StoreTMP.TXT")), crlf(storeTmp));
         QCOMPARE(lastMaximum, progressEnd);
         QCOMPARE(lastValue, progressEnd);
@@ -331,9 +331,9 @@ private slots:
         Session s(work.theme(QStringLiteral("F01.TXT")));
         const auto result = compile(s, QStringLiteral("1"), QStringLiteral("3"));
         QVERIFY(!result.compiled);
-        QVERIFY(result.FileBytesQty.isEmpty());
+        QVERIFY(result.sizeText.isEmpty());
         QCOMPARE(s.failures.shown.size(), 1);
-        QCOMPARE(s.failures.shown[0].Label7, QStringLiteral("F02.TXT"));
+        QCOMPARE(s.failures.shown[0].context, QStringLiteral("F02.TXT"));
     }
 
     void failureBeforeThePages_data() {
@@ -419,7 +419,7 @@ private slots:
         work.writePage(QStringLiteral("T02.TXT"), page());
         Session s(work.theme(QStringLiteral("T01.TXT")));
         const auto result = compile(s, QStringLiteral("1"), QStringLiteral("2"));
-        QCOMPARE(result.List1, QStringList({"**T01.TXT", "**T02.TXT", "3"}));
+        QCOMPARE(result.trace, QStringList({"**T01.TXT", "**T02.TXT", "3"}));
     }
 };
 

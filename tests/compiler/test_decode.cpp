@@ -209,9 +209,9 @@ private slots:
         QVERIFY(dialogs.shown.isEmpty());
         QCOMPARE(s.failures.numbers, QList<int>{number});
         const ErrorTexts& shown = s.failures.shown[0];
-        QCOMPARE(shown.Label2, reason);
-        QCOMPARE(shown.Label7, where);
-        QCOMPARE(shown.Label1, QStringLiteral("The pages decoded until then are saved."));
+        QCOMPARE(shown.description, reason);
+        QCOMPARE(shown.context, where);
+        QCOMPARE(shown.explanation, QStringLiteral("The pages decoded until then are saved."));
         QVERIFY(s.module.ErrorContext.isEmpty());
         QCOMPARE(s.module.selectedName(), QStringLiteral("DecodeW01.TXT"));
     }

@@ -39,7 +39,7 @@ private slots:
         const auto quantity = CompileDriver::GetFileQty(s.module);
         QVERIFY(quantity);
         QCOMPARE(quantity->count, pages.size());
-        const auto result = CompileDriver::CompileTheme(s.module, quantity->From, quantity->To);
+        const auto result = CompileDriver::CompileTheme(s.module, quantity->fromText, quantity->toText);
         QVERIFY(result.compiled);
         QCOMPARE(work.read(QStringLiteral("StoreTMP.TXT")), FileAccess::readBytes(stored + theme + ".StoreTMP.TXT"));
         QCOMPARE(work.read("theme/" + theme + ".CNC"), FileAccess::readBytes(stored + theme + ".CNC"));

@@ -25,7 +25,7 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("context");
         QTest::addColumn<QString>("before");
-        QTest::addColumn<QString>("label1");
+        QTest::addColumn<QString>("explanation");
 
         const QString path = QStringLiteral("/THEMES/WALTZ01.TXT");
         QTest::newRow("6") << 6 << path << General << "You appear to have found an excessively large number";
@@ -59,7 +59,7 @@ private slots:
         QFETCH(int, number);
         QFETCH(QString, context);
         QFETCH(QString, before);
-        QFETCH(QString, label1);
+        QFETCH(QString, explanation);
 
         CantorixModule module;
         ScriptedDialogs dialogs;
@@ -68,10 +68,10 @@ private slots:
         module.SystemMessage = before;
 
         const ErrorTexts texts = WaitResponse(module, Failure(number, QStringLiteral("what went wrong")));
-        QCOMPARE(texts.Label1, label1);
-        QCOMPARE(texts.Label2, QStringLiteral("what went wrong"));
-        QCOMPARE(texts.Label3, QStringLiteral("Error number ") + QString::number(number));
-        QCOMPARE(texts.Label7, context);
+        QCOMPARE(texts.explanation, explanation);
+        QCOMPARE(texts.description, QStringLiteral("what went wrong"));
+        QCOMPARE(texts.number, QStringLiteral("Error number ") + QString::number(number));
+        QCOMPARE(texts.context, context);
         QCOMPARE(dialogs.beeps, 1);
         QVERIFY(module.ErrorContext.isEmpty());
         QVERIFY(module.SystemMessage.isEmpty());
@@ -92,11 +92,11 @@ private slots:
 
         QCOMPARE(reporter.numbers, (QList<int>{52, 52}));
         QCOMPARE(reporter.shown.size(), 2);
-        QCOMPARE(reporter.shown[0].Label1, General);
-        QCOMPARE(reporter.shown[0].Label7, QStringLiteral("first"));
-        QCOMPARE(reporter.shown[1].Label1, QString());
-        QCOMPARE(reporter.shown[1].Label7, QStringLiteral("second"));
-        QCOMPARE(reporter.shown[1].Label3, QStringLiteral("Error number 52"));
+        QCOMPARE(reporter.shown[0].explanation, General);
+        QCOMPARE(reporter.shown[0].context, QStringLiteral("first"));
+        QCOMPARE(reporter.shown[1].explanation, QString());
+        QCOMPARE(reporter.shown[1].context, QStringLiteral("second"));
+        QCOMPARE(reporter.shown[1].number, QStringLiteral("Error number 52"));
         QCOMPARE(dialogs.beeps, 2);
     }
 
@@ -107,8 +107,8 @@ private slots:
         module.SystemMessage = Startup::GeneralSystemMessage;
         reporter.showFailure(Failure::of(Failure::FileNotFound));
         reporter.showFailure(Failure(52, QStringLiteral("Bad file name or number")));
-        QCOMPARE(reporter.shown[0].Label1, QStringLiteral("File not found at stated location"));
-        QCOMPARE(reporter.shown[1].Label1, QString());
+        QCOMPARE(reporter.shown[0].explanation, QStringLiteral("File not found at stated location"));
+        QCOMPARE(reporter.shown[1].explanation, QString());
     }
 };
 

@@ -124,8 +124,8 @@ private slots:
         QCOMPARE(file.settings(), PlayerSettings());
         QCOMPARE(file.settings(), PlayerSettings());
         QCOMPARE(failures.numbers, QList<int>{PlayerSettingsFile::DamagedNumber});
-        QVERIFY2(failures.shown[0].Label2.contains(why), qPrintable(failures.shown[0].Label2));
-        QVERIFY(failures.shown[0].Label7.contains(PlayerSettingsFile::FileName));
+        QVERIFY2(failures.shown[0].description.contains(why), qPrintable(failures.shown[0].description));
+        QVERIFY(failures.shown[0].context.contains(PlayerSettingsFile::FileName));
         QCOMPARE(FileAccess::readBytes(PlayerSettingsFile::FileName), before);
 
         // A changed value writes the whole file anew.

@@ -205,13 +205,13 @@ private slots:
         writePage("THEME01.TXT", 7);
         choose("THEME01.TXT");
         m->PageGrid.set(40, 12, 23);
-        m->ChangesUnsaved = 1;
+        m->ChangesUnsaved = true;
         m_dialogs.answers = {Dialogs::Answer::Yes};
         QTest::mouseClick(m_editor->BackPage, Qt::LeftButton);
         QCOMPARE(shownTexts(), QStringList{kUnsaved});
         QCOMPARE(m_dialogs.shown[0].icon, Dialogs::Icon::Exclamation);
         QCOMPARE(m_dialogs.shown[0].buttons, Dialogs::Buttons::YesNo);
-        QCOMPARE(m->ChangesUnsaved, 0.0);
+        QCOMPARE(m->ChangesUnsaved, false);
         PageGrid saved;
         PageFile::read(themeFile("THEME01.TXT"), saved);
         QCOMPARE(saved.code(40, 12), 23);
@@ -278,7 +278,7 @@ private slots:
         QVERIFY(!m_chooser->File1->findItems("Minuet01.txt", Qt::MatchExactly).isEmpty());
 
         m->PageGrid.set(10, 10, 5);
-        m->ChangesUnsaved = 1;
+        m->ChangesUnsaved = true;
         const QByteArray before = bytesOf(made);
         m_dialogs.shown.clear();
         m_chooser->onCreateNewClicked();
@@ -286,7 +286,7 @@ private slots:
         QCOMPARE(m_dialogs.shown[0].icon, Dialogs::Icon::Critical);
         QCOMPARE(bytesOf(made), before);
         QCOMPARE(m->PageGrid.code(10, 10), 5);
-        QCOMPARE(m->ChangesUnsaved, 1.0);
+        QCOMPARE(m->ChangesUnsaved, true);
         QVERIFY(m->ErrorContext.isEmpty());
     }
 
@@ -589,7 +589,7 @@ private slots:
         choose("THEME01.TXT");
         const QByteArray before = bytesOf(themeFile("THEME01.TXT"));
         m->PageGrid.set(40, 12, 23);
-        m->ChangesUnsaved = 1;
+        m->ChangesUnsaved = true;
         m_dialogs.answers = {Dialogs::Answer::No};
         QVERIFY(m_editor->close());
         QCOMPARE(shownTexts(), QStringList{kUnsaved});
@@ -601,7 +601,7 @@ private slots:
         writePage("gone/THEME01.TXT", 7);
         m_chooser->setFolder(QDir(m_theme->path()).filePath("gone"));
         choose("THEME01.TXT");
-        m->ChangesUnsaved = 1;
+        m->ChangesUnsaved = true;
         QVERIFY(QDir(m_theme->path()).removeRecursively());
         m_dialogs.answers = {Dialogs::Answer::Yes};
         QSignalSpy closed(m_editor.get(), &DrawScreen::closed);
@@ -610,7 +610,7 @@ private slots:
         QCOMPARE(closed.size(), 0); // the program goes on
         QCOMPARE(m_failures.kept.size(), 1);
         QCOMPARE(m_failures.kept[0].number, int(Failure::PathNotFound));
-        QCOMPARE(m->ChangesUnsaved, 1.0);
+        QCOMPARE(m->ChangesUnsaved, true);
     }
 
     // A save that cannot reach its folder, asked for by DIR, offers Retry and Cancel.
@@ -619,7 +619,7 @@ private slots:
         writePage("gone/THEME01.TXT", 7);
         m_chooser->setFolder(QDir(m_theme->path()).filePath("gone"));
         choose("THEME01.TXT");
-        m->ChangesUnsaved = 1;
+        m->ChangesUnsaved = true;
         m->PageGrid.set(40, 12, 23);
         QVERIFY(QDir(m_theme->path()).removeRecursively());
         m_chooser->hide();
@@ -641,7 +641,7 @@ private slots:
         m_editor->onDirRouteClicked();
         QCOMPARE(shownTexts(), (QStringList{kUnsaved, "Drive not ready for\r" + m->StartFolder, kUnsaved}));
         QVERIFY(m_chooser->isVisible());
-        QCOMPARE(m->ChangesUnsaved, 0.0);
+        QCOMPARE(m->ChangesUnsaved, false);
         PageGrid saved;
         PageFile::read(m_theme->filePath("gone/THEME01.TXT"), saved);
         QCOMPARE(saved.code(40, 12), 23);

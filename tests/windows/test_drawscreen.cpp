@@ -151,7 +151,7 @@ private slots:
         Editor e;
         DrawScreen& w = *e.screen;
         QTest::mouseClick(w.DoGrid, Qt::LeftButton);
-        QCOMPARE(e.module.GridShown, 1.0);
+        QCOMPARE(e.module.GridShown, true);
         QVERIFY(w.Picture1->Line6[1].visible && w.Picture1->Line6[37].visible);
         QTest::mouseClick(w.DoGrid, Qt::LeftButton);
         QVERIFY(!w.Picture1->Line6[20].visible);
@@ -162,7 +162,7 @@ private slots:
         PageFile::write(path, e.module.PageGrid, e.module.StaffClef);
         e.select(path);
         w.LoadPage();
-        QCOMPARE(e.module.GridShown, 0.0);
+        QCOMPARE(e.module.GridShown, false);
         QVERIFY(w.Picture1->Line6[5].visible);
         QTest::mouseClick(w.DoGrid, Qt::LeftButton);
         QVERIFY(w.Picture1->Line6[5].visible);
@@ -179,14 +179,14 @@ private slots:
         QFETCH(QString, path);
         Editor e;
         e.select(path);
-        e.module.ChangesUnsaved = 1;
+        e.module.ChangesUnsaved = true;
         e.screen->SavePage();
         QCOMPARE(e.dialogs.beeps, 1);
         QCOMPARE(e.dialogs.shown.size(), 1);
         QCOMPARE(e.dialogs.shown[0].text, kNoFile);
         QCOMPARE(e.dialogs.shown[0].icon, Dialogs::Icon::Information);
         QCOMPARE(e.dialogs.shown[0].buttons, Dialogs::Buttons::Ok);
-        QCOMPARE(e.module.ChangesUnsaved, 1.0);
+        QCOMPARE(e.module.ChangesUnsaved, true);
         QVERIFY(!e.screen->Label2->isVisible());
 
         // The reader clears the picture, redraws the clefs and shows Save It before its test.
@@ -196,7 +196,7 @@ private slots:
         QCOMPARE(e.dialogs.shown[1].text, kNoFile);
         QVERIFY(e.screen->SaveIt->isVisible());
         QVERIFY(!e.screen->PICinterface->isVisible());
-        QCOMPARE(e.module.ChangesUnsaved, 0.0);
+        QCOMPARE(e.module.ChangesUnsaved, false);
         QCOMPARE(e.texts().size(), 4);
         QCOMPARE(e.screen->surface().ops().size(), 8);
         QVERIFY(e.module.WorkFilePath.isEmpty());
@@ -210,7 +210,7 @@ private slots:
         QVERIFY(QFile::copy(QStringLiteral(CANTORIX_TEST_DATA "/ALLSYM01.TXT"), path));
         Editor e;
         e.module.SelectedSymbol = 37;
-        e.module.ChangesUnsaved = 1;
+        e.module.ChangesUnsaved = true;
         e.screen->Label2->show();
         e.select(path);
         e.screen->LoadPage();
@@ -219,21 +219,21 @@ private slots:
         QCOMPARE(w.LoadedFile->text(), QStringLiteral("ALLSYM01.TXT"));
         QVERIFY(w.PICinterface->isVisible() && w.SaveIt->isVisible());
         QVERIFY(!w.Label2->isVisible());
-        QCOMPARE(e.module.ChangesUnsaved, 0.0);
+        QCOMPARE(e.module.ChangesUnsaved, false);
         QCOMPARE(e.module.SelectedSymbol, 37.0);
         QCOMPARE(e.module.PageGrid.code(3, 2), 5);
         QVERIFY(e.texts().contains(QStringLiteral("q(650,-299.5)")));
         QCOMPARE(e.texts().mid(0, 4), (QStringList{"&(0,775)", "&(0,4303)", "?(0,2432)", "?(0,5960)"}));
 
         QVERIFY(QFile::remove(path));
-        e.module.ChangesUnsaved = 1;
+        e.module.ChangesUnsaved = true;
         QTest::mouseClick(w.SaveIt, Qt::LeftButton);
         QCOMPARE(FileAccess::readBytes(path),
                  FileAccess::readBytes(QStringLiteral(CANTORIX_TEST_DATA "/ALLSYM01.TXT")));
         QVERIFY(w.Label2->isVisible());
         QCOMPARE(w.Label2->text(), QStringLiteral("Saved"));
         QVERIFY(!w.Label7->isVisible());
-        QCOMPARE(e.module.ChangesUnsaved, 0.0);
+        QCOMPARE(e.module.ChangesUnsaved, false);
         QVERIFY(e.failures->numbers.isEmpty());
     }
 
@@ -254,10 +254,10 @@ private slots:
         QTemporaryDir dir;
         Editor e;
         e.select(dir.filePath(QStringLiteral("MISSING/PAGE01.TXT")));
-        e.module.ChangesUnsaved = 1;
+        e.module.ChangesUnsaved = true;
         QTest::mouseClick(e.screen->SaveIt, Qt::LeftButton);
         QCOMPARE(e.failures->numbers, (QList<int>{int(Failure::PathNotFound)}));
-        QCOMPARE(e.module.ChangesUnsaved, 1.0);
+        QCOMPARE(e.module.ChangesUnsaved, true);
         QVERIFY(!e.screen->Label2->isVisible());
         QVERIFY_THROWS_EXCEPTION(Failure, e.screen->SavePage());
     }

@@ -54,7 +54,7 @@ private slots:
         w.toolbox->onDecodeClicked();
         QCOMPARE(w.failures.numbers, (QList<int>{380, 62}));
         QVERIFY(w.dialogs.shown.isEmpty());
-        QCOMPARE(w.failures.shown[1].Label2, QStringLiteral("The file ends without its # count line"));
+        QCOMPARE(w.failures.shown[1].description, QStringLiteral("The file ends without its # count line"));
         // The page in hand was saved and is the page on screen.
         const QString decoded = w.work.theme(QStringLiteral("DecodeWALTZ01.TXT"));
         QCOMPARE(w.module.selectedPath(), decoded);

@@ -74,24 +74,24 @@ private slots:
         QCOMPARE(first.size(), PageFile::FileBytes);
 
         e.placeNote(12);
-        QCOMPARE(e.f.module.ChangesUnsaved, 1.0);
+        QCOMPARE(e.f.module.ChangesUnsaved, true);
         {
             WriteProtection readOnly(e.theme, fileToo ? e.page(1) : QString());
             QVERIFY2(readOnly.holds(), "the folder could not be made read-only");
             e.f.screen->onSaveItClicked();
         }
         QCOMPARE(e.failures.numbers, QList<int>{Failure::PermissionDenied});
-        QCOMPARE(e.failures.shown[0].Label3, QStringLiteral("Error number 70"));
-        QCOMPARE(e.failures.shown[0].Label1, ReadOnlyHint);
+        QCOMPARE(e.failures.shown[0].number, QStringLiteral("Error number 70"));
+        QCOMPARE(e.failures.shown[0].explanation, ReadOnlyHint);
         QCOMPARE(bytesOf(e.page(1)), first);
         // No half-written or temporary file beside it.
         QCOMPARE(QDir(e.theme).entryList(QDir::Files | QDir::Hidden), QStringList{"WALTZ01.TXT"});
-        QCOMPARE(e.f.module.ChangesUnsaved, 1.0);
+        QCOMPARE(e.f.module.ChangesUnsaved, true);
         QVERIFY(e.f.screen->Label2->isHidden());
 
         // Once the disk takes writes again, the same save keeps both notes.
         e.f.screen->onSaveItClicked();
-        QCOMPARE(e.f.module.ChangesUnsaved, 0.0);
+        QCOMPARE(e.f.module.ChangesUnsaved, false);
         PageGrid saved;
         PageFile::read(e.page(1), saved);
         QCOMPARE(saved.code(16, 10), 5);
@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(e.f.dialogs.shown[0].buttons, Dialogs::Buttons::YesNo);
         QCOMPARE(e.failures.numbers, QList<int>{Failure::PermissionDenied});
         QCOMPARE(bytesOf(e.page(1)), first);
-        QCOMPARE(e.f.module.ChangesUnsaved, 1.0);
+        QCOMPARE(e.f.module.ChangesUnsaved, true);
         QCOMPARE(e.f.module.PageGrid.code(16, 12), 5);
     }
 
@@ -135,11 +135,11 @@ private slots:
         e.placeNote(10);
         e.f.screen->onSaveItClicked();
         QCOMPARE(e.failures.numbers, QList<int>{Failure::PathFileAccess});
-        QCOMPARE(e.failures.shown[0].Label1, ReadOnlyHint);
+        QCOMPARE(e.failures.shown[0].explanation, ReadOnlyHint);
         QVERIFY(QFileInfo(e.page(1)).isDir());
         QCOMPARE(bytesOf(inside), QByteArray("kept\r\n"));
         QCOMPARE(QDir(e.theme).entryList(QDir::Files | QDir::Hidden), QStringList());
-        QCOMPARE(e.f.module.ChangesUnsaved, 1.0);
+        QCOMPARE(e.f.module.ChangesUnsaved, true);
         QCOMPARE(e.f.module.PageGrid.code(16, 10), 5);
     }
 
@@ -169,7 +169,7 @@ private slots:
         else
             e.f.screen->onBackPageClicked();
         QCOMPARE(e.failures.numbers, QList<int>{Failure::PathFileAccess});
-        QCOMPARE(e.failures.shown[0].Label7, e.page(there));
+        QCOMPARE(e.failures.shown[0].context, e.page(there));
         // No offer to make the page: it is there, only unusable.
         QVERIFY(e.f.dialogs.shown.isEmpty());
         QCOMPARE(e.f.module.selectedPath(), e.page(here));
@@ -208,7 +208,7 @@ private slots:
         for (qsizetype i = 0; i + 2 < cells.size(); i += 3)
             QCOMPARE(e.f.module.PageGrid.code(cells[i], cells[i + 1]), cells[i + 2]);
         QCOMPARE(e.f.module.PageGrid.code(PageFile::LastReadRow + 1, 2), 77);
-        QCOMPARE(e.f.module.ChangesUnsaved, 0.0);
+        QCOMPARE(e.f.module.ChangesUnsaved, false);
         QVERIFY(e.failures.numbers.isEmpty());
     }
 };

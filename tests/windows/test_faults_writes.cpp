@@ -428,9 +428,9 @@ private slots:
         if (c.report == Report::MessageWindow) {
             QCOMPARE(w.failures.numbers, QList<int>{WriteFaults::failureNumber(kind)});
             const ErrorTexts& shown = w.failures.shown[0];
-            QCOMPARE(shown.Label2, WriteFaults::description(kind));
-            QCOMPARE(shown.Label3, QStringLiteral("Error number %1").arg(WriteFaults::failureNumber(kind)));
-            if (c.context) QCOMPARE(shown.Label7, c.context(w));
+            QCOMPARE(shown.description, WriteFaults::description(kind));
+            QCOMPARE(shown.number, QStringLiteral("Error number %1").arg(WriteFaults::failureNumber(kind)));
+            if (c.context) QCOMPARE(shown.context, c.context(w));
         } else {
             QCOMPARE(w.failures.numbers, QList<int>{});
             QVERIFY(!w.f.dialogs.shown.isEmpty());

@@ -420,7 +420,7 @@ private slots:
         w.click();
         QCOMPARE(w.seen.size(), 0);
         QCOMPARE(w.failures.numbers, QList<int>{321});
-        QCOMPARE(w.failures.shown[0].Label7, w.midiAsked);
+        QCOMPARE(w.failures.shown[0].context, w.midiAsked);
         QCOMPARE(QDir(w.theme()).entryList(QDir::Files), QStringList{});
     }
 

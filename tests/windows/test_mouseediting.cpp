@@ -77,7 +77,7 @@ private slots:
             const int before = f.surface().ops().size();
             f.press(Qt::LeftButton, QPointF(3000, 1180));
             QCOMPARE(f.module.PageGrid.code(16, 10), 5);
-            QCOMPARE(f.module.ChangesUnsaved, 1.0);
+            QCOMPARE(f.module.ChangesUnsaved, true);
             QCOMPARE(label(f, &StaffEditing::Label8), QString("16"));
             QCOMPARE(label(f, &StaffEditing::Label4), QString("16"));
             QCOMPARE(label(f, &StaffEditing::Label9), QString("16"));
@@ -104,7 +104,7 @@ private slots:
         EditorFixture f;
         f.press(Qt::LeftButton, QPointF(3000, 1180));
         QCOMPARE(f.module.PageGrid.code(16, 10), 5);
-        QCOMPARE(f.module.ChangesUnsaved, 0.0);
+        QCOMPARE(f.module.ChangesUnsaved, false);
     }
 
     void snapping_data() {
@@ -212,7 +212,7 @@ private slots:
             f.press(Qt::LeftButton, QPointF(320, cellCentre(16, 1).y()));
             QCOMPARE(f.palette().notesymbol[101]->text(), QString());
             QCOMPARE(label(f, &StaffEditing::Label8), QString());
-            QCOMPARE(f.module.ChangesUnsaved, 0.0);
+            QCOMPARE(f.module.ChangesUnsaved, false);
             f.module.PageGrid.set(16, 1, 29);
             f.press(Qt::RightButton, QPointF(320, cellCentre(16, 1).y()));
             QCOMPARE(f.module.PageGrid.code(16, 1), 29);
@@ -221,7 +221,7 @@ private slots:
 
             // Column 1 from x = 540: a change of the page, a pressed row, but nothing stored.
             f.press(Qt::LeftButton, QPointF(560, cellCentre(20, 1).y()));
-            QCOMPARE(f.module.ChangesUnsaved, 1.0);
+            QCOMPARE(f.module.ChangesUnsaved, true);
             QCOMPARE(label(f, &StaffEditing::Label8), QString("20"));
             QCOMPARE(label(f, &StaffEditing::Label9), QString());
             QCOMPARE(f.module.PageGrid.code(20, 1), 0);
@@ -411,7 +411,7 @@ private slots:
             const Rows placed = keyRows(f.module, 29);
             QCOMPARE(placed.size(), 4);
             f.module.SelectedSymbol = chosen;
-            f.module.GridShown = 1;
+            f.module.GridShown = true;
             f.dialogs.answers = {Dialogs::Answer(answer)};
             const int clears = f.surface().clearCount();
 
@@ -426,7 +426,7 @@ private slots:
             QCOMPARE(f.dialogs.shown[0].buttons, Dialogs::Buttons::YesNo);
             QCOMPARE(f.dialogs.beeps, 1);
             QVERIFY(f.surface().clearCount() > clears);
-            QCOMPARE(f.module.GridShown, 0.0);
+            QCOMPARE(f.module.GridShown, false);
             QCOMPARE(f.module.SelectedSymbol, 29.0);
             QCOMPARE(f.redLabels(), QSet<QString>{"notesymbol(29)"});
 
@@ -461,13 +461,13 @@ private slots:
         f.press(Qt::RightButton, cellCentre(16, 10));
         f.module.PageGrid.set(30, 12, 6);
         f.screen->onDoGridClicked();
-        QCOMPARE(f.module.GridShown, 1.0);
+        QCOMPARE(f.module.GridShown, true);
         f.module.SavedSymbol = 0;
         const int clears = f.surface().clearCount();
 
         QTest::mouseClick(f.screen->editing->RefreshIt, Qt::LeftButton);
         QCOMPARE(f.surface().clearCount(), clears);
-        QCOMPARE(f.module.GridShown, 0.0);
+        QCOMPARE(f.module.GridShown, false);
         QVERIFY(f.screen->Picture1->Line6[1].visible);
         QCOMPARE(f.module.SavedSymbol, 5.0);
         // The clefs and the page are drawn again, and the picture then holds nothing else: the red

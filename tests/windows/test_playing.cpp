@@ -654,10 +654,10 @@ private slots:
         QVERIFY(!w.player->isPlaying());
         QCOMPARE(w.failures.numbers, QList<int>{Failure::DeviceUnavailable});
         const ErrorTexts& shown = w.failures.shown[0];
-        QCOMPARE(shown.Label2, QStringLiteral("No audio output: there is no sound device to play on"));
-        QCOMPARE(shown.Label3, QStringLiteral("Error number 68"));
-        QVERIFY2(shown.Label7.startsWith(context), qPrintable(shown.Label7));
-        QCOMPARE(shown.Label1, LivePlayer::Explanation);
+        QCOMPARE(shown.description, QStringLiteral("No audio output: there is no sound device to play on"));
+        QCOMPARE(shown.number, QStringLiteral("Error number 68"));
+        QVERIFY2(shown.context.startsWith(context), qPrintable(shown.context));
+        QCOMPARE(shown.explanation, LivePlayer::Explanation);
         QVERIFY(!w.bar().StopPlay->isEnabled());
         QVERIFY(!w.toolbox->StopTheme->isEnabled());
         if (window == QLatin1String("pic"))

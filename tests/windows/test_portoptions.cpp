@@ -87,8 +87,9 @@ private slots:
         toolbox.selectPort(0);
         QCOMPARE(int(module.ComPort), 1);
         QCOMPARE(reporter.numbers, QList<int>{75});
-        QVERIFY(reporter.shown[0].Label7.endsWith(QStringLiteral("CantorixSettings.txt")));
-        QCOMPARE(reporter.shown[0].Label1, QStringLiteral("Are you trying to write to a Read-Only disk?"));
+        QVERIFY(reporter.shown[0].context.endsWith(QStringLiteral("CantorixSettings.txt")));
+        QCOMPARE(reporter.shown[0].explanation,
+                 QStringLiteral("Are you trying to write to a Read-Only disk?"));
         QVERIFY(dialogs.shown.isEmpty()); // no modal box stops the program
 
         // The next click works again once the file can be written.

@@ -160,7 +160,7 @@ private slots:
             QTest::mouseClick(w.f.screen->Print, Qt::LeftButton);
         }
         QCOMPARE(w.failures.numbers, QList<int>{WriteFaults::failureNumber(WriteFaults::Kind::FileTooLarge)});
-        QCOMPARE(w.failures.shown[0].Label7, w.pdf());
+        QCOMPARE(w.failures.shown[0].context, w.pdf());
         QCOMPARE(FileAccess::readBytes(w.pdf()), QByteArray("previous printed.pdf\r\n"));
         QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files).size(), 4);
     }
@@ -188,7 +188,7 @@ private slots:
         QTest::mouseClick(w.f.screen->Print, Qt::LeftButton);
         QVERIFY(!asked);
         QCOMPARE(w.failures.numbers.size(), 1);
-        QCOMPARE(w.failures.shown[0].Label7, w.dir.filePath(QStringLiteral("DENSE03.TXT")));
+        QCOMPARE(w.failures.shown[0].context, w.dir.filePath(QStringLiteral("DENSE03.TXT")));
     }
 };
 

@@ -107,14 +107,14 @@ private slots:
         QCOMPARE(m_editor->LoadedFile->text(), QStringLiteral("Minuet01.txt"));
 
         m->PageGrid.set(10, 2, 5); // a crotchet, as a mouse press would place it
-        m->ChangesUnsaved = 1;
+        m->ChangesUnsaved = true;
         QTest::mouseClick(m_editor->SaveIt, Qt::LeftButton);
         m_dialogs.answers = {Dialogs::Answer::Yes};
         QTest::mouseClick(m_editor->ForwardPage, Qt::LeftButton);
         QCOMPARE(m_editor->LoadedFile->text(), QStringLiteral("Minuet02.txt"));
         QCOMPARE(m->PageGrid.code(10, 2), 0);
         m->PageGrid.set(20, 3, 23);
-        m->ChangesUnsaved = 1;
+        m->ChangesUnsaved = true;
         QTest::mouseClick(m_editor->BackPage, Qt::LeftButton); // asks; the default answer saves
         QCOMPARE(m_editor->LoadedFile->text(), QStringLiteral("Minuet01.txt"));
         QCOMPARE(m->PageGrid.code(10, 2), 5);

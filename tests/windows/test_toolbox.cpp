@@ -36,7 +36,7 @@ private slots:
         Windows w;
         w.sampleTheme();
         w.work.writePage(QStringLiteral("WALTZ02.TXT"), page());
-        w.module.ChangesUnsaved = 1;
+        w.module.ChangesUnsaved = true;
         w.dialogs.answers.append(Dialogs::Answer::No);
         w.click(w.editor->PICinterface);
         // The unsaved-changes question came first; No leaves the page unsaved.
@@ -91,7 +91,7 @@ private slots:
         w.toolbox->Text1[1]->setText(QStringLiteral("2"));
         w.click(w.toolbox->CompPIC);
         QCOMPARE(w.failures.shown.size(), 1);
-        QCOMPARE(w.failures.shown[0].Label7, QStringLiteral("WALTZ02.TXT"));
+        QCOMPARE(w.failures.shown[0].context, QStringLiteral("WALTZ02.TXT"));
         QVERIFY(w.toolbox->FileBytesQty->isVisibleTo(w.toolbox.get()));
         QCOMPARE(w.toolbox->FileBytesQty->text(), size);
         QVERIFY(w.toolbox->Ok2->isVisibleTo(w.toolbox.get()));
@@ -113,9 +113,9 @@ private slots:
         w.toolbox->Text1[1]->setText(QStringLiteral("9"));
         w.click(w.toolbox->CompPIC);
         QCOMPARE(w.failures.numbers, QList<int>{53});
-        QCOMPARE(w.failures.shown[0].Label2, QStringLiteral("File not found"));
-        QCOMPARE(w.failures.shown[0].Label7, w.work.theme(QStringLiteral("WALTZ05.TXT")));
-        QCOMPARE(w.failures.shown[0].Label1,
+        QCOMPARE(w.failures.shown[0].description, QStringLiteral("File not found"));
+        QCOMPARE(w.failures.shown[0].context, w.work.theme(QStringLiteral("WALTZ05.TXT")));
+        QCOMPARE(w.failures.shown[0].explanation,
                  QStringLiteral("No page was compiled; the .CNC file is as it was"));
         QCOMPARE(w.work.read(QStringLiteral("theme/WALTZ.CNC")), before);
         QCOMPARE(w.toolbox->FileBytesQty->text(), size);
@@ -132,9 +132,9 @@ private slots:
                                          ThemeFixtures::cncOfPages(120, 100)));
         w.click(w.toolbox->Decode);
         QCOMPARE(w.failures.numbers, QList<int>{9});
-        QCOMPARE(w.failures.shown[0].Label2,
+        QCOMPARE(w.failures.shown[0].description,
                  QStringLiteral("The data holds 120 pages; a theme has at most 99"));
-        QCOMPARE(w.failures.shown[0].Label1,
+        QCOMPARE(w.failures.shown[0].explanation,
                  QStringLiteral("Pages 1 to 99 are saved; pages 100 to 120 were not written."));
         QVERIFY(!QFile::exists(w.work.theme(QStringLiteral("DecodeWALTZ00.TXT"))));
         // Page 101 did not take the place of page 01.
@@ -191,7 +191,7 @@ private slots:
         QCOMPARE(w.toolbox->LoadedFile->text(), last);
         QCOMPARE(w.editor->LoadedFile->text(), last);
         QCOMPARE(w.editor->Label2->text(), QStringLiteral("Saved"));
-        QCOMPARE(w.module.ChangesUnsaved, 0.0);
+        QCOMPARE(w.module.ChangesUnsaved, false);
         // The page on screen is the decoded one: its notes are drawn.
         PageGrid saved;
         PageFile::read(w.work.theme(last), saved);

@@ -393,7 +393,8 @@ private slots:
         QCOMPARE(w.failures.numbers, QList<int>{57});
         const int reached = w.toolbox->upload()->bytesConfirmed();
         QVERIFY(reached == 20 || reached == 19);
-        QCOMPARE(w.failures.shown[0].Label7, QStringLiteral("%1 of 300 bytes reached the unit").arg(reached));
+        QCOMPARE(w.failures.shown[0].context,
+                 QStringLiteral("%1 of 300 bytes reached the unit").arg(reached));
         QCOMPARE(w.toolbox->SendProgress->text(),
                  QStringLiteral(
                      "The link failed after %1 of 300 bytes reached the unit: it holds a partial theme. "

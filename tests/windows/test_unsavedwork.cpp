@@ -255,8 +255,8 @@ private slots:
         QVERIFY(s.f.dialogs.shown.isEmpty());
         QCOMPARE(s.failures.numbers.size(), 1);
         const ErrorTexts& told = s.failures.shown[0];
-        QCOMPARE(told.Label7, s.keptFile());
-        QCOMPARE(told.Label2,
+        QCOMPARE(told.context, s.keptFile());
+        QCOMPARE(told.description,
                  QString("The unsaved work of the last run is not restored: line 3: the file ends "
                          "before its page. Set aside as CantorixUnsaved.damaged.txt."));
         QVERIFY(!s.kept());
