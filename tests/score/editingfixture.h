@@ -68,8 +68,8 @@ public:
     }
 };
 
-// A page as start-up leaves it (no file selected, the crotchet chosen, the G-clef labels on every
-// staff's rows), with the mouse's and the keyboard's editing over one history.
+// A page as start-up leaves it (no file selected, the crotchet chosen, the rows labelled as the clef
+// drawing labels them), with the mouse's and the keyboard's editing over one history.
 struct EditingFixture {
     ScriptedDialogs dialogs;
     CantorixModule module;
