@@ -2,6 +2,7 @@
 
 #include "score/cantorixmodule.h"
 #include "score/gridedit.h"
+#include "score/pagedocument.h"
 #include "score/pageedits.h"
 #include "score/pitchdisplay.h"
 #include "score/staffgeometry.h"
@@ -97,8 +98,7 @@ void pickUp(CantorixModule& module, PageEdits& edits, EditingView& view, int col
 } // namespace
 
 bool pageSelected(CantorixModule& module) {
-    const QString& path = module.selectedPath();
-    return !path.isEmpty() && path != QLatin1String("No File Selected Yet");
+    return PageDocument::hasFile(module.selectedPath());
 }
 
 int snappedRow(int code, int row) {

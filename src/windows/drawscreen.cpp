@@ -7,15 +7,14 @@
 #include "score/cantorixmodule.h"
 #include "score/gridedit.h"
 #include "score/keyboardediting.h"
+#include "score/pagedocument.h"
 #include "score/pageedits.h"
-#include "score/pagefile.h"
 #include "score/pagenavigation.h"
 #include "score/staffgeometry.h"
 #include "shell/dialogs.h"
 #include "shell/errorcontextscope.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
-#include "shell/fileaccess.h"
 #include "windows/captionbutton.h"
 #include "windows/exportmidibutton.h"
 #include "windows/playerbar.h"
@@ -114,7 +113,8 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
 
     Picture1 = new ::Picture1(this);
     placeControl(Picture1, QRect(240, 1200, 11655, 7455));
-    m_edits = new PageEdits(m_module, this);
+    m_document = new PageDocument(m_module, this);
+    m_edits = &m_document->edits();
     m_picture = std::make_unique<PagePicture>(Picture1->surface(), m_module);
     m_decodeHooks = std::make_unique<EditorDecodeHooks>(*this);
 
@@ -277,16 +277,14 @@ bool DrawScreen::noPageSelected() {
 }
 
 QString DrawScreen::pageFilePath() const {
-    auto& m = const_cast<CantorixModule&>(m_module);
-    const QString folder = FileAccess::folderOf(m.selectedPath());
-    return folder.isEmpty() ? m.selectedName() : FileAccess::join(folder, m.selectedName());
+    return m_document->filePath();
 }
 
 void DrawScreen::SavePage() {
     if (noPageSelected()) return;
     // "Saved" shows again only when this save has reached the disk.
     Label2->hide();
-    PageFile::write(pageFilePath(), m_module.PageGrid, m_module.StaffClef);
+    m_document->save();
     showPageSaved();
 }
 
@@ -348,21 +346,17 @@ void DrawScreen::LoadPage() {
     m_module.ChangesUnsaved = false;
     DrawGclef();
     if (noPageSelected()) return;
-    m_module.WorkFilePath = m_module.selectedPath();
     Label2->hide();
     Label7->hide();
-    const QString text = FileAccess::readText(m_module.WorkFilePath, FileAccess::PageInput);
-    LoadedFile->setText(m_module.selectedName());
-    LoadedFile->repaint();
-    PICinterface->show();
     {
         // The page is drawn as a whole below, where rows and columns outside it are not drawn.
         PagePicture::Pause pause(*m_picture);
-        PageFile::fill(text, m_module.PageGrid);
+        m_document->load();
     }
-    // What the file filled is the page as loaded; the edits of the page before it are gone.
+    LoadedFile->setText(m_module.selectedName());
+    LoadedFile->repaint();
+    PICinterface->show();
     m_savedAtClean = false;
-    m_edits->startNewHistory();
     RedrawNotes();
     m_module.GridShown = false;
     showTitle();

@@ -20,6 +20,7 @@
 class DecodeHooks;
 class KeyboardEditing;
 class KeyboardView;
+class PageDocument;
 class PageEdits;
 class QAction;
 class QMenuBar;
@@ -244,6 +245,7 @@ private:
     QMenuBar* m_menuBar = nullptr;
     QList<Placed> m_placed;
     double m_scale = 1.0;
+    PageDocument* m_document = nullptr;
     PageEdits* m_edits = nullptr;
     std::unique_ptr<PagePicture> m_picture;
     std::unique_ptr<DecodeHooks> m_decodeHooks;

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class PageEdits;
+class PageGrid;
+struct CantorixModule;
+
+// The page being edited: the grid, the page file it belongs to and its history of edits. The file is
+// the one the chooser selected (the selected path's folder and the selected name); before one is
+// chosen the page has no file, and edits made then are in no file. The page is modified while its
+// history is away from its clean state, the page as last saved or loaded.
+//
+// load() and save() are the file steps of the editor's LoadPage and SavePage; what the window shows
+// around them (its labels, its picture) stays the window's.
+class PageDocument : public QObject {
+    Q_OBJECT
+public:
+    explicit PageDocument(CantorixModule& module, QObject* parent = nullptr);
+
+    PageGrid& grid();
+    const PageGrid& grid() const;
+    PageEdits& edits() { return *m_edits; }
+    const PageEdits& edits() const { return *m_edits; }
+
+    // False while no page is selected: the selected path is empty or still the start-up text.
+    bool hasFile() const;
+    static bool hasFile(const QString& selectedPath);
+    // True while the history is away from the state last saved or loaded.
+    bool isModified() const;
+    // The file the page is written to.
+    QString filePath() const;
+
+    // Reads the selected page into the grid and starts a new history there; the page read becomes
+    // the work file. Throws Failure when the file cannot be read: the grid and the history then stay
+    // as they were.
+    void load();
+    // Writes the grid and the clefs to filePath(), atomically; throws Failure. The caller marks the
+    // history saved (PageEdits::pageSaved) once it has shown the page as saved.
+    void save();
+
+private:
+    CantorixModule& m_module;
+    PageEdits* m_edits = nullptr;
+};
