@@ -62,7 +62,11 @@ void pickUp(CantorixModule& module, PageEdits& edits, EditingView& view, int col
     PageGrid& grid = module.PageGrid;
     const int mouseRow = module.MouseRow;
     const int mouseColumn = module.MouseColumn;
-    if (mouseColumn == 0) return;
+    if (mouseColumn == 0) {
+        // A press the history does not hear of: it still counts as a change.
+        if (pageSelected(module)) module.ChangesUnsaved = true;
+        return;
+    }
 
     const int under = grid.code(mouseRow, mouseColumn);
     if (isKeySign(under)) {
@@ -117,8 +121,8 @@ PressResult press(CantorixModule& module, PageEdits& edits, EditingView& view, i
         view.showNoteName(QString());
         return result;
     }
-    // Every press from here on changes the page, whether or not a cell then changes.
-    if (pageSelected(module)) module.ChangesUnsaved = true;
+    // Every press from here on changes the page, whether or not a cell then changes: the history
+    // records it (an edit, or PageEdits::markChanged), and ChangesUnsaved follows the history.
 
     view.showPressedRow(result.row);
 
