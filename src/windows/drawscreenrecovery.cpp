@@ -4,6 +4,7 @@
 
 #include "score/cantorixmodule.h"
 #include "score/gridedit.h"
+#include "score/pagedocument.h"
 #include "score/pageedits.h"
 #include "score/pagenavigation.h"
 #include "score/pagerecovery.h"
@@ -36,7 +37,7 @@ void DrawScreen::pageEdited() {
 void DrawScreen::keepUnsavedWork() {
     m_keepTimer->stop();
     const bool unsaved =
-        (m_module.ChangesUnsaved && !PageNavigation::noFileSelected(m_module.selectedPath())) ||
+        (m_module.ChangesUnsaved && m_document->hasFile()) ||
         m_edits->hasUnfiledEdits();
     if (!unsaved) return discardKeptWork();
     try {
