@@ -22,7 +22,7 @@ bool PageDocument::hasFile() const {
 }
 
 bool PageDocument::hasFile(const QString& selectedPath) {
-    return !PageNavigation::noFileSelected(selectedPath);
+    return !selectedPath.isEmpty() && selectedPath != PageNavigation::NoFileSelectedText;
 }
 
 bool PageDocument::isModified() const {

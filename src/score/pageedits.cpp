@@ -2,7 +2,7 @@
 
 #include "score/cantorixmodule.h"
 #include "score/gridedit.h"
-#include "score/pagenavigation.h"
+#include "score/pagedocument.h"
 #include "shell/dialogs.h"
 
 const QString PageEdits::UnfiledNotesText =
@@ -19,12 +19,12 @@ void PageEdits::followCleanState(bool clean) {
     // (the chooser asks before a load drops them).
     if (clean)
         m_module.ChangesUnsaved = false;
-    else if (!PageNavigation::noFileSelected(m_module.selectedPath()))
+    else if (PageDocument::hasFile(m_module.selectedPath()))
         m_module.ChangesUnsaved = true;
 }
 
 void PageEdits::push(std::unique_ptr<GridEdit> edit) {
-    const bool onPage = !PageNavigation::noFileSelected(m_module.selectedPath());
+    const bool onPage = PageDocument::hasFile(m_module.selectedPath());
     if (edit->changesNothing()) {
         markChanged();
         return;
@@ -35,7 +35,7 @@ void PageEdits::push(std::unique_ptr<GridEdit> edit) {
 }
 
 void PageEdits::markChanged() {
-    if (PageNavigation::noFileSelected(m_module.selectedPath())) return;
+    if (!PageDocument::hasFile(m_module.selectedPath())) return;
     // No state of the stack is the saved one any more: the press counts as a change it does not hold.
     m_stack.resetClean();
     m_module.ChangesUnsaved = true;

@@ -1,6 +1,7 @@
 #include "score/pagenavigation.h"
 
 #include "score/cantorixmodule.h"
+#include "score/pagedocument.h"
 #include "shell/dialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
@@ -107,7 +108,7 @@ QString themeFolder(CantorixModule& module) {
 }
 
 bool noFileSelected(const QString& selectedPath) {
-    return selectedPath.isEmpty() || selectedPath == NoFileSelectedText;
+    return !PageDocument::hasFile(selectedPath);
 }
 
 bool failsNoFileTest(CantorixModule& module) {

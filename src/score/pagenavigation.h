@@ -25,7 +25,7 @@ QString nextName(const QString& name);
 // path, or the working folder (StartFolder) when the path has none.
 QString themeFolder(CantorixModule& module);
 
-// True when no page is selected (the path is empty or still the start-up text).
+// True when no page is selected: the page document has no file (PageDocument::hasFile).
 bool noFileSelected(const QString& selectedPath);
 // The no-file test: when no page is selected, beeps and says how to choose one; returns true then.
 bool failsNoFileTest(CantorixModule& module);

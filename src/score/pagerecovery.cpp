@@ -3,6 +3,7 @@
 #include "score/cantorixmodule.h"
 #include "score/gridedit.h"
 #include "score/pagefile.h"
+#include "score/pagedocument.h"
 #include "score/pagegrid.h"
 #include "score/pagenavigation.h"
 #include "shell/failure.h"
@@ -13,7 +14,7 @@
 #include <QUrl>
 
 bool UnsavedPage::onPage() const {
-    return !PageNavigation::noFileSelected(path);
+    return PageDocument::hasFile(path);
 }
 
 namespace PageRecovery {
@@ -50,7 +51,7 @@ QString filePath() {
 
 UnsavedPage ofModule(const CantorixModule& module, const QDateTime& edited) {
     // After DIR the selection slot is empty until a page is chosen: still no page.
-    const bool onPage = !PageNavigation::noFileSelected(module.selectedPath());
+    const bool onPage = PageDocument::hasFile(module.selectedPath());
     return {onPage ? module.selectedPath() : PageNavigation::NoFileSelectedText,
             onPage ? module.selectedName() : QString(), edited,
             PageFile::format(module.PageGrid, module.StaffClef)};
