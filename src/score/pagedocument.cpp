@@ -34,9 +34,10 @@ QString PageDocument::filePath() const {
     return folder.isEmpty() ? m_module.selectedName() : FileAccess::join(folder, m_module.selectedName());
 }
 
-void PageDocument::load() {
+void PageDocument::load(const std::function<void()>& afterRead) {
     m_module.WorkFilePath = m_module.selectedPath();
     const QString text = FileAccess::readText(m_module.WorkFilePath, FileAccess::PageInput);
+    if (afterRead) afterRead();
     PageFile::fill(text, m_module.PageGrid);
     // What the file filled is the page as loaded; the edits of the page before it are gone.
     m_edits->startNewHistory();

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class PageEdits;
 class PageGrid;
 struct CantorixModule;
@@ -33,9 +35,10 @@ public:
     QString filePath() const;
 
     // Reads the selected page into the grid and starts a new history there; the page read becomes
-    // the work file. Throws Failure when the file cannot be read: the grid and the history then stay
-    // as they were.
-    void load();
+    // the work file. afterRead runs once the file has been read, before the grid is filled (the
+    // editor shows the page's name there). Throws Failure when the file cannot be read: the grid and
+    // the history then stay as they were.
+    void load(const std::function<void()>& afterRead = {});
     // Writes the grid and the clefs to filePath(), atomically; throws Failure. The caller marks the
     // history saved (PageEdits::pageSaved) once it has shown the page as saved.
     void save();

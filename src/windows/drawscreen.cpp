@@ -351,11 +351,12 @@ void DrawScreen::LoadPage() {
     {
         // The page is drawn as a whole below, where rows and columns outside it are not drawn.
         PagePicture::Pause pause(*m_picture);
-        m_document->load();
+        m_document->load([this] {
+            LoadedFile->setText(m_module.selectedName());
+            LoadedFile->repaint();
+            PICinterface->show();
+        });
     }
-    LoadedFile->setText(m_module.selectedName());
-    LoadedFile->repaint();
-    PICinterface->show();
     m_savedAtClean = false;
     RedrawNotes();
     m_module.GridShown = false;

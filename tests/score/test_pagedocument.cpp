@@ -71,7 +71,9 @@ private slots:
         QVERIFY(document.isModified());
         QVERIFY(module.ChangesUnsaved);
 
-        document.load();
+        int cellsWhenRead = -1;
+        document.load([&] { cellsWhenRead = int(filledCells(document.grid()).size()); });
+        QCOMPARE(cellsWhenRead, 1);
         QCOMPARE(filledCells(document.grid()), filledCells(page));
         QCOMPARE(module.WorkFilePath, path);
         QVERIFY(!document.isModified());
@@ -86,7 +88,9 @@ private slots:
         module.PageGrid.writeRowLabels();
         PageDocument document(module);
         document.edits().push(GridEdit::place(module.PageGrid, 5, 20, 3));
-        QVERIFY_THROWS_EXCEPTION(Failure, document.load());
+        bool read = false;
+        QVERIFY_THROWS_EXCEPTION(Failure, document.load([&] { read = true; }));
+        QVERIFY(!read);
         QCOMPARE(filledCells(document.grid()), (Cells{{20, 3, 5}}));
         QVERIFY(document.isModified());
     }
