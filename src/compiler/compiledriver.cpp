@@ -1,5 +1,6 @@
 #include "compiler/compiledriver.h"
 
+#include "compiler/compilerun.h"
 #include "compiler/noteallocation.h"
 #include "compiler/recordformat.h"
 #include "score/cantorixmodule.h"
@@ -166,12 +167,12 @@ std::optional<PageQuantity> GetFileQty(CantorixModule& module) {
     return q;
 }
 
-void ReadPageForCompile(CantorixModule& module, CompileOutput& out) {
-    ReadPageForCompile(
-        module, out, FileAccess::readText(inThemeFolder(module, module.WorkFilePath), FileAccess::PageInput));
+PageGrid readCompilePage(const QString& text) {
+    CompileRun run;
+    return readCompilePage(text, run);
 }
 
-PageGrid readCompilePage(const QString& text) {
+PageGrid readCompilePage(const QString& text, CompileRun& run) {
     PageGrid page;
     ItemReader items(text);
     items.next(); // the clef line: the clefs are fixed
@@ -185,9 +186,8 @@ PageGrid readCompilePage(const QString& text) {
             while (!item.isEmpty() && item.front() == u' ')
                 item = item.mid(1);
             item = item.left(77);
-            // Pages of a theme share their labels: the last one read for a row is kept, so that a
-            // label read again costs no new text.
-            static thread_local std::array<QString, PageGrid::Rows> lastLabels;
+            // Pages of a theme share their labels: the last one read for a row is kept.
+            std::array<QString, PageGrid::Rows>& lastLabels = run.lastLabels;
             char16_t upper[3];
             const QStringView raw = item.left(3);
             for (qsizetype i = 0; i < raw.size(); ++i)
@@ -206,14 +206,15 @@ PageGrid readCompilePage(const QString& text) {
     return page;
 }
 
-void ReadPageForCompile(CantorixModule& module, CompileOutput& out, const QString& text) {
-    NoteAllocation::ConvertPage(module, out, readCompilePage(text));
+void ReadPageForCompile(CompileRun& run, CompileOutput& out, const QString& text) {
+    NoteAllocation::ConvertPage(run, out, readCompilePage(text, run));
 }
 
 namespace {
 
 // How far a compile got before it stopped.
 struct Run {
+    CompileRun work;
     CompileOutput out;
     enum class Stage { BeforeStore, InLoop, PagesRead } stage = Stage::BeforeStore;
     std::optional<Failure> failure; // a failure of the page loop, not yet reported
@@ -236,10 +237,6 @@ Run readPages(CantorixModule& module, const QString& fromText, const QString& to
     try {
         if (to + 1 <= 0) throw Failure::of(Failure::InvalidValue);
         setProgress(0);
-        // Every compile starts without an open repeated section, so the same pages give the same bytes.
-        module.SectionRecording = false;
-        module.SectionLines.clear();
-        module.SectionLineCount = 0;
         module.ThemeFileStem = themeFileStem(module.selectedName());
         theme = themeName(module.selectedName());
         module.PageNumberText = Numbers::twoDigit(from);
@@ -260,7 +257,9 @@ Run readPages(CantorixModule& module, const QString& fromText, const QString& to
             const std::optional<QString> text = read(module.WorkFilePath);
             if (!text) break; // the end of the theme
             try {
-                ReadPageForCompile(module, run.out, *text);
+                run.work.pageName = module.WorkFilePath;
+                run.work.pageNumber = module.PageCounter;
+                ReadPageForCompile(run.work, run.out, *text);
                 ++run.pagesCompiled;
             } catch (const Failure& failure) {
                 // The page is reported under its own name; the later pages still compile, but the
