@@ -132,7 +132,7 @@ QString sizeText(double byteCount) {
 
 std::optional<PageQuantity> GetFileQty(CantorixModule& module) {
     try {
-        module.ThemeFileStem = themeFileStem(module.selectedName());
+        themeFileStem(module.selectedName()); // a name too short for a stem names no theme
         const QString theme = themeName(module.selectedName());
         module.PageNumberText = QStringLiteral("01");
         module.PageFileName = theme + QStringLiteral("01.TXT");
@@ -220,6 +220,7 @@ struct Run {
     std::optional<Failure> failure; // a failure of the page loop, not yet reported
     bool pageFailed = false;
     int pagesCompiled = 0;
+    int byteCount = 0; // the .CNC file's bytes, counted by the merge
     QString firstPage; // the name of the first page asked for
 };
 
@@ -237,7 +238,7 @@ Run readPages(CantorixModule& module, const QString& fromText, const QString& to
     try {
         if (to + 1 <= 0) throw Failure::of(Failure::InvalidValue);
         setProgress(0);
-        module.ThemeFileStem = themeFileStem(module.selectedName());
+        themeFileStem(module.selectedName()); // a name too short for a stem names no theme
         theme = themeName(module.selectedName());
         module.PageNumberText = Numbers::twoDigit(from);
         module.PageCounter = static_cast<int>(Numbers::leadingNumber(module.PageNumberText));
@@ -249,7 +250,6 @@ Run readPages(CantorixModule& module, const QString& fromText, const QString& to
     run.firstPage = module.PageFileName;
     module.ErrorContext = kStoreTmp;
     run.stage = Run::Stage::InLoop;
-    module.CompiledByteCount = 0;
     try {
         for (int page = from; page <= to; ++page) {
             module.ErrorContext = module.PageFileName;
@@ -283,16 +283,16 @@ Run readPages(CantorixModule& module, const QString& fromText, const QString& to
 }
 
 // The merge: the .CNC file's bytes and the size text, from the records of StoreTMP.
-QByteArray merge(CantorixModule& module, CompileOutput& out, QString& sizeText, int lastPage,
+QByteArray merge(CantorixModule& module, CompileOutput& out, QString& sizeText, int& byteCount, int lastPage,
                  const Progress& progress) {
     const QString cncName = cncPath(module.selectedName());
     module.ErrorContext = inThemeFolder(module, cncName);
-    module.CompiledByteCount = 0;
-    QByteArray cnc = RecordFormat::mergedLines(out.storeTmp, module.CompiledByteCount);
+    byteCount = 0;
+    QByteArray cnc = RecordFormat::mergedLines(out.storeTmp, byteCount);
     if (progress) progress(lastPage + 1, lastPage + 1);
-    sizeText = CompileDriver::sizeText(module.CompiledByteCount);
-    out.trace.append(Numbers::plainNumber(module.CompiledByteCount));
-    cnc += '#' + Numbers::plainNumber(module.CompiledByteCount).toLatin1() + "\r\n";
+    sizeText = CompileDriver::sizeText(byteCount);
+    out.trace.append(Numbers::plainNumber(byteCount));
+    cnc += '#' + Numbers::plainNumber(byteCount).toLatin1() + "\r\n";
     return cnc;
 }
 
@@ -360,10 +360,11 @@ CompileResult CompileTheme(CantorixModule& module, const QString& fromText, cons
 
     try {
         QString size;
-        const QByteArray cnc = merge(module, run.out, size, rangeNumber(toText), progress);
+        const QByteArray cnc = merge(module, run.out, size, run.byteCount, rangeNumber(toText), progress);
         FileAccess::writeBytes(module.ErrorContext, cnc);
         module.ErrorContext.clear();
         result.sizeText = size;
+        result.byteCount = run.byteCount;
     } catch (const Failure& failure) {
         reportFailure(module, failure);
         return done();
@@ -385,12 +386,12 @@ CompiledTheme compileWith(CantorixModule& module, const QString& fromText, const
     if (run.failure) reportFailure(module, *run.failure);
     if (run.stage != Run::Stage::PagesRead || run.pageFailed) return themeOf(run);
     QString size;
-    const QByteArray cnc = merge(module, run.out, size, rangeNumber(toText), {});
+    const QByteArray cnc = merge(module, run.out, size, run.byteCount, rangeNumber(toText), {});
     module.ErrorContext.clear();
     CompiledTheme theme = themeOf(run);
     theme.pageTexts = std::move(texts);
     theme.cnc = cnc;
-    theme.byteCount = module.CompiledByteCount;
+    theme.byteCount = run.byteCount;
     theme.compiled = true;
     return theme;
 }

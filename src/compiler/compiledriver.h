@@ -46,6 +46,7 @@ std::optional<PageQuantity> GetFileQty(CantorixModule& module);
 struct CompileResult {
     bool compiled = false; // the .CNC file was written; nothing failed
     QString sizeText;      // the size text, when compiled (FileBytesQty)
+    int byteCount = 0;     // the .CNC file's bytes, when compiled
     QStringList trace;     // the trace list (List1)
     int pagesCompiled = 0;
     QList<PageShare> shares; // what each page read added to the records

@@ -55,12 +55,10 @@ struct Geometry {
 // The names of a compile and a decode. The tables a compile and a decode work through, and the
 // repeated section, are their own.
 struct CompileState {
-    QString ThemeFileStem;
     int PageCounter = 0;
     QString PageFileName;
     QString PageNumberText;
     QString NextPageNumberText;
-    int CompiledByteCount = 0;
     QString CncFilePath;
 };
 
