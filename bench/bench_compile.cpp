@@ -62,7 +62,7 @@ void BM_CompileTheme(benchmark::State& state) {
     for (auto _ : state) {
         const auto result = CompileDriver::CompileTheme(module, QStringLiteral("1"), QString::number(kPages));
         if (!result.compiled || failures.count) state.SkipWithError("compile failed");
-        bytes = module.CompiledByteCount;
+        bytes = result.byteCount;
     }
     state.counters["cnc_bytes"] = bytes;
     state.counters["pages"] = kPages;

@@ -1,5 +1,6 @@
 #include "compiler/compiledriver.h"
 
+#include "compiler/compilerun.h"
 #include "compiler/noteallocation.h"
 #include "compiler/recordformat.h"
 #include "score/cantorixmodule.h"
@@ -131,7 +132,7 @@ QString sizeText(double byteCount) {
 
 std::optional<PageQuantity> GetFileQty(CantorixModule& module) {
     try {
-        module.ThemeFileStem = themeFileStem(module.selectedName());
+        themeFileStem(module.selectedName()); // a name too short for a stem names no theme
         const QString theme = themeName(module.selectedName());
         module.PageNumberText = QStringLiteral("01");
         module.PageFileName = theme + QStringLiteral("01.TXT");
@@ -166,12 +167,12 @@ std::optional<PageQuantity> GetFileQty(CantorixModule& module) {
     return q;
 }
 
-void ReadPageForCompile(CantorixModule& module, CompileOutput& out) {
-    ReadPageForCompile(
-        module, out, FileAccess::readText(inThemeFolder(module, module.WorkFilePath), FileAccess::PageInput));
+PageGrid readCompilePage(const QString& text) {
+    CompileRun run;
+    return readCompilePage(text, run);
 }
 
-PageGrid readCompilePage(const QString& text) {
+PageGrid readCompilePage(const QString& text, CompileRun& run) {
     PageGrid page;
     ItemReader items(text);
     items.next(); // the clef line: the clefs are fixed
@@ -185,9 +186,8 @@ PageGrid readCompilePage(const QString& text) {
             while (!item.isEmpty() && item.front() == u' ')
                 item = item.mid(1);
             item = item.left(77);
-            // Pages of a theme share their labels: the last one read for a row is kept, so that a
-            // label read again costs no new text.
-            static thread_local std::array<QString, PageGrid::Rows> lastLabels;
+            // Pages of a theme share their labels: the last one read for a row is kept.
+            std::array<QString, PageGrid::Rows>& lastLabels = run.lastLabels;
             char16_t upper[3];
             const QStringView raw = item.left(3);
             for (qsizetype i = 0; i < raw.size(); ++i)
@@ -206,19 +206,21 @@ PageGrid readCompilePage(const QString& text) {
     return page;
 }
 
-void ReadPageForCompile(CantorixModule& module, CompileOutput& out, const QString& text) {
-    NoteAllocation::ConvertPage(module, out, readCompilePage(text));
+void ReadPageForCompile(CompileRun& run, CompileOutput& out, const QString& text) {
+    NoteAllocation::ConvertPage(run, out, readCompilePage(text, run));
 }
 
 namespace {
 
 // How far a compile got before it stopped.
 struct Run {
+    CompileRun work;
     CompileOutput out;
     enum class Stage { BeforeStore, InLoop, PagesRead } stage = Stage::BeforeStore;
     std::optional<Failure> failure; // a failure of the page loop, not yet reported
     bool pageFailed = false;
     int pagesCompiled = 0;
+    int byteCount = 0; // the .CNC file's bytes, counted by the merge
     QString firstPage; // the name of the first page asked for
 };
 
@@ -236,11 +238,7 @@ Run readPages(CantorixModule& module, const QString& fromText, const QString& to
     try {
         if (to + 1 <= 0) throw Failure::of(Failure::InvalidValue);
         setProgress(0);
-        // Every compile starts without an open repeated section, so the same pages give the same bytes.
-        module.SectionRecording = false;
-        module.SectionLines.clear();
-        module.SectionLineCount = 0;
-        module.ThemeFileStem = themeFileStem(module.selectedName());
+        themeFileStem(module.selectedName()); // a name too short for a stem names no theme
         theme = themeName(module.selectedName());
         module.PageNumberText = Numbers::twoDigit(from);
         module.PageCounter = static_cast<int>(Numbers::leadingNumber(module.PageNumberText));
@@ -252,7 +250,6 @@ Run readPages(CantorixModule& module, const QString& fromText, const QString& to
     run.firstPage = module.PageFileName;
     module.ErrorContext = kStoreTmp;
     run.stage = Run::Stage::InLoop;
-    module.CompiledByteCount = 0;
     try {
         for (int page = from; page <= to; ++page) {
             module.ErrorContext = module.PageFileName;
@@ -260,7 +257,9 @@ Run readPages(CantorixModule& module, const QString& fromText, const QString& to
             const std::optional<QString> text = read(module.WorkFilePath);
             if (!text) break; // the end of the theme
             try {
-                ReadPageForCompile(module, run.out, *text);
+                run.work.pageName = module.WorkFilePath;
+                run.work.pageNumber = module.PageCounter;
+                ReadPageForCompile(run.work, run.out, *text);
                 ++run.pagesCompiled;
             } catch (const Failure& failure) {
                 // The page is reported under its own name; the later pages still compile, but the
@@ -284,16 +283,16 @@ Run readPages(CantorixModule& module, const QString& fromText, const QString& to
 }
 
 // The merge: the .CNC file's bytes and the size text, from the records of StoreTMP.
-QByteArray merge(CantorixModule& module, CompileOutput& out, QString& sizeText, int lastPage,
+QByteArray merge(CantorixModule& module, CompileOutput& out, QString& sizeText, int& byteCount, int lastPage,
                  const Progress& progress) {
     const QString cncName = cncPath(module.selectedName());
     module.ErrorContext = inThemeFolder(module, cncName);
-    module.CompiledByteCount = 0;
-    QByteArray cnc = RecordFormat::mergedLines(out.storeTmp, module.CompiledByteCount);
+    byteCount = 0;
+    QByteArray cnc = RecordFormat::mergedLines(out.storeTmp, byteCount);
     if (progress) progress(lastPage + 1, lastPage + 1);
-    sizeText = CompileDriver::sizeText(module.CompiledByteCount);
-    out.trace.append(Numbers::plainNumber(module.CompiledByteCount));
-    cnc += '#' + Numbers::plainNumber(module.CompiledByteCount).toLatin1() + "\r\n";
+    sizeText = CompileDriver::sizeText(byteCount);
+    out.trace.append(Numbers::plainNumber(byteCount));
+    cnc += '#' + Numbers::plainNumber(byteCount).toLatin1() + "\r\n";
     return cnc;
 }
 
@@ -361,10 +360,11 @@ CompileResult CompileTheme(CantorixModule& module, const QString& fromText, cons
 
     try {
         QString size;
-        const QByteArray cnc = merge(module, run.out, size, rangeNumber(toText), progress);
+        const QByteArray cnc = merge(module, run.out, size, run.byteCount, rangeNumber(toText), progress);
         FileAccess::writeBytes(module.ErrorContext, cnc);
         module.ErrorContext.clear();
         result.sizeText = size;
+        result.byteCount = run.byteCount;
     } catch (const Failure& failure) {
         reportFailure(module, failure);
         return done();
@@ -386,12 +386,12 @@ CompiledTheme compileWith(CantorixModule& module, const QString& fromText, const
     if (run.failure) reportFailure(module, *run.failure);
     if (run.stage != Run::Stage::PagesRead || run.pageFailed) return themeOf(run);
     QString size;
-    const QByteArray cnc = merge(module, run.out, size, rangeNumber(toText), {});
+    const QByteArray cnc = merge(module, run.out, size, run.byteCount, rangeNumber(toText), {});
     module.ErrorContext.clear();
     CompiledTheme theme = themeOf(run);
     theme.pageTexts = std::move(texts);
     theme.cnc = cnc;
-    theme.byteCount = module.CompiledByteCount;
+    theme.byteCount = run.byteCount;
     theme.compiled = true;
     return theme;
 }

@@ -14,6 +14,7 @@
 
 struct CantorixModule;
 struct CompileOutput;
+struct CompileRun;
 
 // The compile of a theme's pages into its .CNC file, and the names built from the selected page.
 // Failures are reported through module.failures with ErrorContext set before each risky step.
@@ -45,6 +46,7 @@ std::optional<PageQuantity> GetFileQty(CantorixModule& module);
 struct CompileResult {
     bool compiled = false; // the .CNC file was written; nothing failed
     QString sizeText;      // the size text, when compiled (FileBytesQty)
+    int byteCount = 0;     // the .CNC file's bytes, when compiled
     QStringList trace;     // the trace list (List1)
     int pagesCompiled = 0;
     QList<PageShare> shares; // what each page read added to the records
@@ -96,12 +98,12 @@ CompiledTheme compileThemeInMemory(CantorixModule& module, const QString& fromTe
 // two-character fields after them the cells of columns 1 to 37, by the leading-number rule (a field
 // that reads as no whole number holds no symbol). Throws Failure 62 when the text ends first.
 PageGrid readCompilePage(const QString& text);
+// The same, keeping the labels read in the run's cache.
+PageGrid readCompilePage(const QString& text, CompileRun& run);
 
-// Reads the page file named by WorkFilePath (in the theme folder) and converts it. Throws Failure;
-// the caller reports it.
-void ReadPageForCompile(CantorixModule& module, CompileOutput& out);
-// The same over the page file's text, already read.
-void ReadPageForCompile(CantorixModule& module, CompileOutput& out, const QString& text);
+// Reads a page of the run from its file's text and converts it. Throws Failure; the caller reports
+// it.
+void ReadPageForCompile(CompileRun& run, CompileOutput& out, const QString& text);
 
 // The theme's .CNC file of a page, by its name or its path: the page digits and ".TXT" replaced by
 // ".CNC" (WALTZ03.TXT gives WALTZ.CNC). Throws Failure 5 for a name too short to drop them.

@@ -1,6 +1,6 @@
 #include "compiler/recordformat.h"
 
-#include "score/cantorixmodule.h"
+#include "compiler/compilerun.h"
 #include "shell/failure.h"
 #include "shell/numbers.h"
 
@@ -98,11 +98,11 @@ void setChordBits(QList<NoteEvent>& events, int n) {
         if (events[i].column == eventAt(events, i + 1).column) events[i].noteByte += 128;
 }
 
-void WritePairRecords(CantorixModule& module, CompileOutput& out, QList<NoteEvent>& events) {
+void WritePairRecords(CompileRun& run, CompileOutput& out, QList<NoteEvent>& events) {
     const int n = static_cast<int>(events.size());
     sortEvents(events, n);
     setChordBits(events, n);
-    const bool tuning = isTuningTheme(module.WorkFilePath);
+    const bool tuning = isTuningTheme(run.pageName);
     for (int i = 0; i <= n - 1; i += 2) {
         const NoteEvent first = eventAt(events, i);
         const NoteEvent second = eventAt(events, i + 1);
@@ -112,17 +112,17 @@ void WritePairRecords(CantorixModule& module, CompileOutput& out, QList<NoteEven
         putRecordLine(line, first.noteByte, second.noteByte, byte3);
         const bool marker = line[2] == '8' && (line[3] == 'D' || line[3] == 'E');
         if (marker && line[3] == 'D') {
-            module.SectionRecording = true;
-            module.SectionLineCount = 0;
+            run.sectionRecording = true;
+            run.sectionLineCount = 0;
         } else if (marker) {
-            const int count = module.SectionLineCount;
-            for (int s = 1; s <= count && s < module.SectionLines.size(); ++s) {
-                out.writeLine(module.SectionLines[s]);
+            const int count = run.sectionLineCount;
+            for (int s = 1; s <= count && s < run.sectionLines.size(); ++s) {
+                out.writeLine(run.sectionLines[s]);
                 out.addRecord(s < out.sectionRecords.size() ? out.sectionRecords[s]
-                                                            : recordOf(module.SectionLines[s]),
+                                                            : recordOf(run.sectionLines[s]),
                               true);
             }
-            module.SectionRecording = false;
+            run.sectionRecording = false;
         } else {
             out.writeLine(line, 19);
             CompiledRecord record;
@@ -130,13 +130,13 @@ void WritePairRecords(CantorixModule& module, CompileOutput& out, QList<NoteEven
                             std::uint8_t(lowByte(byte3))};
             record.at = {first.at, second.at};
             out.addRecord(record, false);
-            if (module.SectionRecording) {
-                module.SectionLineCount += 1;
-                const int at = module.SectionLineCount;
+            if (run.sectionRecording) {
+                run.sectionLineCount += 1;
+                const int at = run.sectionLineCount;
                 // The section table grows as needed; slot 0 stays unused.
-                while (module.SectionLines.size() <= at)
-                    module.SectionLines.append(QString());
-                module.SectionLines[at] = QString::fromLatin1(line, 19);
+                while (run.sectionLines.size() <= at)
+                    run.sectionLines.append(QString());
+                run.sectionLines[at] = QString::fromLatin1(line, 19);
                 while (out.sectionRecords.size() <= at)
                     out.sectionRecords.append(CompiledRecord());
                 out.sectionRecords[at] = record;

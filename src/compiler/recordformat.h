@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-struct CantorixModule;
+struct CompileRun;
 
 // What one compile writes besides the .CNC file: the bytes of StoreTMP.TXT, kept in memory and
 // written as a whole, and the hidden trace list.
@@ -49,8 +49,8 @@ void setChordBits(QList<NoteEvent>& events, int n);
 
 // Sorts a staff pair's events, sets the chord bits and appends the pair's records to StoreTMP, two
 // events a record; repeat markers with the chord bit in byte 1 start recording a section or write the
-// recorded lines out again. The page's name (module.WorkFilePath) tells a tuning theme.
-void WritePairRecords(CantorixModule& module, CompileOutput& out, QList<NoteEvent>& events);
+// recorded lines out again. The run's page name tells a tuning theme; the section is the run's.
+void WritePairRecords(CompileRun& run, CompileOutput& out, QList<NoteEvent>& events);
 
 // The three bytes of a record line (no positions); fields that are no hexadecimal number read as 0.
 CompiledRecord recordOf(const QString& line);

@@ -52,18 +52,13 @@ struct Geometry {
     std::array<std::array<QString, 8>, 13> NoteFreqTable{};
 };
 
-// The names of a compile and a decode, and the repeated section, which outlives a page. The tables
-// a compile and a decode work through are their own.
+// The names of a compile and a decode. The tables a compile and a decode work through, and the
+// repeated section, are their own.
 struct CompileState {
-    QString ThemeFileStem;
     int PageCounter = 0;
     QString PageFileName;
     QString PageNumberText;
     QString NextPageNumberText;
-    int CompiledByteCount = 0;
-    bool SectionRecording = false;
-    QStringList SectionLines; // index 0 unused, lines from 1, grows as needed
-    int SectionLineCount = 0;
     QString CncFilePath;
 };
 
