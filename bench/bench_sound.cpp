@@ -36,16 +36,11 @@ constexpr int kPages = 99;
 // The dense theme's records, compiled in memory once.
 const QList<CompiledRecord>& denseRecords() {
     static const QList<CompiledRecord> records = [] {
-        CantorixModule module;
-        CountingReporter failures;
-        module.failures = &failures;
-        module.SelIndex = 1;
-        module.selectedName() = QStringLiteral("DENSE01.TXT");
         QList<CompileDriver::PageSource> pages;
         for (int p = 1; p <= kPages; ++p)
             pages.append({QStringLiteral("DENSE") + Numbers::twoDigit(p) + QStringLiteral(".TXT"),
                           QString::fromLatin1(PageFile::format(densePage(p), {1, 2, 1, 2}))});
-        return CompileDriver::compilePages(module, pages).records;
+        return CompileDriver::compilePages(pages).records;
     }();
     return records;
 }

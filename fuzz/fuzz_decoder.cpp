@@ -35,7 +35,7 @@ public:
         ++pages;
     }
     void clearSurface() override { surface.clear(); }
-    void showPage(CantorixModule& module) override { StaffDrawing::RedrawNotes(surface, module); }
+    void showPage(CantorixModule& module) override { StaffDrawing::RedrawNotes(surface, module.PageGrid); }
 };
 
 // The decoder's layout: pages numbered from 1, notes in the rows searched for their pitch, columns 2

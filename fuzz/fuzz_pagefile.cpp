@@ -30,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (again.code(r, c) != module.PageGrid.code(r, c)) __builtin_trap();
     // The reader redraws the page whatever the cells hold.
     Surface surface;
-    StaffDrawing::RedrawNotes(surface, module);
+    StaffDrawing::RedrawNotes(surface, module.PageGrid);
     return 0;
 }

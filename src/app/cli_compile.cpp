@@ -2,7 +2,10 @@
 #include "app/clioutput.h"
 
 #include "compiler/compiledriver.h"
-#include "score/cantorixmodule.h"
+#include "shell/failure.h"
+#include "shell/failurereporter.h"
+#include "shell/shellstate.h"
+#include "shell/startup.h"
 
 #include <QTextStream>
 
@@ -18,17 +21,26 @@ CliCommand compileCommand() {
     c.options = {{QStringLiteral("from"), QStringLiteral("The first page to compile."), QStringLiteral("N")},
                  {QStringLiteral("to"), QStringLiteral("The last page to compile."), QStringLiteral("M")}};
     c.run = [](const QCommandLineParser& parser, const QStringList& args) {
-        CantorixModule module;
-        CliDialogs dialogs;
-        TerminalFailureReporter failures(module, QStringLiteral("compile"));
-        selectPageForCommand(module, dialogs, failures, args[0]);
-        const auto quantity = CompileDriver::GetFileQty(module);
+        ShellState state;
+        state.SystemMessage = Startup::GeneralSystemMessage;
+        TerminalFailureReporter failures(state, QStringLiteral("compile"));
+        state.failures = &failures;
+        const FailureSink report = reportingTo(state);
+        CompileDriver::ThemeFiles theme;
+        try {
+            theme = CompileDriver::ThemeFiles::ofPage(args[0]);
+        } catch (const Failure& failure) {
+            report(failure, QString());
+            return 1;
+        }
+        const auto quantity = CompileDriver::pageCount(theme, report);
         if (!quantity) return 1;
         const QString from =
             parser.isSet(QStringLiteral("from")) ? parser.value(QStringLiteral("from")) : quantity->fromText;
         const QString to =
             parser.isSet(QStringLiteral("to")) ? parser.value(QStringLiteral("to")) : quantity->toText;
-        const CompileDriver::CompileResult result = CompileDriver::CompileTheme(module, from, to);
+        const CompileDriver::CompileResult result =
+            CompileDriver::compileToFiles(theme, CompileDriver::PageRange::ofTexts(from, to), report);
         if (!result.compiled) return 1;
         QTextStream(stdout) << result.sizeText << '\n';
         return 0;

@@ -62,9 +62,9 @@ std::optional<ExportedTheme> exportedTheme(CantorixModule& module, const QString
         if (parser.isSet(QStringLiteral("from")) || parser.isSet(QStringLiteral("to")))
             return refuse(QStringLiteral("--from and --to choose pages of a page file's theme; a .CNC file "
                                          "is written whole"));
-        records = ThemeSource::readCompiledFile(module, input);
+        records = ThemeSource::readCompiledFile(input, reportingTo(module));
     } else {
-        records = ThemeSource::compileTheme(module, input, parser.value(QStringLiteral("from")),
+        records = ThemeSource::compileTheme(input, reportingTo(module), parser.value(QStringLiteral("from")),
                                             parser.value(QStringLiteral("to")), &result.pageTexts);
     }
     if (!records) {

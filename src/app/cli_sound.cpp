@@ -115,9 +115,9 @@ std::unique_ptr<SoundRun> load(const QString& command, const QCommandLineParser&
             run->status = 2;
             return run;
         }
-        records = ThemeSource::readCompiledFile(module, input);
+        records = ThemeSource::readCompiledFile(input, reportingTo(module));
     } else {
-        records = ThemeSource::compileTheme(module, input, parser.value(kFrom), parser.value(kTo));
+        records = ThemeSource::compileTheme(input, reportingTo(module), parser.value(kFrom), parser.value(kTo));
     }
     if (!records) {
         run->status = 1;

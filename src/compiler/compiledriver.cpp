@@ -120,6 +120,33 @@ QString inThemeFolder(const CantorixModule& module, const QString& name) {
     return folder.isEmpty() ? name : FileAccess::join(folder, name);
 }
 
+ThemeFiles ThemeFiles::ofPage(const QString& pagePath) {
+    const QString name = FileAccess::nameOf(pagePath);
+    themeFileStem(name); // a name too short for a stem names no theme
+    return {FileAccess::folderOf(pagePath), themeName(name)};
+}
+
+ThemeFiles ThemeFiles::selected(const CantorixModule& module) {
+    themeFileStem(module.selectedName());
+    return {themeFolder(module), themeName(module.selectedName())};
+}
+
+QString ThemeFiles::pageName(int page) const {
+    return name + Numbers::twoDigit(page) + QStringLiteral(".TXT");
+}
+
+QString ThemeFiles::path(const QString& file) const {
+    return folder.isEmpty() ? file : FileAccess::join(folder, file);
+}
+
+QString ThemeFiles::cncName() const {
+    return name + QStringLiteral(".CNC");
+}
+
+PageRange PageRange::ofTexts(const QString& fromText, const QString& toText) {
+    return {rangeNumber(fromText), rangeNumber(toText)};
+}
+
 QString kbText(double byteCount) {
     const double hundredths = std::floor(100 * byteCount / 1024);
     return Numbers::plainNumber(hundredths / 100);
@@ -130,41 +157,62 @@ QString sizeText(double byteCount) {
            QStringLiteral(" KB)");
 }
 
-std::optional<PageQuantity> GetFileQty(CantorixModule& module) {
+namespace {
+
+struct Count {
+    std::optional<PageQuantity> quantity;
+    QString firstMissing; // the name of the first page number that has no file
+};
+
+Count countPages(const ThemeFiles& theme, const FailureSink& report) {
+    Count count;
+    QString context;
     try {
-        themeFileStem(module.selectedName()); // a name too short for a stem names no theme
-        const QString theme = themeName(module.selectedName());
-        module.PageNumberText = QStringLiteral("01");
-        module.PageFileName = theme + QStringLiteral("01.TXT");
-        module.PageCounter = 1;
-        module.WorkFilePath = module.PageFileName;
+        int page = 1;
+        count.firstMissing = theme.pageName(page);
         // Two-digit page numbers wrap after 99, so a theme holding every number would never end.
-        while (module.PageCounter <= kLastPage) {
+        while (page <= kLastPage) {
             try {
                 // A page that is there but cannot be read is named in the message.
-                module.ErrorContext = inThemeFolder(module, module.WorkFilePath);
-                FileAccess::probe(module.ErrorContext);
+                context = theme.path(count.firstMissing);
+                FileAccess::probe(context);
             } catch (const Failure& failure) {
                 if (failure.number() != Failure::FileNotFound) throw;
                 break;
             }
-            module.PageCounter += 1;
-            module.NextPageNumberText = Numbers::twoDigit(module.PageCounter);
-            module.PageFileName = theme + module.NextPageNumberText + QStringLiteral(".TXT");
-            module.WorkFilePath = module.PageFileName;
-            module.PageNumberText = module.NextPageNumberText;
+            ++page;
+            count.firstMissing = theme.pageName(page);
         }
-        module.ErrorContext.clear();
+        PageQuantity q;
+        q.count = page - 1;
+        q.pagesText = Numbers::plainNumber(q.count) + QStringLiteral(" Pages");
+        q.fromText = QStringLiteral("1");
+        q.toText = Numbers::plainNumber(q.count);
+        count.quantity = q;
+    } catch (const Failure& failure) {
+        if (report) report(failure, context);
+    }
+    return count;
+}
+
+} // namespace
+
+std::optional<PageQuantity> pageCount(const ThemeFiles& theme, const FailureSink& report) {
+    return countPages(theme, report).quantity;
+}
+
+std::optional<PageQuantity> GetFileQty(CantorixModule& module) {
+    ThemeFiles theme;
+    try {
+        theme = ThemeFiles::selected(module);
     } catch (const Failure& failure) {
         reportFailure(module, failure);
         return std::nullopt;
     }
-    PageQuantity q;
-    q.count = static_cast<int>(module.PageCounter) - 1;
-    q.pagesText = Numbers::plainNumber(q.count) + QStringLiteral(" Pages");
-    q.fromText = QStringLiteral("1");
-    q.toText = Numbers::plainNumber(q.count);
-    return q;
+    Count count = countPages(theme, reportingTo(module));
+    module.WorkFilePath = count.firstMissing;
+    if (count.quantity) module.ErrorContext.clear();
+    return count.quantity;
 }
 
 PageGrid readCompilePage(const QString& text) {
@@ -218,92 +266,69 @@ struct Run {
     CompileOutput out;
     enum class Stage { BeforeStore, InLoop, PagesRead } stage = Stage::BeforeStore;
     std::optional<Failure> failure; // a failure of the page loop, not yet reported
+    QString failureContext;
     bool pageFailed = false;
     int pagesCompiled = 0;
-    int byteCount = 0; // the .CNC file's bytes, counted by the merge
-    QString firstPage; // the name of the first page asked for
+    int byteCount = 0;     // the .CNC file's bytes, counted by the merge
+    QString firstPage;     // the name of the first page asked for
+    QString lastPageTried; // the name of the last page looked for
+    QMap<int, QString> texts;
 };
 
 // The steps of a compile up to the end of the page loop, writing nothing. A failure before the loop
 // is reported here; one inside it is handed back, so that the caller can first keep what was done.
-Run readPages(CantorixModule& module, const QString& fromText, const QString& toText, const PageReader& read,
-              const Progress& progress) {
+Run readPages(const ThemeFiles& theme, const PageRange& range, const FailureSink& report,
+              const PageReader& read, const Progress& progress) {
     Run run;
-    const int from = rangeNumber(fromText);
-    const int to = rangeNumber(toText);
-    auto setProgress = [&](int value) {
-        if (progress) progress(value, to + 1);
+    const auto setProgress = [&](int value) {
+        if (progress) progress(value, range.to + 1);
     };
-    QString theme;
-    try {
-        if (to + 1 <= 0) throw Failure::of(Failure::InvalidValue);
-        setProgress(0);
-        themeFileStem(module.selectedName()); // a name too short for a stem names no theme
-        theme = themeName(module.selectedName());
-        module.PageNumberText = Numbers::twoDigit(from);
-        module.PageCounter = static_cast<int>(Numbers::leadingNumber(module.PageNumberText));
-    } catch (const Failure& failure) {
-        reportFailure(module, failure);
+    if (range.to + 1 <= 0) {
+        if (report) report(Failure::of(Failure::InvalidValue), QString());
         return run;
     }
-    module.PageFileName = theme + module.PageNumberText + QStringLiteral(".TXT");
-    run.firstPage = module.PageFileName;
-    module.ErrorContext = kStoreTmp;
+    setProgress(0);
+    run.firstPage = theme.pageName(range.from);
     run.stage = Run::Stage::InLoop;
+    QString context;
     try {
-        for (int page = from; page <= to; ++page) {
-            module.ErrorContext = module.PageFileName;
-            module.WorkFilePath = module.PageFileName;
-            const std::optional<QString> text = read(module.WorkFilePath);
-            if (!text) break; // the end of the theme
+        for (int page = range.from; page <= range.to; ++page) {
+            const QString name = theme.pageName(page);
+            context = name;
+            run.lastPageTried = name;
+            const std::optional<PageSource> source = read(page, name);
+            if (!source) break; // the end of the theme
+            run.texts.insert(page, source->text);
             try {
-                run.work.pageName = module.WorkFilePath;
-                run.work.pageNumber = module.PageCounter;
-                ReadPageForCompile(run.work, run.out, *text);
+                run.work.pageName = source->name;
+                run.work.pageNumber = page;
+                ReadPageForCompile(run.work, run.out, source->text);
                 ++run.pagesCompiled;
             } catch (const Failure& failure) {
                 // The page is reported under its own name; the later pages still compile, but the
                 // theme as a whole has failed.
                 run.pageFailed = true;
-                reportFailure(module, failure);
+                if (report) report(failure, source->name);
             }
-            module.PageCounter += 1;
-            setProgress(module.PageCounter);
-            module.NextPageNumberText = Numbers::twoDigit(module.PageCounter);
-            module.PageFileName = theme + module.NextPageNumberText + QStringLiteral(".TXT");
-            module.PageNumberText = module.NextPageNumberText;
+            setProgress(page + 1);
         }
-        module.ErrorContext.clear();
     } catch (const Failure& failure) {
         run.failure = failure;
+        run.failureContext = context;
         return run;
     }
     run.stage = Run::Stage::PagesRead;
     return run;
 }
 
-// The merge: the .CNC file's bytes and the size text, from the records of StoreTMP.
-QByteArray merge(CantorixModule& module, CompileOutput& out, QString& sizeText, int& byteCount, int lastPage,
-                 const Progress& progress) {
-    const QString cncName = cncPath(module.selectedName());
-    module.ErrorContext = inThemeFolder(module, cncName);
+// The merge: the .CNC file's bytes, from the records of StoreTMP.
+QByteArray merge(CompileOutput& out, int& byteCount, int lastPage, const Progress& progress) {
     byteCount = 0;
     QByteArray cnc = RecordFormat::mergedLines(out.storeTmp, byteCount);
     if (progress) progress(lastPage + 1, lastPage + 1);
-    sizeText = CompileDriver::sizeText(byteCount);
     out.trace.append(Numbers::plainNumber(byteCount));
     cnc += '#' + Numbers::plainNumber(byteCount).toLatin1() + "\r\n";
     return cnc;
-}
-
-// A page file of the selected theme read from its folder; nothing when there is no such page.
-std::optional<QString> readThemePage(CantorixModule& module, const QString& name) {
-    try {
-        return FileAccess::readText(inThemeFolder(module, name), FileAccess::PageInput);
-    } catch (const Failure& failure) {
-        if (failure.number() != Failure::FileNotFound) throw;
-        return std::nullopt;
-    }
 }
 
 CompiledTheme themeOf(Run& run) {
@@ -312,17 +337,32 @@ CompiledTheme themeOf(Run& run) {
     theme.shares = std::move(run.out.shares);
     theme.storeTmp = std::move(run.out.storeTmp);
     theme.trace = std::move(run.out.trace);
+    theme.pagesCompiled = run.pagesCompiled;
     return theme;
 }
 
 } // namespace
 
-CompileResult CompileTheme(CantorixModule& module, const QString& fromText, const QString& toText,
-                           const Progress& progress) {
+PageReader folderReader(const ThemeFiles& theme) {
+    return [theme](int, const QString& name) -> std::optional<PageSource> {
+        try {
+            return PageSource{name, FileAccess::readText(theme.path(name), FileAccess::PageInput)};
+        } catch (const Failure& failure) {
+            if (failure.number() != Failure::FileNotFound) throw;
+            return std::nullopt;
+        }
+    };
+}
+
+CompileResult compileToFiles(const ThemeFiles& theme, const PageRange& pages, const FailureSink& report,
+                             const Progress& progress) {
     CompileResult result;
-    Run run = readPages(
-        module, fromText, toText, [&](const QString& name) { return readThemePage(module, name); }, progress);
+    const auto fail = [&](const Failure& failure, const QString& context) {
+        if (report) report(failure, context);
+    };
+    Run run = readPages(theme, pages, report, folderReader(theme), progress);
     result.pagesCompiled = run.pagesCompiled;
+    result.lastPageTried = run.lastPageTried;
     auto done = [&] {
         result.trace = run.out.trace;
         result.shares = run.out.shares;
@@ -332,10 +372,9 @@ CompileResult CompileTheme(CantorixModule& module, const QString& fromText, cons
     // A compile that found none of the pages asked for would write a .CNC file holding no note over
     // the theme's good one: the old file stays, and the first page asked for is named.
     if (!run.failure && !run.pageFailed && run.pagesCompiled == 0) {
-        module.ErrorContext = inThemeFolder(module, run.firstPage);
-        reportFailure(module,
-                      Failure::of(Failure::FileNotFound)
-                          .explained(QStringLiteral("No page was compiled; the .CNC file is as it was")));
+        fail(Failure::of(Failure::FileNotFound)
+                 .explained(QStringLiteral("No page was compiled; the .CNC file is as it was")),
+             theme.path(run.firstPage));
         return done();
     }
     // StoreTMP.TXT is written once, when the page loop ends or stops, holding what a file created
@@ -346,73 +385,95 @@ CompileResult CompileTheme(CantorixModule& module, const QString& fromText, cons
         } catch (const Failure&) {
             // The failure being reported is the one the user needs to see.
         }
-        reportFailure(module, *run.failure);
+        fail(*run.failure, run.failureContext);
         return done();
     }
     try {
-        module.ErrorContext = kStoreTmp;
         FileAccess::writeScratchBytes(kStoreTmp, run.out.storeTmp);
     } catch (const Failure& failure) {
-        reportFailure(module, failure);
+        fail(failure, kStoreTmp);
         return done();
     }
     if (run.pageFailed) return done();
 
+    const QString cncPath = theme.path(theme.cncName());
     try {
-        QString size;
-        const QByteArray cnc = merge(module, run.out, size, run.byteCount, rangeNumber(toText), progress);
-        FileAccess::writeBytes(module.ErrorContext, cnc);
-        module.ErrorContext.clear();
-        result.sizeText = size;
+        const QByteArray cnc = merge(run.out, run.byteCount, pages.to, progress);
+        FileAccess::writeBytes(cncPath, cnc);
+        result.sizeText = sizeText(run.byteCount);
         result.byteCount = run.byteCount;
     } catch (const Failure& failure) {
-        reportFailure(module, failure);
+        fail(failure, cncPath);
         return done();
     }
     result.compiled = true;
     return done();
 }
 
-CompiledTheme compileWith(CantorixModule& module, const QString& fromText, const QString& toText,
-                          const PageReader& read) {
-    QMap<int, QString> texts;
-    Run run = readPages(module, fromText, toText,
-                        [&](const QString& name) {
-                            std::optional<QString> text = read(name);
-                            if (text) texts.insert(module.PageCounter, *text);
-                            return text;
-                        },
-                        {});
-    if (run.failure) reportFailure(module, *run.failure);
-    if (run.stage != Run::Stage::PagesRead || run.pageFailed) return themeOf(run);
-    QString size;
-    const QByteArray cnc = merge(module, run.out, size, run.byteCount, rangeNumber(toText), {});
-    module.ErrorContext.clear();
-    CompiledTheme theme = themeOf(run);
-    theme.pageTexts = std::move(texts);
-    theme.cnc = cnc;
-    theme.byteCount = run.byteCount;
-    theme.compiled = true;
-    return theme;
+CompileResult CompileTheme(CantorixModule& module, const QString& fromText, const QString& toText,
+                           const Progress& progress) {
+    const PageRange range = PageRange::ofTexts(fromText, toText);
+    if (range.to + 1 <= 0) {
+        reportFailure(module, Failure::of(Failure::InvalidValue));
+        return {};
+    }
+    ThemeFiles theme;
+    try {
+        theme = ThemeFiles::selected(module);
+    } catch (const Failure& failure) {
+        if (progress) progress(0, range.to + 1);
+        reportFailure(module, failure);
+        return {};
+    }
+    CompileResult result = compileToFiles(theme, range, reportingTo(module), progress);
+    if (!result.lastPageTried.isEmpty()) module.WorkFilePath = result.lastPageTried;
+    if (result.compiled) module.ErrorContext.clear();
+    return result;
 }
 
-CompiledTheme compilePages(CantorixModule& module, const QList<PageSource>& pages) {
-    int at = 0;
-    return compileWith(module, QStringLiteral("1"), QString::number(pages.size()),
-                       [&](const QString&) -> std::optional<QString> {
-                           if (at >= pages.size()) return std::nullopt;
-                           module.WorkFilePath = pages[at].name;
-                           return pages[at++].text;
-                       });
+CompiledTheme compileTheme(const ThemeFiles& theme, const PageRange& pages, const FailureSink& report,
+                           const PageReader& read) {
+    Run run = readPages(theme, pages, report, read ? read : folderReader(theme), {});
+    if (run.failure && report) report(*run.failure, run.failureContext);
+    if (run.stage != Run::Stage::PagesRead || run.pageFailed) return themeOf(run);
+    const QByteArray cnc = merge(run.out, run.byteCount, pages.to, {});
+    CompiledTheme compiled = themeOf(run);
+    compiled.pageTexts = std::move(run.texts);
+    compiled.cnc = cnc;
+    compiled.byteCount = run.byteCount;
+    compiled.compiled = true;
+    return compiled;
+}
+
+CompiledTheme compilePages(const QList<PageSource>& pages, const FailureSink& report) {
+    return compileTheme(ThemeFiles{}, {1, int(pages.size())}, report,
+                        [&](int page, const QString&) -> std::optional<PageSource> {
+                            if (page < 1 || page > pages.size()) return std::nullopt;
+                            return pages[page - 1];
+                        });
 }
 
 CompiledTheme compileThemeInMemory(CantorixModule& module, const QString& fromText, const QString& toText,
                                    const QHash<int, QString>& replacedPages) {
-    return compileWith(module, fromText, toText, [&](const QString& name) -> std::optional<QString> {
-        const auto replaced = replacedPages.constFind(module.PageCounter);
-        if (replaced != replacedPages.constEnd()) return *replaced;
-        return readThemePage(module, name);
-    });
+    const PageRange range = PageRange::ofTexts(fromText, toText);
+    ThemeFiles theme;
+    try {
+        if (range.to + 1 <= 0) throw Failure::of(Failure::InvalidValue);
+        theme = ThemeFiles::selected(module);
+    } catch (const Failure& failure) {
+        reportFailure(module, failure);
+        return {};
+    }
+    const PageReader fromFolder = folderReader(theme);
+    CompiledTheme compiled = compileTheme(theme, range, reportingTo(module),
+                                          [&](int page, const QString& name) -> std::optional<PageSource> {
+                                              const auto replaced = replacedPages.constFind(page);
+                                              if (replaced != replacedPages.constEnd())
+                                                  return PageSource{name, *replaced};
+                                              return fromFolder(page, name);
+                                          });
+    if (compiled.compiled) module.ErrorContext.clear();
+    return compiled;
 }
 
 QString cncPath(const QString& page) {

@@ -2,6 +2,7 @@
 
 #include "compiler/compiledrecord.h"
 #include "score/pagegrid.h"
+#include "shell/failurereporter.h"
 
 #include <QHash>
 #include <QList>
@@ -16,8 +17,10 @@ struct CantorixModule;
 struct CompileOutput;
 struct CompileRun;
 
-// The compile of a theme's pages into its .CNC file, and the names built from the selected page.
-// Failures are reported through module.failures with ErrorContext set before each risky step.
+// The compile of a theme's pages into its .CNC file. The compile itself keeps no application state:
+// it is given the theme, the range of pages and where its failures go, and hands back the records and
+// figures. The functions on a CantorixModule are the window's entry points: they take the theme from
+// the selected page and report into the message window.
 namespace CompileDriver {
 
 // Names built from SelectedName by dropping characters from its end (throw Failure 5 when the name
@@ -27,6 +30,28 @@ QString themeName(const QString& selectedName);
 // The folder of the selected page (empty: the working folder) and a file of the theme in it.
 QString themeFolder(const CantorixModule& module);
 QString inThemeFolder(const CantorixModule& module, const QString& name);
+
+// A theme's files: the folder its pages stand in and its name.
+struct ThemeFiles {
+    QString folder; // empty: the working folder
+    QString name;   // "WALTZ"
+
+    // The theme of a page file, by its path. Throws Failure 5 for a name too short to name one.
+    static ThemeFiles ofPage(const QString& pagePath);
+    // The theme of the selected page (throws as ofPage does).
+    static ThemeFiles selected(const CantorixModule& module);
+    QString pageName(int page) const;        // "WALTZ03.TXT"
+    QString path(const QString& name) const; // a file in the theme's folder
+    QString cncName() const;                 // "WALTZ.CNC"
+};
+
+// The pages of a compile, by number.
+struct PageRange {
+    int from = 1;
+    int to = 99;
+    // The range of the window's two range texts: their leading numbers, taken as whole numbers.
+    static PageRange ofTexts(const QString& fromText, const QString& toText);
+};
 
 // "3000 bytes ( 2.92 KB)": the kilobytes cut (not rounded) to two decimals.
 QString kbText(double byteCount);
@@ -41,25 +66,21 @@ struct PageQuantity {
 };
 // Counts the consecutive page files from 01 on (at most 99). A failure other than a missing page is
 // reported and gives nothing, so that the window keeps its old texts.
+std::optional<PageQuantity> pageCount(const ThemeFiles& theme, const FailureSink& report);
+// The same for the selected theme, reported into the message window. The work file is left naming
+// the first page number that has no file, as the count's last step.
 std::optional<PageQuantity> GetFileQty(CantorixModule& module);
 
-struct CompileResult {
-    bool compiled = false; // the .CNC file was written; nothing failed
-    QString sizeText;      // the size text, when compiled (FileBytesQty)
-    int byteCount = 0;     // the .CNC file's bytes, when compiled
-    QStringList trace;     // the trace list (List1)
-    int pagesCompiled = 0;
-    QList<PageShare> shares; // what each page read added to the records
+// A page as the compile reads it: its file's name, as its comment line shows it, and its text.
+struct PageSource {
+    QString name;
+    QString text;
 };
-// Progress bar: value and maximum.
-using Progress = std::function<void(int value, int maximum)>;
-
-// Compiles the pages fromText .. toText (the leading numbers of the two range texts) of the selected
-// theme: StoreTMP.TXT in the working folder, the .CNC file in the theme folder. A missing page ends
-// the range; a range of which no page exists is a failure (53, naming its first page), as is any
-// other, reported and leaving the .CNC file as it was.
-CompileResult CompileTheme(CantorixModule& module, const QString& fromText, const QString& toText,
-                           const Progress& progress = {});
+// The page of a number, by its file's name; nothing for a page that does not exist (the end of the
+// theme). Throws Failure for a page that cannot be read.
+using PageReader = std::function<std::optional<PageSource>(int page, const QString& fileName)>;
+// The reader of the theme's own folder.
+PageReader folderReader(const ThemeFiles& theme);
 
 // A compile that writes nothing: the records as the .CNC file would hold them, with the positions of
 // their events.
@@ -71,23 +92,42 @@ struct CompiledTheme {
     QByteArray cnc;      // what the .CNC file would hold, when compiled
     int byteCount = 0;
     QStringList trace;
+    int pagesCompiled = 0;
     QMap<int, QString> pageTexts; // each page read, by its number: exports need what the records lost
 };
-// The text of a page file by its name; nothing for a page that does not exist (the end of the
-// theme). Throws Failure for a page that cannot be read.
-using PageReader = std::function<std::optional<QString>(const QString& pageFileName)>;
-// The compile of pages fromText .. toText of the selected theme (SelectedName names it), each read by
-// read(); failures are reported as Comp Data reports them.
-CompiledTheme compileWith(CantorixModule& module, const QString& fromText, const QString& toText,
-                          const PageReader& read);
-// Pages given as texts, in order, compiled as pages 1.. of the selected theme.
-struct PageSource {
-    QString name; // the page file's name, as its comment line shows it
-    QString text;
+
+// The compile of pages `pages` of a theme, each read by `read` (by default from the theme's
+// folder); failures go to `report` as Comp Data reports them. A missing page ends the range.
+CompiledTheme compileTheme(const ThemeFiles& theme, const PageRange& pages, const FailureSink& report,
+                           const PageReader& read = {});
+// Pages given as texts, in order, compiled as pages 1.. of a theme.
+CompiledTheme compilePages(const QList<PageSource>& pages, const FailureSink& report = {});
+
+struct CompileResult {
+    bool compiled = false; // the .CNC file was written; nothing failed
+    QString sizeText;      // the size text, when compiled (FileBytesQty)
+    int byteCount = 0;     // the .CNC file's bytes, when compiled
+    QStringList trace;     // the trace list (List1)
+    int pagesCompiled = 0;
+    QList<PageShare> shares; // what each page read added to the records
+    QString lastPageTried;   // the name of the last page the compile looked for
 };
-CompiledTheme compilePages(CantorixModule& module, const QList<PageSource>& pages);
+// Progress bar: value and maximum.
+using Progress = std::function<void(int value, int maximum)>;
+
+// Compiles pages `pages` of a theme: StoreTMP.TXT in the working folder, the .CNC file in the theme
+// folder. A range of which no page exists is a failure (53, naming its first page), as is any other,
+// reported and leaving the .CNC file as it was.
+CompileResult compileToFiles(const ThemeFiles& theme, const PageRange& pages, const FailureSink& report,
+                             const Progress& progress = {});
+// Comp Data: pages fromText .. toText (the leading numbers of the two range texts) of the selected
+// theme, reported into the message window; the work file is left naming the last page looked for.
+CompileResult CompileTheme(CantorixModule& module, const QString& fromText, const QString& toText,
+                           const Progress& progress = {});
+
 // The selected theme's pages fromText .. toText read from its folder, but for the pages whose numbers
-// are keys of replacedPages, whose texts are taken from there (the page in the editor as it stands).
+// are keys of replacedPages, whose texts are taken from there (the page in the editor as it stands);
+// failures are reported into the message window.
 CompiledTheme compileThemeInMemory(CantorixModule& module, const QString& fromText, const QString& toText,
                                    const QHash<int, QString>& replacedPages = {});
 

@@ -5,7 +5,6 @@
 #include "picture/staffdrawing.h"
 #include "picture/surface.h"
 #include "picture/surfacepainter.h"
-#include "score/cantorixmodule.h"
 #include "score/pagefile.h"
 #include "shell/fileaccess.h"
 
@@ -71,13 +70,13 @@ QList<Sheet> readSheets(const QString& pagePath, bool wholeTheme, QString& error
 }
 
 void drawPage(Surface& surface, const PageGrid& grid) {
-    // The page reader's steps on a module of its own: the clefs (which write the row labels), the
-    // page's cells, and the symbols drawn from them.
-    CantorixModule module;
-    module.PageGrid = grid;
+    // As the editor shows a page: the clefs (with the row labels they give), then the symbols of
+    // the page's cells.
+    PageGrid page = grid;
+    page.writeRowLabels();
     surface.clear();
-    StaffDrawing::DrawGclef(surface, module);
-    StaffDrawing::RedrawNotes(surface, module);
+    StaffDrawing::DrawClefs(surface);
+    StaffDrawing::RedrawNotes(surface, page);
 }
 
 QRectF staffArea(const QRectF& printable, double textLineHeight) {

@@ -2,7 +2,7 @@
 
 #include "compiler/compiledriver.h"
 #include "link/seriallink.h"
-#include "score/cantorixmodule.h"
+#include "shell/shellstate.h"
 #include "shell/dialogs.h"
 #include "shell/errorcontextscope.h"
 #include "shell/failure.h"
@@ -14,8 +14,8 @@
 
 #include <cmath>
 
-Upload::Upload(CantorixModule& module, SerialLink& link, QObject* parent)
-    : QObject(parent), m_module(module), m_link(link) {
+Upload::Upload(ShellState& state, SerialLink& link, QObject* parent)
+    : QObject(parent), m_state(state), m_link(link) {
     // Handling the events after every byte would cost more than the line leaves between two bytes;
     // a few milliseconds apart no click waits noticeably.
     m_pump = [last = QElapsedTimer()]() mutable {
@@ -165,12 +165,12 @@ Upload::Result Upload::run(const QString& cncPath) {
 
     Contents contents;
     try {
-        ErrorContextScope context(m_module, cncPath);
+        ErrorContextScope context(m_state, cncPath);
         const QStringList lines = FileAccess::readLines(cncPath, FileAccess::CompiledInput);
         emit progressSet(0);
         contents = parse(lines);
     } catch (const Failure& f) {
-        reportFailure(m_module, f);
+        reportFailure(m_state, f);
         return Result::Failed;
     }
     m_total = contents.count;
@@ -182,9 +182,9 @@ Upload::Result Upload::run(const QString& cncPath) {
         m_link.setWaitHook({});
         // The port stays as it is; Stop Send closes it.
         if (m_dataStarted)
-            m_module.ErrorContext =
+            m_state.ErrorContext =
                 QStringLiteral("%1 of %2 bytes reached the unit").arg(m_confirmed).arg(m_total);
-        reportFailure(m_module, f);
+        reportFailure(m_state, f);
         return Result::Failed;
     }
 }
@@ -192,7 +192,7 @@ Upload::Result Upload::run(const QString& cncPath) {
 Upload::Result Upload::transfer(const Contents& contents) {
     const int high = contents.count / 256;
     const int low = contents.count - 256 * high;
-    const int port = m_module.ComPort;
+    const int port = m_state.ComPort;
     OpenPort(m_link, port);
     m_link.setReceiveCount(1);
     m_link.setPortNumber(port);
@@ -209,10 +209,10 @@ Upload::Result Upload::transfer(const Contents& contents) {
     if (!handshakeStep(QByteArrayLiteral("S"), reply) ||
         !handshakeStep(QByteArray(1, static_cast<char>(high)), reply) ||
         !handshakeStep(QByteArray(1, static_cast<char>(low)), reply)) {
-        if (m_module.dialogs) m_module.dialogs->beep();
+        if (m_state.dialogs) m_state.dialogs->beep();
         ClosePort(m_link);
-        if (m_module.dialogs)
-            m_module.dialogs->message(handshakeFailureText(reply), Dialogs::Icon::Information,
+        if (m_state.dialogs)
+            m_state.dialogs->message(handshakeFailureText(reply), Dialogs::Icon::Information,
                                       Dialogs::Buttons::Ok);
         return Result::HandshakeFailed;
     }
@@ -276,10 +276,10 @@ Upload::Result Upload::stopped() {
 // caller then says how many bytes reached the unit.
 Upload::Result Upload::unanswered() {
     reportProgress(true);
-    if (m_module.dialogs) m_module.dialogs->beep();
+    if (m_state.dialogs) m_state.dialogs->beep();
     ClosePort(m_link);
-    if (m_module.dialogs)
-        m_module.dialogs->message(handshakeFailureText(QByteArray()), Dialogs::Icon::Information,
+    if (m_state.dialogs)
+        m_state.dialogs->message(handshakeFailureText(QByteArray()), Dialogs::Icon::Information,
                                   Dialogs::Buttons::Ok);
     return Result::Unanswered;
 }

@@ -11,7 +11,7 @@
 #include <functional>
 
 class SerialLink;
-struct CantorixModule;
+struct ShellState;
 
 // Sends a theme's compiled file to the player unit: the handshake "S", the two count bytes, then
 // every data byte, each answered by the unit. The window (or the batch tool) shows what the signals
@@ -47,7 +47,7 @@ public:
     // out; a unit that hung would otherwise keep the upload waiting for ever.
     static constexpr int UnansweredLimitMs = 1000;
 
-    Upload(CantorixModule& module, SerialLink& link, QObject* parent = nullptr);
+    Upload(ShellState& state, SerialLink& link, QObject* parent = nullptr);
 
     // Runs after each byte so that the window can handle its events (a click on Stop Send among
     // them). By default the application's pending events are processed, at most every
@@ -110,7 +110,7 @@ private:
     void whileWaiting();
     void reportProgress(bool now);
 
-    CantorixModule& m_module;
+    ShellState& m_state;
     SerialLink& m_link;
     std::function<void()> m_pump;
     bool m_stop = false;

@@ -18,7 +18,7 @@ void PagePicture::cellsChanged(const QList<PageGrid::Cell>& cells) {
     // The mark of a picked-up symbol belongs to the page as it was when it was picked up.
     StaffDrawing::RemovePickedUp(m_surface);
     for (const PageGrid::Cell& cell : cells)
-        if (cell.column > 0) StaffDrawing::DrawCell(m_surface, m_module, cell.row, cell.column);
+        if (cell.column > 0) StaffDrawing::DrawCell(m_surface, m_module.PageGrid, cell.row, cell.column);
 }
 
 void PagePicture::redrawPage() {
@@ -31,11 +31,11 @@ void PagePicture::redrawPage() {
             m_surface.removeItem(item);
     }
     StaffDrawing::DrawGclef(m_surface, m_module);
-    StaffDrawing::RedrawNotes(m_surface, m_module);
+    StaffDrawing::RedrawNotes(m_surface, m_module.PageGrid);
 }
 
 void PagePicture::showPickedUp(int code, int row, int column) {
-    StaffDrawing::DrawPickedUp(m_surface, m_module, code, row, column);
+    StaffDrawing::DrawPickedUp(m_surface, m_module.PageGrid, code, row, column);
 }
 
 QRectF PagePicture::cursorOutline(int row, int column) {

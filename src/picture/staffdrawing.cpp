@@ -90,7 +90,7 @@ void printMark(Surface& surface, int row, double x, const char* glyph) {
 
 } // namespace
 
-double glyphY(const CantorixModule&, int row) {
+double glyphY(const PageGrid&, int row) {
     return StaffGeometry::rowY(row) - 520;
 }
 
@@ -105,35 +105,35 @@ bool cellOfItem(quint32 item, int& row, int& column) {
     return true;
 }
 
-void RedrawNotes(Surface& surface, const CantorixModule& module) {
+void RedrawNotes(Surface& surface, const PageGrid& page) {
     // Row 98, the separator below staff 3, holds nothing a press can put there.
     for (int c = StaffGeometry::KeyColumn; c <= StaffGeometry::LastMusicColumn; ++c)
         for (int r = 0; r < StaffGeometry::LastPageRow; ++r)
-            DrawCell(surface, module, r, c);
+            DrawCell(surface, page, r, c);
 }
 
-void DrawCell(Surface& surface, const CantorixModule& module, int row, int column) {
+void DrawCell(Surface& surface, const PageGrid& page, int row, int column) {
     if (row < 0 || row >= PageGrid::Rows || column < 1 || column >= PageGrid::Columns) return;
-    const int code = module.PageGrid.code(row, column);
+    const int code = page.code(row, column);
     surface.beginItem(cellItem(row, column));
     if (code != 0) {
         // Each cell at the surface's own size, so that a cell looks the same whatever was drawn
         // before it (a rest leaves the size at 20).
         surface.setFontSize(Surface::InitialFontSize);
         surface.setDrawingColour(Qt::black);
-        DrawLedgerLines(surface, module, code, row, column);
-        DrawSymbol(surface, module, code, row, column);
+        DrawLedgerLines(surface, page, code, row, column);
+        DrawSymbol(surface, page, code, row, column);
     }
     surface.endItem();
 }
 
-void DrawPickedUp(Surface& surface, const CantorixModule& module, int code, int row, int column) {
+void DrawPickedUp(Surface& surface, const PageGrid& page, int code, int row, int column) {
     surface.beginItem(kPickedUpItem);
     surface.setFontSize(Surface::InitialFontSize);
     surface.setDrawingColour(kRed);
-    DrawLedgerLines(surface, module, code, row, column);
-    DrawSymbol(surface, module, code, row, column);
-    DrawLedgerLines(surface, module, code, row, column);
+    DrawLedgerLines(surface, page, code, row, column);
+    DrawSymbol(surface, page, code, row, column);
+    DrawLedgerLines(surface, page, code, row, column);
     surface.setDrawingColour(Qt::black);
     surface.endItem();
 }
@@ -142,27 +142,27 @@ void RemovePickedUp(Surface& surface) {
     surface.removeItem(kPickedUpItem);
 }
 
-void DrawSymbol(Surface& surface, const CantorixModule& module, int code, int row, int column) {
+void DrawSymbol(Surface& surface, const PageGrid& page, int code, int row, int column) {
     using namespace SymbolCodes;
     const double x = StaffGeometry::columnX(column);
-    const double y = glyphY(module, row);
+    const double y = glyphY(page, row);
     surface.plotPoint({x, y}, kLightGrey);
 
     switch (code) {
     case BarLine:
-        DrawBarLine(surface, module, row, x);
+        DrawBarLine(surface, page, row, x);
         return;
     case LedgerBlock:
-        DrawLedgerBlock(surface, module, row, x);
+        DrawLedgerBlock(surface, page, row, x);
         return;
     case SectionStart:
-        DrawSectionStart(surface, module, row, x);
+        DrawSectionStart(surface, page, row, x);
         return;
     case SectionEnd:
-        DrawSectionEnd(surface, module, row, x);
+        DrawSectionEnd(surface, page, row, x);
         return;
     case Rest:
-        DrawRest(surface, module, row, x);
+        DrawRest(surface, page, row, x);
         return;
     case KeySharp:
     case KeyFlat:
@@ -194,7 +194,7 @@ void DrawSymbol(Surface& surface, const CantorixModule& module, int code, int ro
     if (isDotted(code)) drawDot(surface, code, row, x);
 }
 
-void DrawLedgerLines(Surface& surface, const CantorixModule&, int code, int row, int column) {
+void DrawLedgerLines(Surface& surface, const PageGrid&, int code, int row, int column) {
     using namespace SymbolCodes;
     if (code == Empty || code == BarLine || code == KeySharp || code == KeyFlat) return;
     const double x = StaffGeometry::columnX(column);
@@ -205,7 +205,7 @@ void DrawLedgerLines(Surface& surface, const CantorixModule&, int code, int row,
     }
 }
 
-void DrawBarLine(Surface& surface, const CantorixModule&, int row, double x) {
+void DrawBarLine(Surface& surface, const PageGrid&, int row, double x) {
     double top, bottom;
     using StaffGeometry::staff;
     // Staves 0 and 1 share one bar line, as do staves 2 and 3; staff 3's own rows draw none.
@@ -221,7 +221,7 @@ void DrawBarLine(Surface& surface, const CantorixModule&, int row, double x) {
     surface.line({x + 80, top}, {x + 80, bottom}, surface.drawingColour());
 }
 
-void DrawLedgerBlock(Surface& surface, const CantorixModule&, int row, double x) {
+void DrawLedgerBlock(Surface& surface, const PageGrid&, int row, double x) {
     const int v = ledgerBlockPosition(row);
     if (v < 0) return;
     const double y0 = v * StaffGeometry::LineSpacing + StaffGeometry::StaffOffset;
@@ -229,15 +229,15 @@ void DrawLedgerBlock(Surface& surface, const CantorixModule&, int row, double x)
         surface.line({x - 100, y}, {x + 200, y}, Qt::black);
 }
 
-void DrawSectionStart(Surface& surface, const CantorixModule&, int row, double x) {
+void DrawSectionStart(Surface& surface, const PageGrid&, int row, double x) {
     printMark(surface, row, x, "]");
 }
 
-void DrawSectionEnd(Surface& surface, const CantorixModule&, int row, double x) {
+void DrawSectionEnd(Surface& surface, const PageGrid&, int row, double x) {
     printMark(surface, row, x, "}");
 }
 
-void DrawRest(Surface& surface, const CantorixModule&, int row, double x) {
+void DrawRest(Surface& surface, const PageGrid&, int row, double x) {
     const int v = restRow(row);
     if (v < 0) return;
     surface.setFontSize(36);
@@ -247,9 +247,6 @@ void DrawRest(Surface& surface, const CantorixModule&, int row, double x) {
 }
 
 void DrawGclef(Surface& surface, CantorixModule& module) {
-    const double ls = StaffGeometry::LineSpacing;
-    const double off = StaffGeometry::StaffOffset;
-    const QColor colour = surface.drawingColour();
     // Row labels: the treble sequence for staves 0 and 2, then the bass sequence, which puts "B+1"
     // into row 26.
     module.StaffClef[0] = 1;
@@ -257,6 +254,13 @@ void DrawGclef(Surface& surface, CantorixModule& module) {
     module.StaffClef[1] = 2;
     module.StaffClef[3] = 2;
     module.PageGrid.writeRowLabels();
+    DrawClefs(surface);
+}
+
+void DrawClefs(Surface& surface) {
+    const double ls = StaffGeometry::LineSpacing;
+    const double off = StaffGeometry::StaffOffset;
+    const QColor colour = surface.drawingColour();
     const struct {
         double y;
         const char* glyph;

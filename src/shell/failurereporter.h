@@ -2,6 +2,10 @@
 
 #include "shell/shellstate.h"
 
+#include <QString>
+
+#include <functional>
+
 class Failure;
 
 // Shows a trapped failure: the message window is brought up and WaitResponse fills it. Operations
@@ -16,4 +20,16 @@ public:
 // one; the caller then goes on at its own recovery point.
 inline void reportFailure(ShellState& state, const Failure& failure) {
     if (state.failures) state.failures->showFailure(failure);
+}
+
+// A failure and what it names (the file or the step), for code that keeps no application state: a
+// compile, a theme to play. The caller decides where it goes.
+using FailureSink = std::function<void(const Failure& failure, const QString& context)>;
+
+// The sink that reports into a state's message window, under the context given.
+inline FailureSink reportingTo(ShellState& state) {
+    return [&state](const Failure& failure, const QString& context) {
+        state.ErrorContext = context;
+        reportFailure(state, failure);
+    };
 }

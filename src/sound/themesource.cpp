@@ -2,22 +2,26 @@
 
 #include "compiler/compiledriver.h"
 #include "compiler/recordformat.h"
-#include "score/cantorixmodule.h"
 #include "score/pagenavigation.h"
-#include "shell/errorcontextscope.h"
 #include "shell/failure.h"
-#include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
 #include "shell/numbers.h"
+
+#include <QDateTime>
 
 namespace ThemeSource {
 
 namespace {
 
-void selectPage(CantorixModule& module, const QString& pagePath) {
-    module.SelIndex = 1;
-    module.selectedPath() = pagePath;
-    module.selectedName() = FileAccess::nameOf(pagePath);
+void send(const FailureSink& report, const Failure& failure, const QString& context) {
+    if (report) report(failure, context);
+}
+
+std::optional<QList<CompiledRecord>> recordsOf(CompileDriver::CompiledTheme&& theme,
+                                               QMap<int, QString>* pageTexts = nullptr) {
+    if (!theme.compiled) return std::nullopt;
+    if (pageTexts) *pageTexts = std::move(theme.pageTexts);
+    return std::move(theme.records);
 }
 
 } // namespace
@@ -26,45 +30,42 @@ bool isCompiledFile(const QString& path) {
     return path.endsWith(QStringLiteral(".CNC"), Qt::CaseInsensitive);
 }
 
-std::optional<QList<CompiledRecord>> readCompiledFile(CantorixModule& module, const QString& path) {
+std::optional<QList<CompiledRecord>> readCompiledFile(const QString& path, const FailureSink& report) {
     try {
-        ErrorContextScope context(module, path);
         return RecordFormat::readRecords(FileAccess::readLines(path, FileAccess::CompiledInput));
     } catch (const Failure& failure) {
-        reportFailure(module, failure);
+        send(report, failure, path);
         return std::nullopt;
     }
 }
 
-std::optional<QList<CompiledRecord>> compileTheme(CantorixModule& module, const QString& pagePath,
+std::optional<QList<CompiledRecord>> compileTheme(const QString& pagePath, const FailureSink& report,
                                                   const QString& fromText, const QString& toText,
                                                   QMap<int, QString>* pageTexts) {
-    selectPage(module, pagePath);
-    QString from = fromText;
-    QString to = toText;
+    CompileDriver::ThemeFiles theme;
+    CompileDriver::PageRange range;
+    QString context = pagePath;
     try {
-        module.ErrorContext = pagePath;
         FileAccess::probe(pagePath);
-        if (from.isEmpty()) from = QStringLiteral("1");
-        if (to.isEmpty()) {
-            const auto quantity = CompileDriver::GetFileQty(module);
+        theme = CompileDriver::ThemeFiles::ofPage(pagePath);
+        range = CompileDriver::PageRange::ofTexts(fromText.isEmpty() ? QStringLiteral("1") : fromText, toText);
+        if (toText.isEmpty()) {
+            const auto quantity = CompileDriver::pageCount(theme, report);
             if (!quantity) return std::nullopt;
-            to = quantity->toText;
+            range.to = quantity->count;
         }
         // A range that begins past the theme's last page would play nothing without a word.
-        const QString first = CompileDriver::themeName(module.selectedName()) +
-                              Numbers::twoDigit(static_cast<int>(Numbers::leadingNumber(from))) +
-                              QStringLiteral(".TXT");
-        module.ErrorContext = CompileDriver::inThemeFolder(module, first);
-        FileAccess::probe(module.ErrorContext);
+        context = theme.path(theme.pageName(range.from));
+        FileAccess::probe(context);
     } catch (const Failure& failure) {
-        reportFailure(module, failure);
+        send(report, failure, context);
         return std::nullopt;
     }
-    CompileDriver::CompiledTheme theme = CompileDriver::compileThemeInMemory(module, from, to);
-    if (!theme.compiled) return std::nullopt;
-    if (pageTexts) *pageTexts = std::move(theme.pageTexts);
-    return std::move(theme.records);
+    if (range.to + 1 <= 0) {
+        send(report, Failure::of(Failure::InvalidValue), context);
+        return std::nullopt;
+    }
+    return recordsOf(CompileDriver::compileTheme(theme, range, report), pageTexts);
 }
 
 int shownPageNumber(const QString& pagePath) {
@@ -72,47 +73,54 @@ int shownPageNumber(const QString& pagePath) {
     return number >= 0 && number <= 99 ? static_cast<int>(number) : 0;
 }
 
-std::optional<QList<CompiledRecord>> compileShownPage(CantorixModule& module, const QString& pagePath,
-                                                      const QString& text, bool wholeTheme) {
-    selectPage(module, pagePath);
+std::optional<QList<CompiledRecord>> compileShownPage(const QString& pagePath, const QString& text,
+                                                      bool wholeTheme, const FailureSink& report) {
+    CompileDriver::ThemeFiles theme;
+    try {
+        theme = CompileDriver::ThemeFiles::ofPage(pagePath);
+    } catch (const Failure& failure) {
+        send(report, failure, QString());
+        return std::nullopt;
+    }
     const int page = shownPageNumber(pagePath);
     int last = page;
     if (wholeTheme) {
-        const auto quantity = CompileDriver::GetFileQty(module);
+        const auto quantity = CompileDriver::pageCount(theme, report);
         if (!quantity) return std::nullopt;
         last = std::max(last, quantity->count);
     }
-    CompileDriver::CompiledTheme theme = CompileDriver::compileThemeInMemory(
-        module, QString::number(wholeTheme ? 1 : page), QString::number(last), {{page, text}});
-    if (!theme.compiled) return std::nullopt;
-    return std::move(theme.records);
+    const CompileDriver::PageReader fromFolder = CompileDriver::folderReader(theme);
+    return recordsOf(CompileDriver::compileTheme(
+        theme, {wholeTheme ? 1 : page, last}, report,
+        [&](int number, const QString& name) -> std::optional<CompileDriver::PageSource> {
+            if (number == page) return CompileDriver::PageSource{name, text};
+            return fromFolder(number, name);
+        }));
 }
 
-std::optional<QList<CompiledRecord>> forPage(CantorixModule& module, const QString& pagePath) {
-    selectPage(module, pagePath);
+std::optional<QList<CompiledRecord>> forPage(const QString& pagePath, const FailureSink& report) {
     bool useCompiled = false;
     QString cnc;
+    QString context;
     try {
-        const QString theme = CompileDriver::themeName(module.selectedName());
-        cnc = CompileDriver::inThemeFolder(module, CompileDriver::cncPath(module.selectedName()));
+        const CompileDriver::ThemeFiles theme = CompileDriver::ThemeFiles::ofPage(pagePath);
+        cnc = theme.path(theme.cncName());
         if (FileAccess::exists(cnc)) {
-            const auto quantity = CompileDriver::GetFileQty(module);
+            const auto quantity = CompileDriver::pageCount(theme, report);
             if (!quantity) return std::nullopt;
             const QDateTime compiled = FileAccess::lastModified(cnc);
             useCompiled = quantity->count > 0;
             for (int page = 1; useCompiled && page <= quantity->count; ++page) {
-                module.ErrorContext = CompileDriver::inThemeFolder(module, theme + Numbers::twoDigit(page) +
-                                                                               QStringLiteral(".TXT"));
-                useCompiled = FileAccess::lastModified(module.ErrorContext) < compiled;
+                context = theme.path(theme.pageName(page));
+                useCompiled = FileAccess::lastModified(context) < compiled;
             }
-            module.ErrorContext.clear();
         }
     } catch (const Failure& failure) {
-        reportFailure(module, failure);
+        send(report, failure, context);
         return std::nullopt;
     }
-    if (useCompiled) return readCompiledFile(module, cnc);
-    return compileTheme(module, pagePath);
+    if (useCompiled) return readCompiledFile(cnc, report);
+    return compileTheme(pagePath, report);
 }
 
 } // namespace ThemeSource

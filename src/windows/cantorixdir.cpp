@@ -20,7 +20,6 @@
 #include "shell/folderhistory.h"
 #include "shell/numbers.h"
 #include "sound/playersettingsfile.h"
-#include "sound/scratchmodule.h"
 #include "sound/themesource.h"
 #include "windows/captionbutton.h"
 #include "windows/midiimportdialog.h"
@@ -607,9 +606,8 @@ void CantorixDir::onImportMidiClicked() {
                     QString context;
                     const QStringList pages = ThemePages::write(
                         scratchFolder.path(), QStringLiteral("IMPORT"), imported.pages, context);
-                    ScratchModule scratch(m_module);
-                    auto records = ThemeSource::compileTheme(
-                        scratch.module(), QDir(scratchFolder.path()).filePath(pages.first()));
+                    auto records = ThemeSource::compileTheme(QDir(scratchFolder.path()).filePath(pages.first()),
+                                                             reportingTo(m_module));
                     if (!records) return std::nullopt;
                     return ThemePlayButtons::Theme{std::move(*records),
                                                    QStringLiteral("Playing ") + FileAccess::nameOf(file)};
@@ -745,10 +743,8 @@ void CantorixDir::setPlayer(ProgramPlayer* player) {
                 }
                 return std::nullopt;
             }
-            ScratchModule scratch(m_module);
-            auto records = ThemeSource::isCompiledFile(path)
-                               ? ThemeSource::readCompiledFile(scratch.module(), path)
-                               : ThemeSource::forPage(scratch.module(), path);
+            auto records = ThemeSource::isCompiledFile(path) ? ThemeSource::readCompiledFile(path, reportingTo(m_module))
+                                                             : ThemeSource::forPage(path, reportingTo(m_module));
             if (!records) return std::nullopt;
             return ThemePlayButtons::Theme{std::move(*records),
                                            QStringLiteral("Playing ") + FileAccess::nameOf(path)};

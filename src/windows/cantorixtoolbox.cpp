@@ -15,7 +15,6 @@
 #include "shell/numbers.h"
 #include "shell/settings.h"
 #include "shell/twips.h"
-#include "sound/scratchmodule.h"
 #include "sound/themesource.h"
 #include "windows/captionbutton.h"
 #include "windows/playersettingsdialog.h"
@@ -715,7 +714,6 @@ void CantorixToolbox::setPlayer(ProgramPlayer* player) {
     m_play = new ThemePlayButtons(
         *player, PlayTheme, StopTheme, PlayedTime,
         [this]() -> std::optional<ThemePlayButtons::Theme> {
-            ScratchModule scratch(m_module);
             QString cnc;
             try {
                 cnc = CompileDriver::cncPath(m_module.selectedPath());
@@ -723,7 +721,7 @@ void CantorixToolbox::setPlayer(ProgramPlayer* player) {
                 reportFailure(m_module, failure);
                 return std::nullopt;
             }
-            auto records = ThemeSource::readCompiledFile(scratch.module(), cnc);
+            auto records = ThemeSource::readCompiledFile(cnc, reportingTo(m_module));
             if (!records) return std::nullopt;
             return ThemePlayButtons::Theme{std::move(*records), QStringLiteral("Playing ") + cnc};
         },

@@ -252,7 +252,7 @@ void DrawScreen::DrawGclef() {
 }
 
 void DrawScreen::RedrawNotes() {
-    StaffDrawing::RedrawNotes(Picture1->surface(), m_module);
+    StaffDrawing::RedrawNotes(Picture1->surface(), m_module.PageGrid);
 }
 
 void DrawScreen::redrawPage() {

@@ -11,7 +11,7 @@
 #include "shell/fileaccess.h"
 #include "sound/playermodel.h"
 #include "sound/programplayer.h"
-#include "sound/scratchmodule.h"
+#include "shell/failurereporter.h"
 #include "sound/themesource.h"
 #include "windows/drawscreen.h"
 #include "windows/playerbar.h"
@@ -80,8 +80,7 @@ bool EditorPlayer::play(bool wholeTheme, bool fromCursor) {
     CantorixModule& module = m_editor.module();
     if (m_editor.noPageSelected()) return false;
     const QString path = m_editor.pageFilePath();
-    ScratchModule scratch(module);
-    const auto records = ThemeSource::compileShownPage(scratch.module(), path, pageText(module), wholeTheme);
+    const auto records = ThemeSource::compileShownPage(path, pageText(module), wholeTheme, reportingTo(module));
     if (!records) return false;
     const PlayTimeline timeline = PlayerModel::timeline(*records, m_player.settings());
     double from = 0;
@@ -111,8 +110,7 @@ void EditorPlayer::hear(int row, int column) {
     if (PageNavigation::noFileSelected(module.selectedPath())) return;
     const QString path = m_editor.pageFilePath();
     // A page that does not compile sounds nothing; the message window is for Play.
-    ScratchModule scratch(module, ScratchModule::Failures::Quiet);
-    const auto records = ThemeSource::compileShownPage(scratch.module(), path, pageText(module), false);
+    const auto records = ThemeSource::compileShownPage(path, pageText(module), false, {});
     if (!records) return;
     SourcePosition where;
     where.page = ThemeSource::shownPageNumber(path);

@@ -35,7 +35,7 @@ private slots:
         m.PageGrid = grid;
         CalcFreq(m);
         const auto theme = CompileDriver::compilePages(
-            m, {{QStringLiteral("F01.TXT"), QString::fromLatin1(PageFile::format(grid, kClefs))}});
+            {{QStringLiteral("F01.TXT"), QString::fromLatin1(PageFile::format(grid, kClefs))}}, reportingTo(m));
         QVERIFY(theme.compiled);
 
         int checked = 0;

@@ -35,7 +35,7 @@ QList<Heard> heard(const QString& pagePath) {
     CantorixModule module;
     RecordingFailureReporter failures(module);
     module.failures = &failures;
-    const auto records = ThemeSource::compileTheme(module, pagePath);
+    const auto records = ThemeSource::compileTheme(pagePath, reportingTo(module));
     if (!records) return {};
     const PlayerSettings settings;
     QList<Heard> notes;

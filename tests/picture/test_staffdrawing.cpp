@@ -27,8 +27,8 @@ QList<Op> opsOf(const Surface& s, Kind kind) {
 
 // Ledger lines and the symbol of one cell, as the page drawing draws them.
 void drawCell(Surface& s, const CantorixModule& m, int code, int row, int column) {
-    StaffDrawing::DrawLedgerLines(s, m, code, row, column);
-    StaffDrawing::DrawSymbol(s, m, code, row, column);
+    StaffDrawing::DrawLedgerLines(s, m.PageGrid, code, row, column);
+    StaffDrawing::DrawSymbol(s, m.PageGrid, code, row, column);
 }
 
 QList<double> ledgerYs(const Surface& s) {
@@ -93,7 +93,7 @@ private slots:
         CantorixModule m;
         setGeometry(m);
         Surface s;
-        StaffDrawing::DrawLedgerLines(s, m, code, row, 4);
+        StaffDrawing::DrawLedgerLines(s, m.PageGrid, code, row, 4);
         QCOMPARE(ledgerYs(s), ys);
     }
 
@@ -129,7 +129,7 @@ private slots:
         setGeometry(m);
         Surface s;
         s.setDrawingColour(Qt::red);
-        StaffDrawing::DrawSymbol(s, m, code, row, 2);
+        StaffDrawing::DrawSymbol(s, m.PageGrid, code, row, 2);
         const QList<Op> texts = opsOf(s, Kind::Text);
         QCOMPARE(texts.size(), 1);
         QCOMPARE(texts[0].text, glyph);
@@ -155,7 +155,7 @@ private slots:
         setGeometry(m);
         Surface s;
         s.setDrawingColour(Qt::red);
-        StaffDrawing::DrawSymbol(s, m, code, 16, 2);
+        StaffDrawing::DrawSymbol(s, m.PageGrid, code, 16, 2);
         const QList<Op> rects = opsOf(s, Kind::Rect);
         QCOMPARE(rects.size(), 1);
         QCOMPARE(QRectF(rects[0].from, rects[0].to), rect);
@@ -167,7 +167,7 @@ private slots:
         setGeometry(m);
         for (int code : {1, 4, 5, 7, 33, 39, 65, 71, 80, 86}) {
             Surface s;
-            StaffDrawing::DrawSymbol(s, m, code, 16, 2);
+            StaffDrawing::DrawSymbol(s, m.PageGrid, code, 16, 2);
             QVERIFY2(opsOf(s, Kind::Rect).isEmpty(), qPrintable(QString::number(code)));
         }
     }
@@ -195,7 +195,7 @@ private slots:
         CantorixModule m;
         setGeometry(m);
         Surface s;
-        StaffDrawing::DrawSymbol(s, m, code, row, 1);
+        StaffDrawing::DrawSymbol(s, m.PageGrid, code, row, 1);
         const QList<Op> texts = opsOf(s, Kind::Text);
         if (at.x() < 0) {
             QVERIFY(texts.isEmpty());
@@ -255,7 +255,7 @@ private slots:
         CantorixModule m;
         setGeometry(m);
         Surface s;
-        StaffDrawing::DrawSymbol(s, m, 27, row, 3);
+        StaffDrawing::DrawSymbol(s, m.PageGrid, 27, row, 3);
         const QList<Op> texts = opsOf(s, Kind::Text);
         if (y < 0) {
             QVERIFY(texts.isEmpty());
@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(texts[0].fontSize, 36.0);
         QCOMPARE(texts[0].from, QPointF(990, y));
         QCOMPARE(s.fontSize(), 20.0);
-        StaffDrawing::DrawSymbol(s, m, 5, 16, 4);
+        StaffDrawing::DrawSymbol(s, m.PageGrid, 5, 16, 4);
         QCOMPARE(opsOf(s, Kind::Text).last().fontSize, 20.0);
     }
 
@@ -292,7 +292,7 @@ private slots:
         setGeometry(m);
         Surface s;
         s.setDrawingColour(Qt::red);
-        StaffDrawing::DrawSymbol(s, m, 24, row, 5);
+        StaffDrawing::DrawSymbol(s, m.PageGrid, 24, row, 5);
         const QList<Op> lines = opsOf(s, Kind::Line);
         if (y0 < 0) {
             QVERIFY(lines.isEmpty());
@@ -313,7 +313,7 @@ private slots:
         setGeometry(m);
         for (int code : {0, 15, 19, 20, 21, 22, 30, 32, 47, 64, 79, 94, 95, 200, -3}) {
             Surface s;
-            StaffDrawing::DrawSymbol(s, m, code, 16, 6);
+            StaffDrawing::DrawSymbol(s, m.PageGrid, code, 16, 6);
             QCOMPARE(s.ops().size(), 1);
             QCOMPARE(s.ops()[0].kind, Kind::Point);
             QCOMPARE(s.ops()[0].from, QPointF(1850, 656));
@@ -327,7 +327,7 @@ private slots:
         setGeometry(m);
         Surface s;
         s.setDrawingColour(Qt::red);
-        StaffDrawing::RedrawNotes(s, m);
+        StaffDrawing::RedrawNotes(s, m.PageGrid);
         QVERIFY(s.ops().isEmpty());
 
         m.PageGrid.set(20, 3, 6);
@@ -336,7 +336,7 @@ private slots:
         m.PageGrid.set(98, 2, 5);
         m.PageGrid.set(10, 38, 5);
         m.PageGrid.set(0, 5, 0);
-        StaffDrawing::RedrawNotes(s, m);
+        StaffDrawing::RedrawNotes(s, m.PageGrid);
         QStringList order;
         for (const Op& op : s.ops()) {
             if (op.kind == Kind::Text) order += op.text + QString::number(op.from.x());

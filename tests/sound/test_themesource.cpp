@@ -47,7 +47,7 @@ private slots:
             setTime(work.theme(QStringLiteral("TUNE.CNC")), now.addSecs(-cncAge));
         }
         Session s(work.theme(QStringLiteral("TUNE01.TXT")));
-        const auto records = ThemeSource::forPage(s.module, work.theme(QStringLiteral("TUNE01.TXT")));
+        const auto records = ThemeSource::forPage(work.theme(QStringLiteral("TUNE01.TXT")), reportingTo(s.module));
         QVERIFY(records);
         QVERIFY(s.failures.shown.isEmpty());
         if (fromCnc) {
