@@ -2,13 +2,13 @@
 
 #include "compiler/compiledriver.h"
 #include "link/seriallink.h"
-#include "shell/shellstate.h"
 #include "shell/dialogs.h"
 #include "shell/errorcontextscope.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
 #include "shell/numbers.h"
+#include "shell/shellstate.h"
 
 #include <QCoreApplication>
 
@@ -57,7 +57,8 @@ Upload::Contents Upload::parse(const QStringList& fileLines) {
             QStringLiteral("The compiled file holds %1 bytes: no player unit holds it").arg(n, 0, 'f', 0))
             .explained(QStringLiteral("The largest chip, the 24LC256, holds 32K bytes (32768), and the count "
                                       "sent to the unit holds at most 65535"));
-    if (n < 1 || n != std::floor(n)) throw Failure(Failure::InvalidValue, QStringLiteral("Invalid byte count"));
+    if (n < 1 || n != std::floor(n))
+        throw Failure(Failure::InvalidValue, QStringLiteral("Invalid byte count"));
     c.count = static_cast<int>(n);
     for (qsizetype i = 0; i + 1 < c.lines.size(); ++i) {
         c.data.append(dataBytesOf(c.lines[i]));
@@ -213,7 +214,7 @@ Upload::Result Upload::transfer(const Contents& contents) {
         ClosePort(m_link);
         if (m_state.dialogs)
             m_state.dialogs->message(handshakeFailureText(reply), Dialogs::Icon::Information,
-                                      Dialogs::Buttons::Ok);
+                                     Dialogs::Buttons::Ok);
         return Result::HandshakeFailed;
     }
 
@@ -280,7 +281,7 @@ Upload::Result Upload::unanswered() {
     ClosePort(m_link);
     if (m_state.dialogs)
         m_state.dialogs->message(handshakeFailureText(QByteArray()), Dialogs::Icon::Information,
-                                  Dialogs::Buttons::Ok);
+                                 Dialogs::Buttons::Ok);
     return Result::Unanswered;
 }
 

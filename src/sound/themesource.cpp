@@ -48,7 +48,8 @@ std::optional<QList<CompiledRecord>> compileTheme(const QString& pagePath, const
     try {
         FileAccess::probe(pagePath);
         theme = CompileDriver::ThemeFiles::ofPage(pagePath);
-        range = CompileDriver::PageRange::ofTexts(fromText.isEmpty() ? QStringLiteral("1") : fromText, toText);
+        range =
+            CompileDriver::PageRange::ofTexts(fromText.isEmpty() ? QStringLiteral("1") : fromText, toText);
         if (toText.isEmpty()) {
             const auto quantity = CompileDriver::pageCount(theme, report);
             if (!quantity) return std::nullopt;

@@ -128,6 +128,47 @@ private slots:
         QCOMPARE(filesIn(work.path()), QStringList());
     }
 
+    // The compile of a theme by its files, without an application state: what it reads, and what a
+    // failure names, come from the theme and the range given.
+    void themeCompileNamesWhatFails() {
+        WorkFolder work;
+        work.writePage(QStringLiteral("T01.TXT"), page({{{11, 2, 5}}}));
+        work.writeText(QStringLiteral("T02.TXT"), QStringLiteral("Clefs=GCGC\r\n\r\n"));
+        work.writePage(QStringLiteral("T03.TXT"), page({{{12, 2, 5}}}));
+        const auto theme = CompileDriver::ThemeFiles::ofPage(work.theme(QStringLiteral("T03.TXT")));
+        QCOMPARE(theme.name, QStringLiteral("T"));
+        QList<std::pair<int, QString>> failures;
+        const auto sink = [&](const Failure& f, const QString& context) {
+            failures.append({f.number(), context});
+        };
+
+        const auto whole = CompileDriver::compileTheme(theme, {1, 3}, sink);
+        QVERIFY(!whole.compiled);
+        QCOMPARE(failures, (QList<std::pair<int, QString>>{{62, QStringLiteral("T02.TXT")}}));
+        // The pages after the broken one were still read.
+        QCOMPARE(whole.pagesCompiled, 2);
+
+        failures.clear();
+        const auto firstOnly = CompileDriver::compileTheme(theme, {1, 1}, sink);
+        QVERIFY(firstOnly.compiled);
+        QVERIFY(failures.isEmpty());
+        QCOMPARE(firstOnly.records.size(), 1);
+        QCOMPARE(QString::fromLatin1(firstOnly.cnc.left(9)), QStringLiteral("H'48', H'")); // row 11, E1
+        QCOMPARE(filesIn(work.path()), QStringList());
+    }
+
+    // Pages handed over as texts keep their own names in the compiled data's comment lines.
+    void pagesAsTextsKeepTheirNames() {
+        const QString text = QString::fromLatin1(PageFile::format(page({{{11, 2, 5}}}), kClefs));
+        const auto theme = CompileDriver::compilePages(
+            {{QStringLiteral("SONG01.TXT"), text}, {QStringLiteral("SONG02.TXT"), text}});
+        QVERIFY(theme.compiled);
+        QVERIFY(theme.storeTmp.startsWith("*SONG01.TXT\r\n"));
+        QVERIFY(theme.storeTmp.contains("*SONG02.TXT\r\n"));
+        QCOMPARE(theme.records.size(), 2);
+        QCOMPARE(theme.records[1].at[0].page, 2);
+    }
+
     void readRecordsRefusesBrokenLines_data() {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("says");
