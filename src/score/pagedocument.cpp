@@ -43,6 +43,13 @@ void PageDocument::load(const std::function<void()>& afterRead) {
     m_edits->startNewHistory();
 }
 
-void PageDocument::save() {
+void PageDocument::save(const std::function<void()>& afterWrite) {
     PageFile::write(filePath(), m_module.PageGrid, m_module.StaffClef);
+    if (afterWrite) afterWrite();
+    markSaved();
+}
+
+void PageDocument::markSaved() {
+    m_edits->pageSaved();
+    emit saved();
 }

@@ -62,7 +62,7 @@ public:
 
     // The page writer: throws Failure when the file cannot be written.
     void SavePage();
-    // The page on show is the one on the disk: "Saved" up, the history marked clean.
+    // The page on show is the one on the disk: "Saved" up (the document then marks itself saved).
     void showPageSaved();
     // The page reader: throws Failure when the file cannot be read.
     void LoadPage();
@@ -73,8 +73,10 @@ public:
 
     CantorixModule& module() { return m_module; }
     Surface& surface() { return Picture1->surface(); }
+    // The page being edited: its grid, its file and its history.
+    PageDocument& document() { return *m_document; }
     // The page's history: every edit of the grid made in this window goes on its stack.
-    PageEdits& edits() { return *m_edits; }
+    PageEdits& edits();
     // The picture of the grid on Picture1, which follows every change of the grid.
     PagePicture& picture() { return *m_picture; }
     // What the decoder asks of this window while it turns compiled data into pages.
@@ -246,7 +248,6 @@ private:
     QList<Placed> m_placed;
     double m_scale = 1.0;
     PageDocument* m_document = nullptr;
-    PageEdits* m_edits = nullptr;
     std::unique_ptr<PagePicture> m_picture;
     std::unique_ptr<DecodeHooks> m_decodeHooks;
     std::unique_ptr<KeyboardView> m_keyView;
