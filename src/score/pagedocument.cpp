@@ -49,6 +49,22 @@ void PageDocument::save(const std::function<void()>& afterWrite) {
     markSaved();
 }
 
+void PageDocument::load(View& view) {
+    // The question about the page on show was asked before: its changes count no more.
+    m_edits->giveUpChanges();
+    view.loadStarting();
+    if (PageNavigation::failsNoFileTest(m_module)) return;
+    view.readStarting();
+    view.whileLoading([&] { load([&] { view.fileRead(); }); });
+    view.pageLoaded();
+}
+
+void PageDocument::save(View& view) {
+    if (PageNavigation::failsNoFileTest(m_module)) return;
+    view.saveStarting();
+    save([&] { view.fileWritten(); });
+}
+
 void PageDocument::markSaved() {
     m_edits->pageSaved();
     emit saved();

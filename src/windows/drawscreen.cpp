@@ -289,10 +289,16 @@ QString DrawScreen::pageFilePath() const {
 }
 
 void DrawScreen::SavePage() {
-    if (noPageSelected()) return;
+    m_document->save(*this);
+}
+
+void DrawScreen::saveStarting() {
     // "Saved" shows again only when this save has reached the disk.
     Label2->hide();
-    m_document->save([this] { showPageSaved(); });
+}
+
+void DrawScreen::fileWritten() {
+    showPageSaved();
 }
 
 void DrawScreen::showPageSaved() {
@@ -346,23 +352,33 @@ void DrawScreen::onClearItClicked() {
 }
 
 void DrawScreen::LoadPage() {
+    m_document->load(*this);
+}
+
+void DrawScreen::loadStarting() {
     Picture1->surface().clear();
     SaveIt->show();
-    // The question about the page on show was asked before: its changes count no more.
-    m_document->edits().giveUpChanges();
     DrawGclef();
-    if (noPageSelected()) return;
+}
+
+void DrawScreen::readStarting() {
     Label2->hide();
     Label7->hide();
-    {
-        // The page is drawn as a whole below, where rows and columns outside it are not drawn.
-        PagePicture::Pause pause(*m_picture);
-        m_document->load([this] {
-            LoadedFile->setText(m_module.selectedName());
-            LoadedFile->repaint();
-            PICinterface->show();
-        });
-    }
+}
+
+void DrawScreen::whileLoading(const std::function<void()>& load) {
+    // The page is drawn as a whole below, where rows and columns outside it are not drawn.
+    PagePicture::Pause pause(*m_picture);
+    load();
+}
+
+void DrawScreen::fileRead() {
+    LoadedFile->setText(m_module.selectedName());
+    LoadedFile->repaint();
+    PICinterface->show();
+}
+
+void DrawScreen::pageLoaded() {
     m_savedAtClean = false;
     RedrawNotes();
     m_module.GridShown = false;
