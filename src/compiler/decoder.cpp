@@ -24,10 +24,6 @@ void DecodeHooks::DrawGclef(CantorixModule& module) {
     StaffDrawing::DrawGclef(m_surface, module);
 }
 
-void DecodeHooks::pageSaved(CantorixModule& module) {
-    module.ChangesUnsaved = false;
-}
-
 namespace Decoder {
 
 namespace {
@@ -169,7 +165,7 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
                     pages.stage(context.context(), PageFile::format(module.PageGrid, module.StaffClef));
                 } catch (const Failure&) {
                     // The page in hand exists only in memory now: it stays there, unsaved.
-                    module.ChangesUnsaved = true;
+                    hooks.pageLeftUnsaved(module);
                     throw;
                 }
             }
@@ -181,7 +177,7 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
         try {
             pages.commit(module.ErrorContext);
         } catch (const Failure&) {
-            module.ChangesUnsaved = true;
+            hooks.pageLeftUnsaved(module);
             throw;
         }
         module.ErrorContext.clear();

@@ -19,8 +19,11 @@ public:
     virtual void DrawGclef(CantorixModule& module);
     // The staff editor's LoadedFile caption.
     virtual void showLoadedFile(const QString&) {}
-    // The decoded pages, the one in hand (the selected page) among them, have reached the disk.
-    virtual void pageSaved(CantorixModule& module);
+    // The decoded pages, the one in hand (the selected page) among them, have reached the disk. The
+    // page in hand is the editor's page: its document is marked saved (without a window there is none).
+    virtual void pageSaved(CantorixModule&) {}
+    // The page in hand did not reach the disk: it is in the grid only, unsaved.
+    virtual void pageLeftUnsaved(CantorixModule&) {}
     // Clears the drawing and draws the page just saved.
     virtual void showPage(CantorixModule&) {}
 

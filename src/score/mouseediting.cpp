@@ -64,8 +64,7 @@ void pickUp(CantorixModule& module, PageEdits& edits, EditingView& view, int col
     const int mouseColumn = module.MouseColumn;
     if (mouseColumn == 0) {
         // A press the history does not hear of: it still counts as a change.
-        if (pageSelected(module)) module.ChangesUnsaved = true;
-        return;
+        return edits.markChangedBesideHistory();
     }
 
     const int under = grid.code(mouseRow, mouseColumn);
@@ -122,7 +121,8 @@ PressResult press(CantorixModule& module, PageEdits& edits, EditingView& view, i
         return result;
     }
     // Every press from here on changes the page, whether or not a cell then changes: the history
-    // records it (an edit, or PageEdits::markChanged), and ChangesUnsaved follows the history.
+    // records it (an edit, or PageEdits::markChanged; the label column beside it), and ChangesUnsaved
+    // follows the history.
 
     view.showPressedRow(result.row);
 

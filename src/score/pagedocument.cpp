@@ -43,6 +43,29 @@ void PageDocument::load(const std::function<void()>& afterRead) {
     m_edits->startNewHistory();
 }
 
-void PageDocument::save() {
+void PageDocument::save(const std::function<void()>& afterWrite) {
     PageFile::write(filePath(), m_module.PageGrid, m_module.StaffClef);
+    if (afterWrite) afterWrite();
+    markSaved();
+}
+
+void PageDocument::load(View& view) {
+    // The question about the page on show was asked before: its changes count no more.
+    m_edits->giveUpChanges();
+    view.loadStarting();
+    if (PageNavigation::failsNoFileTest(m_module)) return;
+    view.readStarting();
+    view.whileLoading([&] { load([&] { view.fileRead(); }); });
+    view.pageLoaded();
+}
+
+void PageDocument::save(View& view) {
+    if (PageNavigation::failsNoFileTest(m_module)) return;
+    view.saveStarting();
+    save([&] { view.fileWritten(); });
+}
+
+void PageDocument::markSaved() {
+    m_edits->pageSaved();
+    emit saved();
 }

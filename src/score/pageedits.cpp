@@ -14,13 +14,19 @@ PageEdits::PageEdits(CantorixModule& module, QObject* parent) : QObject(parent),
     connect(&m_stack, &QUndoStack::cleanChanged, this, &PageEdits::followCleanState);
 }
 
+void PageEdits::setUnsaved(bool unsaved) {
+    m_module.ChangesUnsaved = unsaved;
+}
+
+// Also after each step of this history, not only when the clean state moves: notes written before
+// a page was chosen leave the stack away from clean, and the first edit on the page must still count.
 void PageEdits::followCleanState(bool clean) {
     // Edits made while no page is selected are nobody's changes: the question is not asked for them
     // (the chooser asks before a load drops them).
     if (clean)
-        m_module.ChangesUnsaved = false;
+        setUnsaved(false);
     else if (PageDocument::hasFile(m_module.selectedPath()))
-        m_module.ChangesUnsaved = true;
+        setUnsaved(true);
 }
 
 void PageEdits::push(std::unique_ptr<GridEdit> edit) {
@@ -31,24 +37,32 @@ void PageEdits::push(std::unique_ptr<GridEdit> edit) {
     }
     edit->setMadeOnPage(onPage);
     m_stack.push(edit.release());
-    if (onPage) m_module.ChangesUnsaved = true;
+    followCleanState(m_stack.isClean());
 }
 
 void PageEdits::markChanged() {
     if (!PageDocument::hasFile(m_module.selectedPath())) return;
     // No state of the stack is the saved one any more: the press counts as a change it does not hold.
     m_stack.resetClean();
-    m_module.ChangesUnsaved = true;
+    followCleanState(m_stack.isClean());
+}
+
+void PageEdits::markChangedBesideHistory() {
+    if (PageDocument::hasFile(m_module.selectedPath())) setUnsaved(true);
+}
+
+void PageEdits::giveUpChanges() {
+    setUnsaved(false);
 }
 
 void PageEdits::pageSaved() {
     m_stack.setClean();
-    m_module.ChangesUnsaved = false;
+    followCleanState(m_stack.isClean());
 }
 
 void PageEdits::startNewHistory() {
     m_stack.clear();
-    m_module.ChangesUnsaved = false;
+    followCleanState(m_stack.isClean());
     emit historyStarted();
 }
 

@@ -11,7 +11,7 @@ struct CantorixModule;
 // The history of the page in the editor: every change the user makes to the grid is one GridEdit
 // pushed here, one press one edit. The stack's clean state is the page as last saved or loaded, and
 // ChangesUnsaved follows it: undoing back to the saved page leaves nothing unsaved. Loading another
-// page starts a new history.
+// page starts a new history. ChangesUnsaved is written here and nowhere else.
 //
 // Undo and redo controls take the stack (createUndoAction, undoText); keyboard entry, the clipboard
 // and transposing push their own GridEdits through push().
@@ -28,6 +28,13 @@ public:
     void push(std::unique_ptr<GridEdit> edit);
     // A press that changed nothing: on a selected page it counts as a change until the page is saved.
     void markChanged();
+    // A change the history does not hold (a press on the label column, a decoded page that did not
+    // reach the disk): on a selected page it is unsaved, while the stack, and what shows of it, stays
+    // as it is. The next move of the clean state decides again.
+    void markChangedBesideHistory();
+    // The changes made so far are given up (a page is to be read over them): nothing is unsaved, and
+    // the history stays, also when the read then fails.
+    void giveUpChanges();
 
     // The page was written: this state is the saved one.
     void pageSaved();
@@ -48,6 +55,7 @@ signals:
 
 private:
     void followCleanState(bool clean);
+    void setUnsaved(bool unsaved);
 
     CantorixModule& m_module;
     QUndoStack m_stack;

@@ -7,6 +7,7 @@
 #include "link/qtseriallink.h"
 #include "link/upload.h"
 #include "score/cantorixmodule.h"
+#include "score/pagenavigation.h"
 #include "shell/dialogs.h"
 #include "shell/errorcontextscope.h"
 #include "shell/failure.h"
@@ -513,14 +514,7 @@ bool CantorixToolbox::compile() {
 }
 
 void CantorixToolbox::onViewCNCClicked() {
-    if (m_module.selectedPath() == QLatin1String("No File Selected Yet")) {
-        if (m_module.dialogs) {
-            m_module.dialogs->beep();
-            m_module.dialogs->message(QStringLiteral("No File Selected Yet\r\nSelect one via DIR button"),
-                                      Dialogs::Icon::Information, Dialogs::Buttons::Ok);
-        }
-        return;
-    }
+    if (PageNavigation::failsNoFileTest(m_module)) return;
     try {
         m_module.WorkFilePath = CompileDriver::cncPath(m_module.selectedPath());
         ErrorContextScope context(m_module, m_module.WorkFilePath);

@@ -71,14 +71,18 @@ public:
     void DrawGclef(CantorixModule&) override {
         // A decoded page is on the disk only once every page is: until then it shows no "Saved".
         m_editor.Label2->hide();
-        m_editor.edits().startNewHistory();
+        m_editor.document().edits().startNewHistory();
         m_editor.DrawGclef();
     }
     void showLoadedFile(const QString& name) override {
         m_editor.LoadedFile->setText(name);
         m_editor.LoadedFile->repaint();
     }
-    void pageSaved(CantorixModule&) override { m_editor.showPageSaved(); }
+    void pageSaved(CantorixModule&) override {
+        m_editor.showPageSaved();
+        m_editor.document().markSaved();
+    }
+    void pageLeftUnsaved(CantorixModule&) override { m_editor.document().edits().markChangedBesideHistory(); }
     void showPage(CantorixModule&) override { m_editor.RedrawNotes(); }
 
 private:
@@ -90,8 +94,9 @@ private:
 DrawScreen::~DrawScreen() {
     // The history goes with the window's children, after this window has stopped being a DrawScreen;
     // what it then tells must not reach this window's slots.
-    disconnect(&m_edits->stack(), nullptr, this, nullptr);
-    disconnect(m_edits, nullptr, this, nullptr);
+    disconnect(&m_document->edits().stack(), nullptr, this, nullptr);
+    disconnect(&m_document->edits(), nullptr, this, nullptr);
+    disconnect(m_document, nullptr, this, nullptr);
 }
 
 DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent), m_module(module) {
@@ -114,7 +119,6 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
     Picture1 = new ::Picture1(this);
     placeControl(Picture1, QRect(240, 1200, 11655, 7455));
     m_document = new PageDocument(m_module, this);
-    m_edits = &m_document->edits();
     m_picture = std::make_unique<PagePicture>(Picture1->surface(), m_module);
     m_decodeHooks = std::make_unique<EditorDecodeHooks>(*this);
 
@@ -272,6 +276,10 @@ void DrawScreen::onDoGridClicked() {
     Picture1->repaintLines();
 }
 
+PageEdits& DrawScreen::edits() {
+    return m_document->edits();
+}
+
 bool DrawScreen::noPageSelected() {
     return PageNavigation::failsNoFileTest(m_module);
 }
@@ -281,10 +289,15 @@ QString DrawScreen::pageFilePath() const {
 }
 
 void DrawScreen::SavePage() {
-    if (noPageSelected()) return;
+    m_document->save(*this);
+}
+
+void DrawScreen::saveStarting() {
     // "Saved" shows again only when this save has reached the disk.
     Label2->hide();
-    m_document->save();
+}
+
+void DrawScreen::fileWritten() {
     showPageSaved();
 }
 
@@ -293,8 +306,6 @@ void DrawScreen::showPageSaved() {
     Label2->show();
     Label7->hide();
     m_savedAtClean = true;
-    m_edits->pageSaved();
-    discardKeptWork();
 }
 
 void DrawScreen::onSaveItClicked() {
@@ -336,27 +347,38 @@ void DrawScreen::onClearItClicked() {
     // One step of the page's history, so that Ctrl+Z brings the page back instead of taking back an
     // edit that can no longer be seen.
     auto clear = GridEdit::clearPage(m_module.PageGrid);
-    if (!clear->changesNothing()) m_edits->push(std::move(clear));
+    if (!clear->changesNothing()) m_document->edits().push(std::move(clear));
     Picture1->surface().clear();
 }
 
 void DrawScreen::LoadPage() {
+    m_document->load(*this);
+}
+
+void DrawScreen::loadStarting() {
     Picture1->surface().clear();
     SaveIt->show();
-    m_module.ChangesUnsaved = false;
     DrawGclef();
-    if (noPageSelected()) return;
+}
+
+void DrawScreen::readStarting() {
     Label2->hide();
     Label7->hide();
-    {
-        // The page is drawn as a whole below, where rows and columns outside it are not drawn.
-        PagePicture::Pause pause(*m_picture);
-        m_document->load([this] {
-            LoadedFile->setText(m_module.selectedName());
-            LoadedFile->repaint();
-            PICinterface->show();
-        });
-    }
+}
+
+void DrawScreen::whileLoading(const std::function<void()>& load) {
+    // The page is drawn as a whole below, where rows and columns outside it are not drawn.
+    PagePicture::Pause pause(*m_picture);
+    load();
+}
+
+void DrawScreen::fileRead() {
+    LoadedFile->setText(m_module.selectedName());
+    LoadedFile->repaint();
+    PICinterface->show();
+}
+
+void DrawScreen::pageLoaded() {
     m_savedAtClean = false;
     RedrawNotes();
     m_module.GridShown = false;

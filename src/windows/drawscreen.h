@@ -1,5 +1,6 @@
 #pragma once
 
+#include "score/pagedocument.h"
 #include "windows/shapebox.h"
 
 #include <QDateTime>
@@ -20,7 +21,6 @@
 class DecodeHooks;
 class KeyboardEditing;
 class KeyboardView;
-class PageDocument;
 class PageEdits;
 class QAction;
 class QMenuBar;
@@ -38,7 +38,7 @@ struct CantorixModule;
 // The staff editor window: the four staves on Picture1, the page writer and reader, and the labels
 // and buttons around them. Controls stand at their positions in twips; when the window is enlarged
 // every control and the picture are placed at one scale that keeps the proportions.
-class DrawScreen : public QWidget {
+class DrawScreen : public QWidget, private PageDocument::View {
     Q_OBJECT
 public:
     static constexpr int WidthTwips = 11880;
@@ -60,11 +60,13 @@ public:
     // The clefs and the page drawn again from the grid, as a freshly loaded page shows them (Redo).
     void redrawPage();
 
-    // The page writer: throws Failure when the file cannot be written.
+    // The page writer (the page document's save, with this window as its view): throws Failure when
+    // the file cannot be written.
     void SavePage();
-    // The page on show is the one on the disk: "Saved" up, the history marked clean.
+    // The page on show is the one on the disk: "Saved" up (the document then marks itself saved).
     void showPageSaved();
-    // The page reader: throws Failure when the file cannot be read.
+    // The page reader (the page document's load, with this window as its view): throws Failure when
+    // the file cannot be read.
     void LoadPage();
     // The no-file test of both: true (after the beep and the message) when no page is selected.
     bool noPageSelected();
@@ -73,8 +75,10 @@ public:
 
     CantorixModule& module() { return m_module; }
     Surface& surface() { return Picture1->surface(); }
+    // The page being edited: its grid, its file and its history.
+    PageDocument& document() { return *m_document; }
     // The page's history: every edit of the grid made in this window goes on its stack.
-    PageEdits& edits() { return *m_edits; }
+    PageEdits& edits();
     // The picture of the grid on Picture1, which follows every change of the grid.
     PagePicture& picture() { return *m_picture; }
     // What the decoder asks of this window while it turns compiled data into pages.
@@ -239,6 +243,14 @@ private:
     void pageEdited();
     void discardKeptWork();
     void restoreUnsavedPage(const UnsavedPage& unsaved);
+    // What this window shows while the page document loads or saves the page.
+    void loadStarting() override;
+    void readStarting() override;
+    void whileLoading(const std::function<void()>& load) override;
+    void fileRead() override;
+    void pageLoaded() override;
+    void saveStarting() override;
+    void fileWritten() override;
 
     CantorixModule& m_module;
     QWidget* m_client = nullptr;
@@ -246,7 +258,6 @@ private:
     QList<Placed> m_placed;
     double m_scale = 1.0;
     PageDocument* m_document = nullptr;
-    PageEdits* m_edits = nullptr;
     std::unique_ptr<PagePicture> m_picture;
     std::unique_ptr<DecodeHooks> m_decodeHooks;
     std::unique_ptr<KeyboardView> m_keyView;

@@ -7,6 +7,7 @@
 #include "score/cantorixmodule.h"
 #include "score/gridedit.h"
 #include "score/keyboardediting.h"
+#include "score/pagedocument.h"
 #include "score/pageedits.h"
 #include "windows/staffediting.h"
 #include "windows/symbolpalette.h"
@@ -74,7 +75,7 @@ QKeySequence key(QKeyCombination combination) {
 
 void DrawScreen::buildKeys() {
     m_keyView = std::make_unique<EditorKeyboardView>(*this);
-    m_keys = std::make_unique<KeyboardEditing>(m_module, *m_edits, *m_keyView);
+    m_keys = std::make_unique<KeyboardEditing>(m_module, m_document->edits(), *m_keyView);
     KeyboardEditing& k = *m_keys;
     using Move = KeyboardEditing::Move;
     using Family = SymbolCodes::Family;
@@ -200,10 +201,10 @@ void DrawScreen::buildKeys() {
     placeControl(RedoEdit, QRect(11460, 960, 420, 240));
     // A click on either triggers the key's action, as its menu entry does (buildMenus).
 
-    QUndoStack& stack = m_edits->stack();
+    QUndoStack& stack = m_document->edits().stack();
     connect(&stack, &QUndoStack::indexChanged, this, &DrawScreen::followHistory);
     connect(&stack, &QUndoStack::cleanChanged, this, &DrawScreen::followHistory);
-    connect(m_edits, &PageEdits::historyStarted, this, [this] {
+    connect(&m_document->edits(), &PageEdits::historyStarted, this, [this] {
         // A page of its own: whether it shows "Saved" is for the step that started it to say.
         m_savedAtClean = false;
         m_keys->pageChanged();
@@ -213,7 +214,7 @@ void DrawScreen::buildKeys() {
 }
 
 void DrawScreen::followHistory() {
-    const QUndoStack& stack = m_edits->stack();
+    const QUndoStack& stack = m_document->edits().stack();
     const auto tip = [](const QString& what, const QString& keys, bool can, const QString& edit) {
         if (!can) return QStringLiteral("%1 (%2): nothing to %3").arg(what, keys, what.toLower());
         return QStringLiteral("%1: %2 (%3)").arg(what, edit, keys);
@@ -248,11 +249,11 @@ bool followsCursor(const GridEdit* edit) {
 
 void DrawScreen::showSavedAgain() {
     // Undone or redone back to the page as saved, it is again, and "Saved" shows as it did.
-    if (m_edits->stack().isClean() && m_savedAtClean && Label2->text() == QLatin1String("Saved")) Label2->show();
+    if (!m_document->isModified() && m_savedAtClean && Label2->text() == QLatin1String("Saved")) Label2->show();
 }
 
 void DrawScreen::undo() {
-    QUndoStack& stack = m_edits->stack();
+    QUndoStack& stack = m_document->edits().stack();
     if (!stack.canUndo()) return;
     const auto* edit = dynamic_cast<const GridEdit*>(stack.command(stack.index() - 1));
     stack.undo();
@@ -263,7 +264,7 @@ void DrawScreen::undo() {
 }
 
 void DrawScreen::redo() {
-    QUndoStack& stack = m_edits->stack();
+    QUndoStack& stack = m_document->edits().stack();
     if (!stack.canRedo()) return;
     const auto* edit = dynamic_cast<const GridEdit*>(stack.command(stack.index()));
     stack.redo();

@@ -20,13 +20,14 @@ void DrawScreen::buildKeeping() {
     m_keepTimer->setSingleShot(true);
     m_keepTimer->setInterval(PageRecovery::KeepDelayMs);
     connect(m_keepTimer, &QTimer::timeout, this, &DrawScreen::keepUnsavedWork);
-    QUndoStack& stack = m_edits->stack();
+    QUndoStack& stack = m_document->edits().stack();
     connect(&stack, &QUndoStack::indexChanged, this, &DrawScreen::pageEdited);
     connect(&stack, &QUndoStack::cleanChanged, this, &DrawScreen::pageEdited);
     // Another page in the grid: what the old one held unsaved was given up at the question.
-    connect(m_edits, &PageEdits::historyStarted, this, [this] {
+    connect(&m_document->edits(), &PageEdits::historyStarted, this, [this] {
         if (!m_restoring) discardKeptWork();
     });
+    connect(m_document, &PageDocument::saved, this, &DrawScreen::discardKeptWork);
 }
 
 void DrawScreen::pageEdited() {
@@ -37,8 +38,7 @@ void DrawScreen::pageEdited() {
 void DrawScreen::keepUnsavedWork() {
     m_keepTimer->stop();
     const bool unsaved =
-        (m_module.ChangesUnsaved && m_document->hasFile()) ||
-        m_edits->hasUnfiledEdits();
+        (m_module.ChangesUnsaved && m_document->hasFile()) || m_document->edits().hasUnfiledEdits();
     if (!unsaved) return discardKeptWork();
     try {
         PageRecovery::keep(PageRecovery::ofModule(m_module, m_lastEdit));
@@ -110,12 +110,12 @@ void DrawScreen::restoreUnsavedPage(const UnsavedPage& unsaved) {
             m_module.ErrorContext.clear();
             LoadedFile->setText(unsaved.name);
             PICinterface->show();
-            m_edits->startNewHistory();
+            m_document->edits().startNewHistory();
         }
     }
     // Unsaved even where the kept page equals the saved one (the push then marks it changed): a
     // change was pending when it was kept.
-    m_edits->push(PageRecovery::restoreEdit(m_module.PageGrid, unsaved));
+    m_document->edits().push(PageRecovery::restoreEdit(m_module.PageGrid, unsaved));
     m_restoring = false;
     // The file holds this page already.
     m_keepTimer->stop();

@@ -5,6 +5,7 @@
 
 #include "score/cantorixmodule.h"
 #include "score/mouseediting.h"
+#include "score/pagedocument.h"
 #include "score/pageedits.h"
 #include "shell/dialogs.h"
 #include "shell/errorcontextscope.h"
@@ -222,7 +223,7 @@ void DrawScreen::showTitle() {
         return;
     }
     setWindowTitle(m_module.selectedName() + QStringLiteral("[*] - ") + kBaseTitle);
-    setWindowModified(!m_edits->stack().isClean());
+    setWindowModified(m_document->isModified());
 }
 
 void DrawScreen::fillRecentMenu(QMenu* menu) {
@@ -260,7 +261,7 @@ void DrawScreen::recordOpened(const QString& path) {
 }
 
 void DrawScreen::openRecent(const QString& path) {
-    if (!m_edits->mayLoadOverUnfiledEdits()) return;
+    if (!m_document->edits().mayLoadOverUnfiledEdits()) return;
     try {
         // A save that failed keeps the page on screen: its edits are not to be lost to another page.
         askUnsavedChangesOrFail();
