@@ -134,12 +134,18 @@ void placeEvents(PageGrid& grid, const QList<NoteEvent>& events) {
 
 namespace {
 
+// The names a decode works under: the theme's and its compiled file's ("WALTZ", "WALTZ.CNC").
+struct DecodeNames {
+    QString theme;
+    QString cnc;
+};
+
 // The steps after the .CNC file has been read: its lines become the decoded pages.
-DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QString& theme,
+DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const DecodeNames& names,
                          const QStringList& lines) {
     DecodeResult result;
     const QString themeFolder = CompileDriver::themeFolder(module);
-    const DecodedEvents decoded = decodeRecords(lines, module.CncFilePath);
+    const DecodedEvents decoded = decodeRecords(lines, names.cnc);
     const DecodeStop& stop = decoded.stop;
     // Pages past the 99th would be written over the first ones: they are not written at all.
     const qsizetype held = decoded.pages.size();
@@ -153,14 +159,12 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
             hooks.DrawGclef(module);
             placeEvents(module.PageGrid, decoded.pages[page]);
             // The page in hand is saved, also when decoding stops on it.
-            module.NextPageNumberText = Numbers::twoDigit(module.PageCounter);
-            module.PageFileName =
-                QStringLiteral("Decode") + theme + module.NextPageNumberText + QStringLiteral(".TXT");
-            module.PageNumberText = module.NextPageNumberText;
-            module.selectedName() = module.PageFileName;
+            const QString pageName = QStringLiteral("Decode") + names.theme +
+                                     Numbers::twoDigit(int(page) + 1) + QStringLiteral(".TXT");
+            module.selectedName() = pageName;
             hooks.showLoadedFile(module.selectedName());
             {
-                ErrorContextScope context(module, CompileDriver::inThemeFolder(module, module.PageFileName));
+                ErrorContextScope context(module, CompileDriver::inThemeFolder(module, pageName));
                 try {
                     pages.stage(context.context(), PageFile::format(module.PageGrid, module.StaffClef));
                 } catch (const Failure&) {
@@ -169,10 +173,9 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
                     throw;
                 }
             }
-            written.append(module.PageFileName);
+            written.append(pageName);
             hooks.clearSurface();
             hooks.showPage(module);
-            if (page + 1 < count) module.PageCounter += 1;
         }
         try {
             pages.commit(module.ErrorContext);
@@ -192,8 +195,7 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
     module.selectedPath() =
         themeFolder.isEmpty() ? module.selectedName() : FileAccess::join(themeFolder, module.selectedName());
     if (held > kLastPage) {
-        module.ErrorContext =
-            QStringLiteral("Decode of ") + CompileDriver::inThemeFolder(module, module.CncFilePath);
+        module.ErrorContext = QStringLiteral("Decode of ") + CompileDriver::inThemeFolder(module, names.cnc);
         reportFailure(
             module,
             Failure(
@@ -216,11 +218,10 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const QStri
 }
 
 // The names of the decode, built from SelectedName; false (reported) when it is too short for them.
-bool setNames(CantorixModule& module, QString& theme) {
+bool setNames(CantorixModule& module, DecodeNames& names) {
     try {
-        module.PageCounter = 1;
-        module.CncFilePath = CompileDriver::cncPath(module.selectedName());
-        theme = dropRight(module.selectedName(), 6);
+        names.cnc = CompileDriver::cncPath(module.selectedName());
+        names.theme = dropRight(module.selectedName(), 6);
         return true;
     } catch (const Failure& failure) {
         reportFailure(module, failure);
@@ -232,11 +233,11 @@ bool setNames(CantorixModule& module, QString& theme) {
 
 DecodeResult Decode(CantorixModule& module, DecodeHooks& hooks) {
     hooks.clearSurface();
-    QString theme;
-    if (!setNames(module, theme)) return DecodeResult();
+    DecodeNames names;
+    if (!setNames(module, names)) return DecodeResult();
     QStringList lines;
     try {
-        ErrorContextScope context(module, CompileDriver::inThemeFolder(module, module.CncFilePath));
+        ErrorContextScope context(module, CompileDriver::inThemeFolder(module, names.cnc));
         lines = FileAccess::readLines(context.context(), FileAccess::CompiledInput);
     } catch (const Failure& failure) {
         if (failure.number() == Failure::FileNotFound) {
@@ -252,14 +253,14 @@ DecodeResult Decode(CantorixModule& module, DecodeHooks& hooks) {
         }
         return DecodeResult();
     }
-    return decodeLines(module, hooks, theme, lines);
+    return decodeLines(module, hooks, names, lines);
 }
 
 DecodeResult Decode(CantorixModule& module, DecodeHooks& hooks, const QStringList& cncLines) {
     hooks.clearSurface();
-    QString theme;
-    if (!setNames(module, theme)) return DecodeResult();
-    return decodeLines(module, hooks, theme, cncLines);
+    DecodeNames names;
+    if (!setNames(module, names)) return DecodeResult();
+    return decodeLines(module, hooks, names, cncLines);
 }
 
 } // namespace Decoder

@@ -52,19 +52,9 @@ struct Geometry {
     std::array<std::array<QString, 8>, 13> NoteFreqTable{};
 };
 
-// The names of a compile and a decode. The tables a compile and a decode work through, and the
-// repeated section, are their own.
-struct CompileState {
-    int PageCounter = 0;
-    QString PageFileName;
-    QString PageNumberText;
-    QString NextPageNumberText;
-    QString CncFilePath;
-};
-
 // Every application-wide value under its own name, in its group. main() makes one and hands it to
 // each window; each test makes its own. Values start empty; start-up sets the rest.
-struct CantorixModule : ShellState, Selection, Editing, Geometry, CompileState {
+struct CantorixModule : ShellState, Selection, Editing, Geometry {
     // The values start-up gives the page side: no page selected, the crotchet chosen, no grid lines,
     // nothing unsaved.
     void setStartValues() {
