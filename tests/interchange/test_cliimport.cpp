@@ -254,8 +254,8 @@ private slots:
         }
     }
 
-    // What the command prints for a tune, figure by figure: 19 bar lines, the pick-up's among them,
-    // both parts played twice.
+    // What the command prints for a tune, figure by figure: both parts played twice through repeat
+    // signs, so that each part's bar lines stand once (9, the pick-up's among them).
     void reportOfATune() {
         WorkFolder work;
         const CliRun imported = runCli(work.path(), {"import", kData + "/tunes.abc", "JIG", "--tune", "3"});
@@ -264,7 +264,7 @@ private slots:
                  QStringLiteral("title: Jig in D Mixolydian\nnotes read: 88\nnotes written: 88\n"
                                 "notes moved in time: 0\nnotes transposed into range: 0\n"
                                 "lengths changed to keep the timing: 0\nnotes dropped: 0\n"
-                                "key: G major (from the file)\nbar lines: 19\nrepeats written out: 2\n"
+                                "key: G major (from the file)\nbar lines: 9\nrepeats as repeat signs: 2\n"
                                 "pages written: 2\npages: JIG01.TXT JIG02.TXT\n"));
     }
 
