@@ -534,10 +534,16 @@ bool inPass(qint64 t, qint64 from, qint64 length) {
 }
 
 // The second pass of a section is its first again: the same notes, after the first by its length, in
-// the same keys.
-bool secondPassRepeatsFirst(const Score::Model& score, const Score::Repeat& r) {
+// the same keys; notes the options leave out do not count.
+bool secondPassRepeatsFirst(const Score::Model& score, const Score::Repeat& r, const Options& options) {
+    auto chosen = [&](const Score::Note& n) {
+        if (n.chordSymbol && !options.chords) return false;
+        if (!options.tracks.isEmpty() && !options.tracks.contains(n.part)) return false;
+        return options.channels.isEmpty() ? n.channel != 10 : options.channels.contains(n.channel);
+    };
     QList<Score::Note> first, second;
     for (const Score::Note& n : score.notes) {
+        if (!chosen(n)) continue;
         if (inPass(n.onset, r.start, r.length)) first << n;
         if (inPass(n.onset, r.start + r.length, r.length)) second << n;
     }
@@ -637,7 +643,7 @@ Theme layout(const Score::Model& score, const Options& options) {
     // again, apart from the sections before and after.
     QList<Score::Repeat> simple;
     for (const Score::Repeat& r : score.repeats) {
-        if (!r.simple() || !secondPassRepeatsFirst(score, r)) continue;
+        if (!r.simple() || !secondPassRepeatsFirst(score, r, options)) continue;
         if (!simple.isEmpty() && simple.last().start + 2 * simple.last().length > r.start) continue;
         simple << r;
     }
