@@ -572,7 +572,7 @@ struct Folded {
 };
 
 Folded folded(const Score::Model& score, const QList<Score::Repeat>& sections) {
-    // What is left out before a time; -1 inside a second pass.
+    // A time once the second passes before it are left out; -1 inside a second pass.
     auto moved = [&](qint64 t, bool barAtEnd) -> qint64 {
         qint64 shift = 0;
         for (const Score::Repeat& r : sections) {
@@ -640,7 +640,7 @@ QList<PlacedNote> placedAsHeard(QList<PlacedNote> notes, const QList<RepeatCheck
 Theme layout(const Score::Model& score, const Options& options) {
     Theme written = layoutWithSigns(score, options, {});
     // Sections the player can repeat with a pair of signs: played twice, the second pass the first
-    // again, apart from the sections before and after.
+    // again, and none reaching into the one before.
     QList<Score::Repeat> simple;
     for (const Score::Repeat& r : score.repeats) {
         if (!r.simple() || !secondPassRepeatsFirst(score, r, options)) continue;
@@ -667,6 +667,7 @@ Theme layout(const Score::Model& score, const Options& options) {
         out.notes = placedAsHeard(written.notes, *heard);
         out.report.pagesWritten = theme.report.pagesWritten;
         out.report.barLines = theme.report.barLines;
+        out.report.keyChanges = theme.report.keyChanges;
         out.report.repeatsAsSigns = int(sections.size());
         out.report.repeatsWrittenOut = score.repeatsWrittenOut - int(sections.size());
         return out;

@@ -171,6 +171,18 @@ private slots:
         QCOMPARE(theme.notes[4].at.column, 7); // after the end sign and the bar line
     }
 
+    // A key change starts a page, the section's signs with it; the report counts the changes the
+    // pages show, not those the second pass would have written again.
+    void keyChangesInASection() {
+        const Score::Model score = AbcReader::read(tune("C |: [K:C] D [K:G] G :| [K:C] c2"));
+        const ScoreLayout::Theme theme = ScoreLayout::layout(score, {});
+        QCOMPARE(signsOf(theme.pages), QStringLiteral("1:61,2=25 2:61,2=26"));
+        QCOMPARE(theme.report.repeatsAsSigns, 1);
+        QCOMPARE(theme.report.keyChanges, 2);
+        QCOMPARE(theme.pages.size(), 3);
+        QCOMPARE(heardOf(theme.pages, 16), scoreNotes(score));
+    }
+
     // The report's lines for sections as signs and written out.
     void reportLines() {
         const ScoreLayout::Theme theme =
