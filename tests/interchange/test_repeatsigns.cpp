@@ -171,6 +171,18 @@ private slots:
         QCOMPARE(theme.notes[4].at.column, 7); // after the end sign and the bar line
     }
 
+    // A part held through both passes keeps the section written out, unless that part is left out.
+    void onlyTheChosenPartsRepeat() {
+        const Score::Model score = AbcReader::read(tune("V:1\n|: C D :| E2|\nV:2\nC,4 E,2|"));
+        QCOMPARE(ScoreLayout::layout(score, {}).report.repeatsWrittenOut, 1);
+        ScoreLayout::Options firstPart;
+        firstPart.tracks = {1};
+        const ScoreLayout::Theme theme = ScoreLayout::layout(score, firstPart);
+        QCOMPARE(theme.report.repeatsAsSigns, 1);
+        QCOMPARE(theme.report.repeatsWrittenOut, 0);
+        QCOMPARE(signsOf(theme.pages), QStringLiteral("1:14,2=25 1:14,5=26"));
+    }
+
     // A key change starts a page, the section's signs with it; the report counts the changes the
     // pages show, not those the second pass would have written again.
     void keyChangesInASection() {
