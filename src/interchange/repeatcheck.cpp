@@ -12,10 +12,7 @@
 
 namespace RepeatCheck {
 
-namespace {
-
-// The pages' records, compiled as a theme of their own on a module of its own; nothing when a page
-// does not compile.
+// The one compile of the check, on a module of its own.
 std::optional<QList<CompiledRecord>> compiled(const QList<PageGrid>& pages) {
     static constexpr std::array<int, 4> kClefs{1, 2, 1, 2};
     CantorixModule module;
@@ -28,6 +25,8 @@ std::optional<QList<CompiledRecord>> compiled(const QList<PageGrid>& pages) {
     if (!theme.compiled) return std::nullopt;
     return std::move(theme.records);
 }
+
+namespace {
 
 bool earlier(const Heard& a, const Heard& b) {
     return std::tie(a.onset, a.key, a.length) < std::tie(b.onset, b.key, b.length);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compiler/compiledrecord.h"
 #include "score/pagegrid.h"
 #include "score/sourceposition.h"
 
@@ -18,6 +19,10 @@ struct Heard {
     int key = 0;
     SourcePosition at; // where it stands; a repeated section's notes stand where they first do
 };
+
+// The pages' records, compiled as a theme of their own in memory; nothing when a page does not
+// compile.
+std::optional<QList<CompiledRecord>> compiled(const QList<PageGrid>& pages);
 
 // The notes of pages played with a rest of `restLength` sixteenths, by onset and key; nothing when
 // the pages do not compile.

@@ -1,4 +1,3 @@
-#include "compiler/compiledriver.h"
 #include "interchange/abcreader.h"
 #include "interchange/musicxmlreader.h"
 #include "interchange/repeatcheck.h"
@@ -39,14 +38,12 @@ QString signsOf(const QList<PageGrid>& pages) {
 // What the unit plays of the pages, by the rules of the help (not the program's player model), from
 // the records the compiler writes for them.
 QList<HeardNote> heardOf(const QList<PageGrid>& pages, int restLength) {
-    Session s(QStringLiteral("theme/T01.TXT"));
-    QList<CompileDriver::PageSource> sources;
-    for (qsizetype i = 0; i < pages.size(); ++i)
-        sources.append({QStringLiteral("T%1.TXT").arg(i + 1, 2, 10, QLatin1Char('0')),
-                        QString::fromLatin1(PageFile::format(pages[i], kClefs))});
-    const CompileDriver::CompiledTheme theme = CompileDriver::compilePages(s.module, sources);
-    if (!theme.compiled) return {};
-    return timelineOf(QString::fromLatin1(theme.cnc).split(QStringLiteral("\r\n")), restLength);
+    const std::optional<QList<CompiledRecord>> records = RepeatCheck::compiled(pages);
+    if (!records) return {};
+    QStringList lines;
+    for (const CompiledRecord& r : *records)
+        lines << QString::asprintf("H'%02X', H'%02X', H'%02X'", r.bytes[0], r.bytes[1], r.bytes[2]);
+    return timelineOf(lines, restLength);
 }
 
 // The score's notes as the file times them, in sixteenths of a crotchet.
