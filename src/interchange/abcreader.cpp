@@ -743,10 +743,20 @@ void TuneParser::music(const QString& text, int line) {
     }
 }
 
+// A repeated section in the played items: its first pass from the item at `first`, its second from
+// the item at `second`.
+struct PlayedRepeat {
+    qsizetype first = 0;
+    qsizetype second = 0;
+    bool endings = false;
+};
+
 // The items of a voice as they are played: repeated sections twice, each ending on its own pass.
-QList<const Item*> played(const QList<Item>& items, int& repeats) {
+QList<const Item*> played(const QList<Item>& items, QList<PlayedRepeat>& repeats) {
     QList<const Item*> out;
     qsizetype start = 0;
+    qsizetype startOut = 0; // where the pass from `start` begins in `out`
+    qsizetype jumpedFrom = -1;
     int pass = 1;
     bool skipping = false;
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -759,6 +769,7 @@ QList<const Item*> played(const QList<Item>& items, int& repeats) {
                 pass = 1;
                 start = i + 1;
                 out << &it;
+                startOut = out.size();
             } else if (it.kind == Item::RepeatEnd) {
                 skipping = false; // the end of the ending left out
             }
@@ -770,16 +781,22 @@ QList<const Item*> played(const QList<Item>& items, int& repeats) {
             start = i + 1;
             pass = 1;
             out << &it;
+            startOut = out.size();
             break;
         case Item::RepeatEnd:
             out << &it;
             if (pass == 1) {
+                PlayedRepeat r{startOut, out.size(), false};
+                for (qsizetype k = start; k <= i + 1 && k < items.size(); ++k)
+                    r.endings = r.endings || items[k].kind == Item::Ending;
+                repeats << r;
                 pass = 2;
-                ++repeats;
+                jumpedFrom = i;
                 i = start - 1;
             } else {
                 // Past the repeat: a next :| without its |: repeats from here.
                 start = i + 1;
+                startOut = out.size();
                 const bool ending = i + 1 < items.size() && items[i + 1].kind == Item::Ending;
                 if (!ending) pass = 1;
             }
@@ -789,9 +806,12 @@ QList<const Item*> played(const QList<Item>& items, int& repeats) {
             break;
         case Item::SectionEnd:
             out << &it;
-            if (pass > 1) {
+            // Past its repeat, a section's end closes the endings; inside the repeated part, as a
+            // double bar, it is passed on the second pass as on the first.
+            if (pass > 1 && i > jumpedFrom) {
                 pass = 1;
                 start = i + 1;
+                startOut = out.size();
             }
             break;
         default:
@@ -842,13 +862,15 @@ Score::Model TuneParser::parse() {
         voice.id.toInt(&number);
         part.name = !voice.name.isEmpty() ? voice.name : number ? QString() : voice.id;
         m_model.parts.append(part);
-        int repeats = 0;
+        QList<PlayedRepeat> repeats;
         const QList<const Item*> sequence = played(voice.items, repeats);
-        if (v == 0) m_model.repeatsWrittenOut = repeats;
+        if (v == 0) m_model.repeatsWrittenOut = int(repeats.size());
         qint64 t = 0;
         std::map<int, qsizetype> tied; // key -> the note a tie runs on from
         QList<std::pair<qint64, const Item*>> chords;
+        QList<qint64> timeAt; // of each played item, and of the voice's end
         for (const Item* it : sequence) {
+            timeAt << t;
             switch (it->kind) {
             case Item::Notes: {
                 std::map<int, qsizetype> next;
@@ -919,6 +941,10 @@ Score::Model TuneParser::parse() {
             }
         }
         if (v == 0 && !m_model.bars.isEmpty() && m_model.bars.last() >= t) m_model.bars.removeLast();
+        timeAt << t;
+        if (v == 0)
+            for (const PlayedRepeat& r : repeats)
+                m_model.repeats.append({timeAt[r.first], timeAt[r.second] - timeAt[r.first], 2, r.endings});
     }
     std::stable_sort(m_model.notes.begin(), m_model.notes.end(),
                      [](const Score::Note& a, const Score::Note& b) { return a.onset < b.onset; });

@@ -390,11 +390,21 @@ void Reader::measureContent(PartData& part, Measure& measure, const QString& end
     measure.length = furthest;
 }
 
+// A repeated section in the play order: its first pass from the measure at `first`, its second from
+// the one at `second`.
+struct PlayedRepeat {
+    qsizetype first = 0;
+    qsizetype second = 0;
+    int times = 2;
+    bool endings = false;
+};
+
 // The measures in the order they are played: a repeated section as often as it says, each ending
 // on its pass.
-QList<int> playOrder(const QList<Measure>& measures, int& repeats) {
+QList<int> playOrder(const QList<Measure>& measures, int& repeats, QList<PlayedRepeat>& sections) {
     QList<int> order;
     int start = 0, pass = 1;
+    qsizetype startOrder = 0; // where the pass from `start` begins in `order`
     bool finished = false;
     const int count = int(measures.size());
     for (int i = 0, guard = 0; i < count && guard < 100000; ++i, ++guard) {
@@ -405,6 +415,7 @@ QList<int> playOrder(const QList<Measure>& measures, int& repeats) {
         }
         if (m.forward && !(i == start && pass > 1)) {
             start = i;
+            startOrder = order.size();
             pass = 1;
             finished = false;
         }
@@ -412,12 +423,19 @@ QList<int> playOrder(const QList<Measure>& measures, int& repeats) {
         order << i;
         if (m.backward) {
             if (pass < m.times && !finished) {
+                if (pass == 1) {
+                    PlayedRepeat r{startOrder, order.size(), m.times, false};
+                    for (int k = start; k <= i + 1 && k < count; ++k)
+                        r.endings = r.endings || !measures[k].endings.isEmpty();
+                    sections << r;
+                }
                 ++pass;
                 ++repeats;
                 i = start - 1;
             } else {
                 finished = true;
                 start = i + 1;
+                startOrder = order.size();
             }
         }
     }
@@ -432,7 +450,8 @@ Score::Model Reader::build() {
     if (m_parts.isEmpty()) return model;
     const QList<Measure>& first = m_parts.first().measures;
     int repeats = 0;
-    const QList<int> order = playOrder(first, repeats);
+    QList<PlayedRepeat> sections;
+    const QList<int> order = playOrder(first, repeats, sections);
     model.repeatsWrittenOut = repeats;
     // Measure starts, from the longest part's length of each measure.
     QList<qint64> lengths(first.size(), 0);
@@ -445,6 +464,10 @@ Score::Model Reader::build() {
         starts << t;
         t += lengths[i];
     }
+    starts << t;
+    for (const PlayedRepeat& r : sections)
+        model.repeats.append({starts[r.first], starts[r.second] - starts[r.first], r.times, r.endings});
+    starts.removeLast();
     std::map<qint64, double> tempos;
     for (qsizetype k = 0; k < order.size(); ++k) {
         const Measure& m = first[order[k]];

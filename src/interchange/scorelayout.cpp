@@ -1,12 +1,17 @@
 #include "interchange/scorelayout.h"
 
+#include "interchange/repeatcheck.h"
 #include "interchange/staffspelling.h"
+#include "score/staffgeometry.h"
 #include "score/symbolcodes.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace ScoreLayout {
@@ -229,6 +234,18 @@ public:
         return true;
     }
 
+    // A repeat sign in a column of its own, with an even number of the pair's events before it: the
+    // player reads a sign's two events as a marker only when they make one record. A pair whose
+    // count is odd is left for the next one.
+    bool placeSign(int code) {
+        if (full()) return false;
+        if (m_events % 2) next();
+        if (!makeRoom(2)) return false;
+        grid().set(StaffGeometry::staff(2 * m_pair).markRow, m_column, code);
+        take(2);
+        return true;
+    }
+
     bool full() const { return m_page >= kLastPage; }
 
     // Moves to a pair with room for a column of `events`; false when the theme has no room left.
@@ -289,20 +306,25 @@ private:
     int m_fifths = 0;
 };
 
+// The repeat signs of a time, placed before what starts then: the signs that end sections before the
+// bar line there, those that start them after it.
+using SignPlacer = std::function<void(qint64 at, bool afterBar)>;
+
 // Columns of a rest alone before the next column of notes (only counted when not written); false,
 // with nothing placed, when the theme has no room for them and a column after them.
-// Bar lines go where a rest column starts on one: `at` is the time of the first, `bars` the bar
-// lines' times (when written).
+// Bar lines and repeat signs go where a rest column starts on them: `at` is the time of the first,
+// `bars` the bar lines' times (when written).
 bool placeRests(PageFiller& filler, qint64 count, bool write, qint64 at = 0,
-                const std::set<qint64>* bars = nullptr, int restLength = 0, int* barLines = nullptr) {
+                const std::set<qint64>* bars = nullptr, int restLength = 0, int* barLines = nullptr,
+                const SignPlacer* signs = nullptr) {
     if (count == 0) return true;
     if (count >= filler.restRoom()) return false;
     while (count > 0) {
         if (!filler.makeRoom(2)) return false;
-        if (write && bars && bars->count(at) && filler.placeBar()) {
-            ++*barLines;
-            if (!filler.makeRoom(2)) return false;
-        }
+        if (write && signs) (*signs)(at, false);
+        if (write && bars && bars->count(at) && filler.placeBar()) ++*barLines;
+        if (write && signs) (*signs)(at, true);
+        if (!filler.makeRoom(2)) return false;
         if (write) filler.grid().set(kUpperRestRow + filler.rowOffset(), filler.column(), SymbolCodes::Rest);
         filler.take(2);
         at += restLength;
@@ -441,6 +463,7 @@ QStringList Report::lines() const {
         out << k;
     }
     if (barLines) out << QStringLiteral("bar lines: %1").arg(barLines);
+    if (repeatsAsSigns) out << QStringLiteral("repeats as repeat signs: %1").arg(repeatsAsSigns);
     if (repeatsWrittenOut) out << QStringLiteral("repeats written out: %1").arg(repeatsWrittenOut);
     if (!tempos.isEmpty()) {
         QString t =
@@ -479,17 +502,23 @@ int durationSixteenths(int code) {
 }
 
 namespace {
-Theme layoutInKeys(const Score::Model& score, const Options& options);
-}
 
-Theme layout(const Score::Model& score, const Options& options) {
-    Theme theme = layoutInKeys(score, options);
+// A repeat sign at a time of the score, in ticks.
+struct Sign {
+    qint64 at = 0;
+    int code = SymbolCodes::SectionStart;
+};
+
+Theme layoutInKeys(const Score::Model& score, const Options& options, const std::vector<Sign>& signs);
+
+Theme layoutWithSigns(const Score::Model& score, const Options& options, const std::vector<Sign>& signs) {
+    Theme theme = layoutInKeys(score, options, signs);
     // Under key signs a row offers a note fewer spellings; where that leaves notes of a crowded
     // column without a row, the pages go without key signs rather than without the notes.
     if (theme.report.dropped[int(Drop::NoFreeRow)] > 0 && !score.keys.isEmpty()) {
         Score::Model plain = score;
         plain.keys.clear();
-        Theme without = layoutInKeys(plain, options);
+        Theme without = layoutInKeys(plain, options, signs);
         if (without.report.dropped[int(Drop::NoFreeRow)] < theme.report.dropped[int(Drop::NoFreeRow)]) {
             without.report.key = theme.report.key;
             without.report.keyFound = theme.report.keyFound;
@@ -500,9 +529,166 @@ Theme layout(const Score::Model& score, const Options& options) {
     return theme;
 }
 
+bool inPass(qint64 t, qint64 from, qint64 length) {
+    return t >= from && t < from + length;
+}
+
+// The second pass of a section is its first again: the same notes, after the first by its length, in
+// the same keys; notes the options leave out do not count.
+bool secondPassRepeatsFirst(const Score::Model& score, const Score::Repeat& r, const Options& options) {
+    auto chosen = [&](const Score::Note& n) {
+        if (n.chordSymbol && !options.chords) return false;
+        if (!options.tracks.isEmpty() && !options.tracks.contains(n.part)) return false;
+        return options.channels.isEmpty() ? n.channel != 10 : options.channels.contains(n.channel);
+    };
+    QList<Score::Note> first, second;
+    for (const Score::Note& n : score.notes) {
+        if (!chosen(n)) continue;
+        if (inPass(n.onset, r.start, r.length)) first << n;
+        if (inPass(n.onset, r.start + r.length, r.length)) second << n;
+    }
+    if (first.size() != second.size()) return false;
+    auto order = [](const Score::Note& a, const Score::Note& b) {
+        return std::tie(a.onset, a.part, a.voice, a.key, a.length) <
+               std::tie(b.onset, b.part, b.voice, b.key, b.length);
+    };
+    std::sort(first.begin(), first.end(), order);
+    std::sort(second.begin(), second.end(), order);
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        Score::Note moved = first[i];
+        moved.onset += r.length;
+        if (!(moved == second[i])) return false;
+        if (Score::fifthsAt(score, first[i].onset) != Score::fifthsAt(score, second[i].onset)) return false;
+    }
+    return Score::fifthsAt(score, r.start + r.length - 1) ==
+           Score::fifthsAt(score, r.start + 2 * r.length - 1);
+}
+
+// The score with the second pass of each section left out, and the signs that have the player play
+// the first again. Sections by start, none overlapping another's passes.
+struct Folded {
+    Score::Model score;
+    std::vector<Sign> signs;
+};
+
+Folded folded(const Score::Model& score, const QList<Score::Repeat>& sections) {
+    // A time once the second passes before it are left out; -1 inside a second pass.
+    auto moved = [&](qint64 t, bool barAtEnd) -> qint64 {
+        qint64 shift = 0;
+        for (const Score::Repeat& r : sections) {
+            const qint64 second = r.start + r.length, end = second + r.length;
+            // The bar line closing the second pass stands where the first's does.
+            if (barAtEnd ? (t > second && t <= end) : inPass(t, second, r.length)) return -1;
+            if (t >= end) shift += r.length;
+        }
+        return t - shift;
+    };
+    Folded f;
+    f.score = score;
+    f.score.notes.clear();
+    for (const Score::Note& n : score.notes) {
+        const qint64 at = moved(n.onset, false);
+        if (at < 0) continue;
+        Score::Note kept = n;
+        kept.onset = at;
+        f.score.notes << kept;
+    }
+    auto fold = [&](auto& list) {
+        auto out = list;
+        out.clear();
+        for (auto item : list) {
+            const qint64 at = moved(item.at, false);
+            if (at < 0) continue;
+            item.at = at;
+            out << item;
+        }
+        list = out;
+    };
+    fold(f.score.keys);
+    fold(f.score.times);
+    fold(f.score.tempos);
+    f.score.bars.clear();
+    for (qint64 b : score.bars) {
+        const qint64 at = moved(b, true);
+        if (at >= 0 && (f.score.bars.isEmpty() || f.score.bars.last() < at)) f.score.bars << at;
+    }
+    qint64 shift = 0;
+    for (const Score::Repeat& r : sections) {
+        f.signs.push_back({r.start - shift, SymbolCodes::SectionStart});
+        f.signs.push_back({r.start + r.length - shift, SymbolCodes::SectionEnd});
+        shift += r.length;
+    }
+    return f;
+}
+
+// The notes of the written-out theme where the theme with signs has them: both play the same, note
+// for note, so each note heard stands where the other theme's note heard with it stands.
+QList<PlacedNote> placedAsHeard(QList<PlacedNote> notes, const QList<RepeatCheck::Heard>& heard) {
+    QList<qsizetype> order(notes.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return std::tie(notes[a].onset, notes[a].key, notes[a].length) <
+               std::tie(notes[b].onset, notes[b].key, notes[b].length);
+    });
+    for (qsizetype i = 0; i < order.size() && i < heard.size(); ++i)
+        notes[order[i]].at = heard[i].at;
+    return notes;
+}
+
+} // namespace
+
+Theme layout(const Score::Model& score, const Options& options) {
+    Theme written = layoutWithSigns(score, options, {});
+    // Sections the player can repeat with a pair of signs: played twice, the second pass the first
+    // again, and none reaching into the one before.
+    QList<Score::Repeat> simple;
+    for (const Score::Repeat& r : score.repeats) {
+        if (!r.simple() || !secondPassRepeatsFirst(score, r, options)) continue;
+        if (!simple.isEmpty() && simple.last().start + 2 * simple.last().length > r.start) continue;
+        simple << r;
+    }
+    if (simple.isEmpty() || written.pages.isEmpty()) return written;
+    const int restLength = std::max(1, options.restLength);
+    const std::optional<QList<RepeatCheck::Heard>> reference = RepeatCheck::played(written.pages, restLength);
+    if (!reference) return written;
+
+    // The signs are kept where the pages with them play exactly what the written-out pages play: all
+    // of them when they do, else each section that does with those already kept.
+    auto withSigns = [&](const QList<Score::Repeat>& sections) -> std::optional<Theme> {
+        const Folded f = folded(score, sections);
+        Theme theme = layoutWithSigns(f.score, options, f.signs);
+        if (theme.report.keySignsLeftOut != written.report.keySignsLeftOut) return std::nullopt;
+        const std::optional<QList<RepeatCheck::Heard>> heard = RepeatCheck::played(theme.pages, restLength);
+        if (!heard || !RepeatCheck::sameMusic(*heard, *reference)) return std::nullopt;
+        // The notes are those written out, as heard; the pages and what stands on them are the
+        // signs' own.
+        Theme out = written;
+        out.pages = theme.pages;
+        out.notes = placedAsHeard(written.notes, *heard);
+        out.report.pagesWritten = theme.report.pagesWritten;
+        out.report.barLines = theme.report.barLines;
+        out.report.keyChanges = theme.report.keyChanges;
+        out.report.repeatsAsSigns = int(sections.size());
+        out.report.repeatsWrittenOut = score.repeatsWrittenOut - int(sections.size());
+        return out;
+    };
+    std::optional<Theme> best = withSigns(simple);
+    if (best) return *best;
+    QList<Score::Repeat> kept;
+    for (const Score::Repeat& r : simple) {
+        QList<Score::Repeat> trial = kept;
+        trial << r;
+        if (std::optional<Theme> t = withSigns(trial)) {
+            kept = trial;
+            best = std::move(t);
+        }
+    }
+    return best ? *best : written;
+}
+
 namespace {
 
-Theme layoutInKeys(const Score::Model& score, const Options& options) {
+Theme layoutInKeys(const Score::Model& score, const Options& options, const std::vector<Sign>& signs) {
     Theme theme;
     Report& report = theme.report;
     const QList<Score::Note>& notes = score.notes;
@@ -632,23 +818,49 @@ Theme layoutInKeys(const Score::Model& score, const Options& options) {
     // room for is the last, and keeps its notes' own lengths.
     PageFiller filler(theme.pages);
     if (!groups.empty()) filler.setKey(groups.front().notes.front().fifths);
+    // Repeat signs by time, a section's end before the next one's start.
+    std::vector<Sign> pending;
+    for (const Sign& sign : signs)
+        pending.push_back({quantised(sign.at, division, grid), sign.code});
+    std::stable_sort(pending.begin(), pending.end(), [](const Sign& a, const Sign& b) {
+        return a.at != b.at ? a.at < b.at : a.code == SymbolCodes::SectionEnd && b.code != a.code;
+    });
+    size_t nextSign = 0;
+    const SignPlacer placeSigns = [&](qint64 t, bool afterBar) {
+        while (
+            nextSign < pending.size() &&
+            (pending[nextSign].at < t || (pending[nextSign].at == t &&
+                                          (afterBar || pending[nextSign].code == SymbolCodes::SectionEnd)))) {
+            filler.placeSign(pending[nextSign].code);
+            ++nextSign;
+        }
+    };
+    // The end of a section that closes the score, which its last group is timed to, as the section
+    // plays again after it.
+    auto closingEnd = [&](qint64 after) -> std::optional<qint64> {
+        for (size_t k = nextSign; k < pending.size(); ++k)
+            if (pending[k].code == SymbolCodes::SectionEnd && pending[k].at > after) return pending[k].at;
+        return std::nullopt;
+    };
     const qint64 leadingRests =
         groups.empty() ? 0 : (2 * groups.front().onset + restLength) / (2 * qint64(restLength));
-    bool room = placeRests(filler, leadingRests, true, 0, &bars, restLength, &report.barLines);
+    bool room = placeRests(filler, leadingRests, true, 0, &bars, restLength, &report.barLines, &placeSigns);
     qint64 at = leadingRests * restLength;
     for (size_t i = 0; i < groups.size(); ++i) {
         Group& g = groups[i];
         if (room) {
             g.written = at;
-            bool last = i + 1 == groups.size();
+            const bool lastGroup = i + 1 == groups.size();
+            const std::optional<qint64> next = lastGroup ? closingEnd(g.onset) : groups[i + 1].onset;
+            bool last = !next;
             if (!last) {
-                const Timing t = chooseTiming(g.notes, groups[i + 1].onset - at, restLength);
+                const Timing t = chooseTiming(g.notes, *next - at, restLength);
                 PageFiller trial = filler;
                 const int events = eventsOf(g, t.rest);
                 if (trial.makeRoom(events)) {
                     trial.take(events);
                     last = !placeRests(trial, t.restsAfter, false) ||
-                           !trial.makeRoom(eventsOf(groups[i + 1], false));
+                           !trial.makeRoom(lastGroup ? 2 : eventsOf(groups[i + 1], false));
                 }
                 if (last) {
                     for (Note& n : g.notes)
@@ -660,19 +872,22 @@ Theme layoutInKeys(const Score::Model& score, const Options& options) {
                     at += t.advance + t.restsAfter * restLength;
                 }
             }
+            placeSigns(g.onset, false);
             filler.setKey(g.notes.front().fifths);
             if (bars.count(g.onset) && filler.makeRoom(eventsOf(g, g.rest)) && filler.placeBar())
                 ++report.barLines;
+            placeSigns(g.onset, true);
             room = filler.makeRoom(eventsOf(g, g.rest));
             if (room) {
                 place(g, filler, notes, division, theme);
                 room = !last && placeRests(filler, g.restsAfter, true, g.written + g.advance, &bars,
-                                           restLength, &report.barLines);
+                                           restLength, &report.barLines, &placeSigns);
                 continue;
             }
         }
         report.dropped[int(Drop::PastLastPage)] += int(g.notes.size());
     }
+    if (room) placeSigns(std::numeric_limits<qint64>::max(), true);
     report.notesWritten = int(theme.notes.size());
     report.pagesWritten = int(theme.pages.size());
     return theme;

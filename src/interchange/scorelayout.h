@@ -65,6 +65,7 @@ struct Report {
     int keyChanges = 0;
     bool keySignsLeftOut = false; // crowded columns would have lost notes under them
     QList<double> tempos;         // crotchets a minute: the first, then its changes
+    int repeatsAsSigns = 0;       // sections the pages repeat with repeat signs
     int repeatsWrittenOut = 0;
     int graceNotes = 0;
     int decorations = 0;
@@ -102,7 +103,9 @@ int durationSixteenths(int code);
 // "D major", "F sharp minor".
 QString keyName(int fifths, bool minor);
 
-// Lays the score out. A pure function: nothing is read or written.
+// Lays the score out. A pure function: nothing is read or written. A section repeated once, its
+// second pass the first again, is written once between repeat signs where the pages then play
+// exactly what they play with it written out twice (they are compiled in memory to see).
 Theme layout(const Score::Model& score, const Options& options);
 
 } // namespace ScoreLayout

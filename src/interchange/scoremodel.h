@@ -65,6 +65,20 @@ struct Tempo {
     bool operator==(const Tempo&) const = default;
 };
 
+// A section the reader wrote out as played: its first pass from `start` for `length` ticks, the
+// second right after it. With endings the passes differ past their common part, and a section
+// played more than twice has its further passes after the second.
+struct Repeat {
+    qint64 start = 0;
+    qint64 length = 0;
+    int times = 2;
+    bool endings = false;
+
+    // Its second pass is its first again, and nothing follows before the music goes on.
+    bool simple() const { return times == 2 && !endings && length > 0; }
+    bool operator==(const Repeat&) const = default;
+};
+
 struct Model {
     QString title;
     int division = 480; // ticks a crotchet
@@ -76,6 +90,7 @@ struct Model {
     QList<qint64> bars;                        // where bar lines fall (the start excluded), by time
     QList<Tempo> tempos;                       // by time; none: the file names no tempo
     int repeatsWrittenOut = 0;                 // repeated sections and endings the reader wrote out as played
+    QList<Repeat> repeats;                     // those sections, by start, as the first part has them
     int graceNotes = 0;                        // dropped by the reader
     int decorations = 0;                       // dropped by the reader
     int chordSymbols = 0;                      // left out (or, when asked, written as block chords)

@@ -72,4 +72,16 @@ inline QString describe(const Score::Model& m) {
     return out.join(u'\n');
 }
 
+// "0+2, 4+3/2 endings, 6+1 x3": each repeated section's start and length, and what keeps its passes
+// apart.
+inline QString describeRepeats(const Score::Model& m) {
+    QStringList out;
+    for (const Score::Repeat& r : m.repeats)
+        out << QStringLiteral("%1+%2%3%4")
+                   .arg(crotchets(r.start, m.division), crotchets(r.length, m.division))
+                   .arg(r.endings ? QStringLiteral(" endings") : QString())
+                   .arg(r.times != 2 ? QStringLiteral(" x%1").arg(r.times) : QString());
+    return out.join(QStringLiteral(", "));
+}
+
 } // namespace ScoreDescription

@@ -93,6 +93,33 @@ private slots:
         QCOMPARE(describe(AbcReader::read(text)), model);
     }
 
+    // The sections written out as played, where their passes start, and whether they have endings.
+    void repeats_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("sections");
+        QTest::addColumn<int>("writtenOut");
+        QTest::newRow("a plain repeat after a pick-up") << tune("C |: D E :| F") << "1+2" << 1;
+        QTest::newRow("a repeat from the start, without its |:") << tune("C D :| E") << "0+2" << 1;
+        QTest::newRow("first and second endings") << tune("|: C [1 D :|[2 E |] F") << "0+2 endings" << 1;
+        QTest::newRow("endings after a bar line") << tune("C |1 D :|2 E ||") << "0+2 endings" << 1;
+        QTest::newRow("two sections back to back, joined by ::")
+            << tune("|: C D :: E :| F") << "0+2, 4+1" << 2;
+        QTest::newRow("a double bar inside a repeat is passed twice") << tune("C D || E :| F") << "0+3" << 1;
+        QTest::newRow("a section's end after the endings starts the next repeat")
+            << tune("|: C [1 D :|[2 E || F :| G") << "0+2 endings, 4+1" << 2;
+        QTest::newRow("a second voice's repeats are not the score's")
+            << tune("V:1\nC D|\nV:2\n|: C, :|", "L:1/4\nK:C\n") << "" << 0;
+        QTest::newRow("a tune without repeats") << tune("C D | E F") << "" << 0;
+    }
+    void repeats() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, sections);
+        QFETCH(int, writtenOut);
+        const Score::Model m = AbcReader::read(text);
+        QCOMPARE(ScoreDescription::describeRepeats(m), sections);
+        QCOMPARE(m.repeatsWrittenOut, writtenOut);
+    }
+
     void tunesOfAFile() {
         const QByteArray file =
             "%abc-2.1\nfree text\n\nX:1\nT:First\nK:C\nC\n\nX:7\nT:Second\nT:subtitle\nK:G\nF\n";

@@ -112,6 +112,10 @@ private slots:
             << "3" << QStringList{};
         QTest::newRow("waltz in B flat: the first of two voices") << "4" << QStringList{"--parts", "1"};
         QTest::newRow("2/4 in semiquavers, a change of key") << "5" << QStringList{};
+        QTest::newRow("polka: a repeated strain between repeat signs") << "6" << QStringList{};
+        QTest::newRow("a :| from the start over a double bar, as signs") << "7" << QStringList{};
+        QTest::newRow("rests at both ends of a repeat, as signs") << "8" << QStringList{};
+        QTest::newRow("two strains joined by ::, as signs") << "9" << QStringList{};
     }
     void abcAgainstAbc2midi() {
         QFETCH(QString, tune);
@@ -159,6 +163,102 @@ private slots:
         imported = runCli(work.path(), {"import", "air.mxl", "MXL"});
         QCOMPARE(imported.exitCode, 0);
         QCOMPARE(themeTimeline(work.path(), "MXL01.TXT"), reference);
+    }
+
+    // A simple repeat becomes a pair of repeat signs, each in a column of its own in the upper staff's
+    // mark row, around the section written once; one with endings is written out as played.
+    void repeatSigns_data() {
+        QTest::addColumn<QString>("file");  // a tune of tunes.abc by its number, or a file
+        QTest::addColumn<QString>("signs"); // "page:row,column=code"
+        QTest::addColumn<QString>("reportLine");
+        QTest::newRow("reel: first and second endings, written out") << "1"
+                                                                     << ""
+                                                                     << "repeats written out: 1";
+        QTest::newRow("jig: both parts between signs, the second's end on the next page")
+            << "3"
+            << "1:14,2=25 1:14,29=26 1:14,31=25 2:14,2=26"
+            << "repeats as repeat signs: 2";
+        QTest::newRow("polka: the end sign opens the lower pair after an odd count")
+            << "6"
+            << "1:14,2=25 1:61,2=26"
+            << "repeats as repeat signs: 1";
+        QTest::newRow("a :| from the start over a double bar") << "7"
+                                                               << "1:14,2=25 1:14,8=26"
+                                                               << "repeats as repeat signs: 1";
+        QTest::newRow("rests between the signs") << "8"
+                                                 << "1:14,2=25 1:14,12=26"
+                                                 << "repeats as repeat signs: 1";
+        QTest::newRow("MusicXML: the start sign opens the lower pair, the end sign the next page")
+            << "repeat.musicxml"
+            << "1:61,2=25 2:14,2=26"
+            << "repeats as repeat signs: 1";
+        QTest::newRow("MusicXML endings, written out") << "endings.musicxml"
+                                                       << ""
+                                                       << "repeats written out: 1";
+    }
+    void repeatSigns() {
+        QFETCH(QString, file);
+        QFETCH(QString, signs);
+        QFETCH(QString, reportLine);
+        WorkFolder work;
+        const bool tune = file.toInt() > 0;
+        QStringList args{"import", kData + u'/' + (tune ? QStringLiteral("tunes.abc") : file), "R"};
+        if (tune) args << "--tune" << file;
+        const CliRun imported = runCli(work.path(), args);
+        QCOMPARE(imported.exitCode, 0);
+        QVERIFY2(imported.out.contains(reportLine + u'\n'), qPrintable(imported.out));
+        QStringList cells;
+        for (int p = 1;
+             QFile::exists(work.path() + QStringLiteral("/R%1.TXT").arg(p, 2, 10, QLatin1Char('0'))); ++p) {
+            PageGrid grid;
+            PageFile::read(work.path() + QStringLiteral("/R%1.TXT").arg(p, 2, 10, QLatin1Char('0')), grid);
+            for (int r = 0; r < PageGrid::PageRows; ++r)
+                for (int c = 2; c <= PageGrid::LastPageColumn; ++c)
+                    if (grid.code(r, c) == 25 || grid.code(r, c) == 26)
+                        cells << QStringLiteral("%1:%2,%3=%4").arg(p).arg(r).arg(c).arg(grid.code(r, c));
+        }
+        QCOMPARE(cells.join(u' '), signs);
+    }
+
+    // MuseScore plays the repeats of a score as the unit plays the imported theme, through its repeat
+    // signs or written out; a theme imported with signs goes out as a score with its repeat, which
+    // MuseScore plays as the unit does.
+    void musicXmlRepeatsAgainstMuseScore_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("signs");
+        QTest::newRow("a backward repeat") << "repeat.musicxml" << true;
+        QTest::newRow("first and second endings") << "endings.musicxml" << false;
+    }
+    void musicXmlRepeatsAgainstMuseScore() {
+        QFETCH(QString, file);
+        QFETCH(bool, signs);
+        const QString mscore = QStandardPaths::findExecutable(QStringLiteral("mscore3"));
+        if (mscore.isEmpty()) QSKIP("mscore3 (Debian musescore3) is not installed");
+        WorkFolder work;
+        QVERIFY(QFile::copy(kData + u'/' + file, work.path() + "/in.musicxml"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QString err;
+        QVERIFY2(run(mscore, {"in.musicxml", "-o", "ref.mid"}, work.path(), &err, env), qPrintable(err));
+        const Timeline reference = midiTimeline(work.path() + "/ref.mid", 1);
+        QVERIFY(reference.size() > 5);
+        const CliRun imported = runCli(work.path(), {"import", "in.musicxml", "R"});
+        QCOMPARE(imported.exitCode, 0);
+        QVERIFY2(imported.out.contains(signs ? "repeats as repeat signs: 1\n" : "repeats written out: 1\n"),
+                 qPrintable(imported.out));
+        const Timeline played = themeTimeline(work.path(), "R01.TXT");
+        QCOMPARE(played, reference);
+        if (!signs) return;
+
+        QCOMPARE(
+            runCli(work.path(), {"export-musicxml", "R01.TXT", "out.musicxml", "--tempo", "60"}).exitCode, 0);
+        QFile out(work.path() + "/out.musicxml");
+        QVERIFY(out.open(QIODevice::ReadOnly));
+        const QByteArray xml = out.readAll();
+        QCOMPARE(xml.count("<repeat direction=\"forward\"/>"), 1);
+        QCOMPARE(xml.count("<repeat direction=\"backward\"/>"), 1);
+        QVERIFY2(run(mscore, {"out.musicxml", "-o", "out.mid"}, work.path(), &err, env), qPrintable(err));
+        QCOMPARE(midiTimeline(work.path() + "/out.mid", 1), played);
     }
 
     // Key signs from the file's key, notes spelled as the file spells them (or by the key found).
@@ -254,8 +354,8 @@ private slots:
         }
     }
 
-    // What the command prints for a tune, figure by figure: 19 bar lines, the pick-up's among them,
-    // both parts played twice.
+    // What the command prints for a tune, figure by figure: both parts played twice through repeat
+    // signs, so that each part's bar lines stand once (9, the pick-up's among them).
     void reportOfATune() {
         WorkFolder work;
         const CliRun imported = runCli(work.path(), {"import", kData + "/tunes.abc", "JIG", "--tune", "3"});
@@ -264,7 +364,7 @@ private slots:
                  QStringLiteral("title: Jig in D Mixolydian\nnotes read: 88\nnotes written: 88\n"
                                 "notes moved in time: 0\nnotes transposed into range: 0\n"
                                 "lengths changed to keep the timing: 0\nnotes dropped: 0\n"
-                                "key: G major (from the file)\nbar lines: 19\nrepeats written out: 2\n"
+                                "key: G major (from the file)\nbar lines: 9\nrepeats as repeat signs: 2\n"
                                 "pages written: 2\npages: JIG01.TXT JIG02.TXT\n"));
     }
 

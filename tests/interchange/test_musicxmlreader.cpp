@@ -168,6 +168,49 @@ private slots:
         QCOMPARE(describe(MusicXmlReader::read(xml)), model);
     }
 
+    // The sections written out as played, where their passes start, and what keeps them apart.
+    void repeats_data() {
+        const QByteArray forward = "<barline location=\"left\"><repeat direction=\"forward\"/></barline>";
+        const QByteArray backward = "<barline location=\"right\"><repeat direction=\"backward\"/></barline>";
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("sections");
+        QTest::addColumn<int>("writtenOut");
+        QTest::newRow("a repeat of two measures after a first")
+            << partwise(
+                   {note("C", 4, 2), forward + note("D", 4, 2), note("E", 4, 4) + backward, note("F", 4, 2)})
+            << "1+3" << 1;
+        QTest::newRow("a backward repeat alone repeats from the start")
+            << partwise({note("C", 4, 2), note("D", 4, 2) + backward, note("E", 4, 2)}) << "0+2" << 1;
+        QTest::newRow("first and second endings")
+            << partwise(
+                   {forward + note("C", 4, 2),
+                    "<barline location=\"left\"><ending number=\"1\" type=\"start\"/></barline>" +
+                        note("D", 4, 2) +
+                        "<barline location=\"right\"><ending number=\"1\" type=\"stop\"/><repeat "
+                        "direction=\"backward\"/></barline>",
+                    "<barline location=\"left\"><ending number=\"2\" type=\"start\"/></barline>" +
+                        note("E", 4, 2) +
+                        "<barline location=\"right\"><ending number=\"2\" type=\"discontinue\"/></barline>"})
+            << "0+2 endings" << 1;
+        QTest::newRow("three times")
+            << partwise(
+                   {note("C", 4, 2) +
+                        "<barline location=\"right\"><repeat direction=\"backward\" times=\"3\"/></barline>",
+                    note("D", 4, 2)})
+            << "0+1 x3" << 2;
+        QTest::newRow("two sections, the second after the first's end")
+            << partwise({forward + note("C", 4, 2) + backward, forward + note("D", 4, 4) + backward})
+            << "0+1, 2+2" << 2;
+    }
+    void repeats() {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, sections);
+        QFETCH(int, writtenOut);
+        const Score::Model m = MusicXmlReader::read(xml);
+        QCOMPARE(ScoreDescription::describeRepeats(m), sections);
+        QCOMPARE(m.repeatsWrittenOut, writtenOut);
+    }
+
     void drumsOnChannelTen() {
         const Score::Model m = MusicXmlReader::read(partwise(
             {"<note><unpitched><display-step>C</display-step><display-octave>5</display-octave></unpitched>"
