@@ -1,7 +1,6 @@
 #include "interchange/repeatcheck.h"
 
 #include "compiler/compiledriver.h"
-#include "score/cantorixmodule.h"
 #include "score/pagefile.h"
 #include "sound/playermodel.h"
 
@@ -12,16 +11,14 @@
 
 namespace RepeatCheck {
 
-// The one compile of the check, on a module of its own.
+// The one compile of the check: the pages as their files would hold them, compiled in memory.
 std::optional<QList<CompiledRecord>> compiled(const QList<PageGrid>& pages) {
     static constexpr std::array<int, 4> kClefs{1, 2, 1, 2};
-    CantorixModule module;
-    module.selectedName() = QStringLiteral("IMPORT01.TXT");
     QList<CompileDriver::PageSource> sources;
     for (qsizetype i = 0; i < pages.size(); ++i)
         sources.append({QStringLiteral("IMPORT%1.TXT").arg(i + 1, 2, 10, QLatin1Char('0')),
                         QString::fromLatin1(PageFile::format(pages[i], kClefs))});
-    CompileDriver::CompiledTheme theme = CompileDriver::compilePages(module, sources);
+    CompileDriver::CompiledTheme theme = CompileDriver::compilePages(sources);
     if (!theme.compiled) return std::nullopt;
     return std::move(theme.records);
 }
