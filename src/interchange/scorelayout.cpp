@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <set>
@@ -206,11 +207,27 @@ qint64 quantised(qint64 onset, int division, int grid) {
     return step * (4 * Sixteenths / grid);
 }
 
+// Staff pairs numbered through the theme: page * 2 + pair.
+int pairNumber(int page, int pair) {
+    return 2 * page + pair;
+}
+
+// Pairs the layout ends before their last column, by number: the last column each may take.
+using PairEnds = std::map<int, int>;
+
+// What became of the pairs as they were filled: where a repeat sign found an odd count of its pair's
+// events and opened the next pair, and which pairs open a page for a key change.
+struct PairTrace {
+    std::vector<int> signMoved; // the pair each such sign was left by, in the order placed
+    std::set<int> keyStarts;
+};
+
 // Staff pairs filled one after another: staff pair 0 of a page, then its staff pair 1, then the
-// next page; a pair takes 36 columns and 200 events.
+// next page; a pair takes 36 columns and 200 events, or fewer columns where `ends` says so.
 class PageFiller {
 public:
-    explicit PageFiller(QList<PageGrid>& pages) : m_pages(pages) {}
+    PageFiller(QList<PageGrid>& pages, const PairEnds* ends = nullptr, PairTrace* trace = nullptr)
+        : m_pages(pages), m_ends(ends), m_trace(trace) {}
 
     int fifths() const { return m_fifths; }
     // A page holds one key: a new key starts a new page, unless nothing stands on this one yet.
@@ -221,6 +238,7 @@ public:
             m_events = 0;
             m_pair = 0;
             ++m_page;
+            if (m_trace) m_trace->keyStarts.insert(pairNumber(m_page, 0));
         }
         m_fifths = fifths;
         if (m_pages.size() > m_page) writeKeySigns(m_pages[m_page]);
@@ -228,7 +246,7 @@ public:
     // A bar line in a column of its own, which takes no time; none at the start of a pair, where
     // the staves begin anyway.
     bool placeBar() {
-        if (full() || m_column == kFirstColumn || m_column > kLastColumn) return false;
+        if (full() || m_column == kFirstColumn || m_column > lastColumn()) return false;
         grid().set(m_pair ? kLowerPairBarRow : kUpperBarRow, m_column, SymbolCodes::BarLine);
         ++m_column;
         return true;
@@ -239,7 +257,10 @@ public:
     // count is odd is left for the next one.
     bool placeSign(int code) {
         if (full()) return false;
-        if (m_events % 2) next();
+        if (m_events % 2) {
+            if (m_trace) m_trace->signMoved.push_back(pairNumber(m_page, m_pair));
+            next();
+        }
         if (!makeRoom(2)) return false;
         grid().set(StaffGeometry::staff(2 * m_pair).markRow, m_column, code);
         take(2);
@@ -251,18 +272,23 @@ public:
     // Moves to a pair with room for a column of `events`; false when the theme has no room left.
     bool makeRoom(int events) {
         if (full()) return false;
-        if (m_column > kLastColumn || m_events + events > kPairEvents) next();
+        if (m_column > lastColumn() || m_events + events > kPairEvents) next();
         return !full();
     }
     // Columns of a rest alone that still fit this pair, and the theme.
     qint64 restColumnsLeft() const {
         return std::max<qint64>(0,
-                                std::min<qint64>(kLastColumn + 1 - m_column, (kPairEvents - m_events) / 2));
+                                std::min<qint64>(lastColumn() + 1 - m_column, (kPairEvents - m_events) / 2));
     }
     qint64 restRoom() const {
         if (full()) return 0;
-        const qint64 pairsAfter = 2 * qint64(kLastPage - 1 - m_page) + (1 - m_pair);
-        return restColumnsLeft() + pairsAfter * (kLastColumn + 1 - kFirstColumn);
+        const int here = pairNumber(m_page, m_pair);
+        const qint64 pairsAfter = 2 * qint64(kLastPage) - 1 - here;
+        qint64 room = restColumnsLeft() + pairsAfter * (kLastColumn + 1 - kFirstColumn);
+        if (m_ends)
+            for (auto e = m_ends->upper_bound(here); e != m_ends->end(); ++e)
+                room -= kLastColumn - e->second;
+        return room;
     }
 
     PageGrid& grid() {
@@ -284,6 +310,12 @@ public:
     }
 
 private:
+    int lastColumn() const {
+        if (!m_ends) return kLastColumn;
+        const auto e = m_ends->find(pairNumber(m_page, m_pair));
+        return e == m_ends->end() ? kLastColumn : e->second;
+    }
+
     void writeKeySigns(PageGrid& page) const {
         for (int row = 0; row < PageGrid::PageRows; ++row)
             page.set(row, 1, StaffSpelling::keySign(page.label(row), m_fifths));
@@ -299,7 +331,9 @@ private:
     }
 
     QList<PageGrid>& m_pages;
-    int m_page = 0; // from 0
+    const PairEnds* m_ends;
+    PairTrace* m_trace; // told only by what writes the pages, never by a trial copy
+    int m_page = 0;     // from 0
     int m_pair = 0;
     int m_column = kFirstColumn;
     int m_events = 0;
@@ -509,24 +543,92 @@ struct Sign {
     int code = SymbolCodes::SectionStart;
 };
 
-Theme layoutInKeys(const Score::Model& score, const Options& options, const std::vector<Sign>& signs);
+Theme layoutInKeys(const Score::Model& score, const Options& options, const std::vector<Sign>& signs,
+                   const PairEnds& ends, PairTrace* trace);
 
-Theme layoutWithSigns(const Score::Model& score, const Options& options, const std::vector<Sign>& signs) {
-    Theme theme = layoutInKeys(score, options, signs);
+Theme layoutWithSigns(const Score::Model& score, const Options& options, const std::vector<Sign>& signs,
+                      const PairEnds& ends = {}, PairTrace* trace = nullptr) {
+    PairTrace inKeys;
+    Theme theme = layoutInKeys(score, options, signs, ends, &inKeys);
     // Under key signs a row offers a note fewer spellings; where that leaves notes of a crowded
     // column without a row, the pages go without key signs rather than without the notes.
     if (theme.report.dropped[int(Drop::NoFreeRow)] > 0 && !score.keys.isEmpty()) {
         Score::Model plain = score;
         plain.keys.clear();
-        Theme without = layoutInKeys(plain, options, signs);
+        PairTrace plainTrace;
+        Theme without = layoutInKeys(plain, options, signs, ends, &plainTrace);
         if (without.report.dropped[int(Drop::NoFreeRow)] < theme.report.dropped[int(Drop::NoFreeRow)]) {
             without.report.key = theme.report.key;
             without.report.keyFound = theme.report.keyFound;
             without.report.keySignsLeftOut = true;
+            if (trace) *trace = std::move(plainTrace);
             return without;
         }
     }
+    if (trace) *trace = std::move(inKeys);
     return theme;
+}
+
+// The last column of a pair that holds anything; one before the first when it holds nothing.
+int lastColumnUsed(const QList<PageGrid>& pages, int pair) {
+    if (pair / 2 >= pages.size()) return kFirstColumn - 1;
+    const PageGrid& page = pages[pair / 2];
+    const int firstRow = pair % 2 ? StaffGeometry::staff(2).block.first : 0;
+    const int lastRow = pair % 2 ? StaffGeometry::LastPageRow : StaffGeometry::staff(1).block.last;
+    for (int column = kLastColumn; column >= kFirstColumn; --column)
+        for (int row = firstRow; row <= lastRow; ++row)
+            if (page.code(row, column)) return column;
+    return kFirstColumn - 1;
+}
+
+// What a musician minds first: notes past the last page, the pages, then signs that left a pair for
+// an odd count, then the staff pairs filled.
+std::tuple<int, int, size_t, int> cost(const Theme& theme, const PairTrace& trace) {
+    int pairs = 2 * int(theme.pages.size());
+    if (pairs && lastColumnUsed(theme.pages, pairs - 1) < kFirstColumn) --pairs;
+    return {theme.report.dropped[int(Drop::PastLastPage)], int(theme.pages.size()), trace.signMoved.size(),
+            pairs};
+}
+
+// How many columns a pair may hand on to the next.
+constexpr int kColumnsHandedOn = 8;
+
+// The pages with signs, and where a sign found an odd count of its pair's events, the pair before
+// ended a few columns sooner: the columns handed on give the sign's pair the events that make the
+// count even, and a section running across the break fills that pair anyway. The fewest columns that
+// save a page, a moved sign or a pair are handed on; a key change's page break stays where it is.
+// `moved` tells whether any break moved.
+Theme layoutSparingPairs(const Score::Model& score, const Options& options, const std::vector<Sign>& signs,
+                         bool& moved) {
+    PairEnds ends;
+    PairTrace trace;
+    Theme best = layoutWithSigns(score, options, signs, ends, &trace);
+    std::set<int> tried;
+    for (;;) {
+        const auto left = std::find_if(trace.signMoved.begin(), trace.signMoved.end(),
+                                       [&](int pair) { return !tried.count(pair); });
+        if (left == trace.signMoved.end()) break;
+        const int pair = *left;
+        tried.insert(pair);
+        if (pair == 0 || trace.keyStarts.count(pair)) continue;
+        const int used = lastColumnUsed(best.pages, pair - 1);
+        std::optional<std::tuple<Theme, PairTrace, PairEnds>> found;
+        const auto now = cost(best, trace);
+        for (int handed = 1; !found && handed <= kColumnsHandedOn && used - handed >= kFirstColumn;
+             ++handed) {
+            PairEnds e(ends.begin(), ends.lower_bound(pair - 1));
+            e[pair - 1] = used - handed;
+            PairTrace t;
+            Theme theme = layoutWithSigns(score, options, signs, e, &t);
+            if (cost(theme, t) < now) found.emplace(std::move(theme), std::move(t), std::move(e));
+        }
+        if (!found) continue;
+        best = std::move(std::get<0>(*found));
+        trace = std::move(std::get<1>(*found));
+        ends = std::move(std::get<2>(*found));
+    }
+    moved = !ends.empty();
+    return best;
 }
 
 bool inPass(qint64 t, qint64 from, qint64 length) {
@@ -654,12 +756,24 @@ Theme layout(const Score::Model& score, const Options& options) {
 
     // The signs are kept where the pages with them play exactly what the written-out pages play: all
     // of them when they do, else each section that does with those already kept.
+    // Pages whose pair breaks moved for the signs are checked like any others, and where they fail,
+    // the signs' pages without the moves are.
     auto withSigns = [&](const QList<Score::Repeat>& sections) -> std::optional<Theme> {
         const Folded f = folded(score, sections);
-        Theme theme = layoutWithSigns(f.score, options, f.signs);
-        if (theme.report.keySignsLeftOut != written.report.keySignsLeftOut) return std::nullopt;
-        const std::optional<QList<RepeatCheck::Heard>> heard = RepeatCheck::played(theme.pages, restLength);
-        if (!heard || !RepeatCheck::sameMusic(*heard, *reference)) return std::nullopt;
+        auto plays = [&](const Theme& theme) -> std::optional<QList<RepeatCheck::Heard>> {
+            if (theme.report.keySignsLeftOut != written.report.keySignsLeftOut) return std::nullopt;
+            std::optional<QList<RepeatCheck::Heard>> heard = RepeatCheck::played(theme.pages, restLength);
+            if (!heard || !RepeatCheck::sameMusic(*heard, *reference)) return std::nullopt;
+            return heard;
+        };
+        bool moved = false;
+        Theme theme = layoutSparingPairs(f.score, options, f.signs, moved);
+        std::optional<QList<RepeatCheck::Heard>> heard = plays(theme);
+        if (!heard && moved) {
+            theme = layoutWithSigns(f.score, options, f.signs);
+            heard = plays(theme);
+        }
+        if (!heard) return std::nullopt;
         // The notes are those written out, as heard; the pages and what stands on them are the
         // signs' own.
         Theme out = written;
@@ -688,7 +802,8 @@ Theme layout(const Score::Model& score, const Options& options) {
 
 namespace {
 
-Theme layoutInKeys(const Score::Model& score, const Options& options, const std::vector<Sign>& signs) {
+Theme layoutInKeys(const Score::Model& score, const Options& options, const std::vector<Sign>& signs,
+                   const PairEnds& ends, PairTrace* trace) {
     Theme theme;
     Report& report = theme.report;
     const QList<Score::Note>& notes = score.notes;
@@ -816,7 +931,7 @@ Theme layoutInKeys(const Score::Model& score, const Options& options, const std:
     // Times and columns: a silence before the first group is rests; every later group starts when
     // the column before it (and the rests after it) end. A group followed by one the pages have no
     // room for is the last, and keeps its notes' own lengths.
-    PageFiller filler(theme.pages);
+    PageFiller filler(theme.pages, &ends, trace);
     if (!groups.empty()) filler.setKey(groups.front().notes.front().fifths);
     // Repeat signs by time, a section's end before the next one's start.
     std::vector<Sign> pending;

@@ -174,9 +174,9 @@ private slots:
         QTest::newRow("reel: first and second endings, written out") << "1"
                                                                      << ""
                                                                      << "repeats written out: 1";
-        QTest::newRow("jig: both parts between signs, the second's end on the next page")
+        QTest::newRow("jig: both parts between signs on one page, the pair break a column sooner")
             << "3"
-            << "1:14,2=25 1:14,29=26 1:14,31=25 2:14,2=26"
+            << "1:14,2=25 1:14,29=26 1:14,31=25 1:61,23=26"
             << "repeats as repeat signs: 2";
         QTest::newRow("polka: the end sign opens the lower pair after an odd count")
             << "6"
@@ -365,7 +365,7 @@ private slots:
                                 "notes moved in time: 0\nnotes transposed into range: 0\n"
                                 "lengths changed to keep the timing: 0\nnotes dropped: 0\n"
                                 "key: G major (from the file)\nbar lines: 9\nrepeats as repeat signs: 2\n"
-                                "pages written: 2\npages: JIG01.TXT JIG02.TXT\n"));
+                                "pages written: 1\npages: JIG01.TXT\n"));
     }
 
     // Chord symbols are left out, or written as block chords on the lower staff.

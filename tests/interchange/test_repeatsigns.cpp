@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <set>
+
 using namespace Fixtures;
 
 namespace {
@@ -67,6 +69,14 @@ QByteArray partwise(const QList<QByteArray>& measures) {
     return xml + "</part></score-partwise>";
 }
 
+// `count` times the same ABC text, spaced.
+QString times(int count, const QString& text) {
+    QStringList out;
+    for (int i = 0; i < count; ++i)
+        out << text;
+    return out.join(u' ');
+}
+
 QByteArray crotchet(char step) {
     return QByteArray("<note><pitch><step>") + step +
            "</step><octave>4</octave></pitch><duration>1</duration></note>";
@@ -88,38 +98,56 @@ private slots:
         QTest::addColumn<int>("asSigns");
         QTest::addColumn<int>("writtenOut");
         QTest::addColumn<bool>("onTime"); // the pages play the score's notes as the file times them
+        QTest::addColumn<int>("pages");
         QTest::newRow("a repeat from the start: the end sign before the bar line")
-            << tune("|: C D E F :| G2 |]") << 16 << "1:14,2=25 1:14,7=26" << 1 << 0 << true;
+            << tune("|: C D E F :| G2 |]") << 16 << "1:14,2=25 1:14,7=26" << 1 << 0 << true << 1;
         QTest::newRow("a pick-up's one event: the start sign opens the lower pair")
-            << tune("C |: D E :| F") << 16 << "1:61,2=25 1:61,5=26" << 1 << 0 << true;
+            << tune("C |: D E :| F") << 16 << "1:61,2=25 1:61,5=26" << 1 << 0 << true << 1;
         QTest::newRow("an odd count at the end: the end sign opens the lower pair")
-            << tune("C D |: E :| F") << 16 << "1:14,5=25 1:61,2=26" << 1 << 0 << true;
+            << tune("C D |: E :| F") << 16 << "1:14,5=25 1:61,2=26" << 1 << 0 << true << 1;
         QTest::newRow("rests at both ends of the section go between the signs")
-            << tune("|: z C D z :| E") << 16 << "1:14,2=25 1:14,7=26" << 1 << 0 << true;
+            << tune("|: z C D z :| E") << 16 << "1:14,2=25 1:14,7=26" << 1 << 0 << true << 1;
         QTest::newRow("two sections joined by ::")
             << tune("|: C D :: E F :| G") << 16 << "1:14,2=25 1:14,5=26 1:14,7=25 1:14,10=26" << 2 << 0
-            << true;
+            << true << 1;
         QTest::newRow("first and second endings are written out")
-            << tune("|: C [1 D :|[2 E |]") << 16 << "" << 0 << 1 << true;
+            << tune("|: C [1 D :|[2 E |]") << 16 << "" << 0 << 1 << true << 1;
         QTest::newRow("a section played three times is written out")
             << partwise({crotchet('C') + "<barline><repeat direction=\"backward\" times=\"3\"/></barline>",
                          crotchet('D')})
-            << 16 << "" << 0 << 2 << true;
+            << 16 << "" << 0 << 2 << true << 1;
         QTest::newRow("a MusicXML backward repeat")
             << partwise({crotchet('C'),
                          "<barline location=\"left\"><repeat direction=\"forward\"/></barline>" +
                              crotchet('D') + crotchet('E'),
                          crotchet('F') + "<barline><repeat direction=\"backward\"/></barline>",
                          crotchet('G')})
-            << 16 << "1:61,2=25 2:14,2=26" << 1 << 0 << true;
+            << 16 << "1:61,2=25 2:14,2=26" << 1 << 0 << true << 2;
         // The rests cannot start on the section's first beat: the signs would leave out part of the
         // silence before its notes, and the pages play differently with them.
         QTest::newRow("rests of three quavers around a section: written out")
-            << tune("C2 |: z2 D2 :|", "L:1/8\nK:C\n") << 12 << "" << 0 << 1 << false;
+            << tune("C2 |: z2 D2 :|", "L:1/8\nK:C\n") << 12 << "" << 0 << 1 << false << 1;
         QTest::newRow("a silence shorter than a rest at the start: written out")
-            << tune("|: z C :|", "L:1/8\nK:C\n") << 16 << "" << 0 << 1 << false;
+            << tune("|: z C :|", "L:1/8\nK:C\n") << 16 << "" << 0 << 1 << false << 1;
         QTest::newRow("of two sections, the one that plays alike keeps its signs")
-            << tune("|: C D :| E |: z/ F/ G :|") << 16 << "1:14,2=25 1:14,5=26" << 1 << 1 << false;
+            << tune("|: C D :| E |: z/ F/ G :|") << 16 << "1:14,2=25 1:14,5=26" << 1 << 1 << false << 1;
+        // A sign after an odd count of its pair's events: the pair before ends a column sooner and
+        // hands the sign's pair the column's event, where a column that can be handed on has an odd
+        // count; else the sign opens the next pair.
+        QTest::newRow("a section across the pair break, the end sign after an odd count")
+            << tune("|: " + times(38, "C") + " :|") << 16 << "1:14,2=25 1:61,6=26" << 1 << 0 << true << 1;
+        QTest::newRow("a start sign after an odd count in the lower pair")
+            << tune(times(37, "C") + " |: D E :| F") << 16 << "1:61,5=25 1:61,8=26" << 1 << 0 << true << 1;
+        QTest::newRow("a jig whose second part runs into the lower pair")
+            << tune("|:A|dcA AGE|ABc d2e|fed cAG|Ad^c d2:|\n|:g|fed cAG|ABc dcA|=c2A GEC|DED D2:|",
+                    "M:6/8\nL:1/8\nK:Dmix\n")
+            << 16 << "1:14,2=25 1:14,29=26 1:14,31=25 1:61,23=26" << 2 << 0 << true << 1;
+        QTest::newRow("a pair full by its 200 events hands on its last note")
+            << tune("|: " + times(28, "[CEGcegc']") + " C D E F G :|") << 16 << "1:14,2=25 1:61,6=26" << 1
+            << 0 << true << 1;
+        QTest::newRow("columns of two events hand on no odd count: the end sign opens the next pair")
+            << tune("|: " + times(36, "[CE]") + " D :| G") << 16 << "1:14,2=25 2:14,2=26" << 1 << 0 << true
+            << 2;
     }
     void signsOrWrittenOut() {
         QFETCH(QByteArray, text);
@@ -128,6 +156,7 @@ private slots:
         QFETCH(int, asSigns);
         QFETCH(int, writtenOut);
         QFETCH(bool, onTime);
+        QFETCH(int, pages);
         const Score::Model score = text.startsWith("<") ? MusicXmlReader::read(text) : AbcReader::read(text);
         ScoreLayout::Options options;
         options.restLength = restLength;
@@ -136,6 +165,13 @@ private slots:
         QCOMPARE(theme.report.repeatsAsSigns, asSigns);
         QCOMPARE(theme.report.repeatsWrittenOut, writtenOut);
         QCOMPARE(theme.report.notesWritten, int(score.notes.size()));
+        QCOMPARE(theme.pages.size(), pages);
+        QCOMPARE(theme.report.pagesWritten, pages);
+        // No page holds nothing but signs.
+        std::set<int> withNotes;
+        for (const ScoreLayout::PlacedNote& n : theme.notes)
+            withNotes.insert(n.at.page);
+        QCOMPARE(qsizetype(withNotes.size()), theme.pages.size());
 
         // The pages play what the layout says they do, every pass of every section...
         QList<HeardNote> meant;
