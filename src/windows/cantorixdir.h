@@ -131,7 +131,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void place(QWidget* control, int x, int y, int w, int h);
     // The path of a file of the file list: its folder and the name, one separator at a drive root.
     QString filePathOf(const QString& name) const;
     void recordFolder(const QString& folder);

@@ -1,6 +1,6 @@
 #include "windows/staffediting.h"
 
-#include "windows/captionbutton.h"
+#include "windows/formkit.h"
 
 #include "picture/pagepicture.h"
 #include "score/cantorixmodule.h"
@@ -16,12 +16,8 @@
 
 namespace {
 QLabel* rowLabel(DrawScreen& window, const char* name, QRect twips, bool bold) {
-    auto* l = new QLabel(&window);
-    l->setObjectName(QString::fromLatin1(name));
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(8.25);
-    f.setBold(bold);
-    l->setFont(f);
+    QLabel* l = FormKit::label(&window, QString::fromLatin1(name), QString(), FormKit::windowFont(8.25, bold),
+                               QColor(), Qt::AlignLeft | Qt::AlignVCenter);
     window.placeControl(l, twips);
     return l;
 }
@@ -36,13 +32,9 @@ StaffEditing::StaffEditing(CantorixModule& module, DrawScreen& window)
     Label8 = rowLabel(window, "Label8", QRect(10320, 960, 1575, 255), true);
     Label9 = rowLabel(window, "Label9", QRect(8880, 960, 1335, 255), false);
 
-    RefreshIt = new QPushButton(QStringLiteral("Redo"), &window);
-    RefreshIt->setObjectName(QStringLiteral("RefreshIt"));
+    RefreshIt = FormKit::button(&window, QStringLiteral("RefreshIt"), QStringLiteral("Redo"),
+                                QColor(255, 255, 0), FormKit::Look::Filled, 8.25);
     RefreshIt->setToolTip(QStringLiteral("Redraw screen data"));
-    setButtonFace(RefreshIt, QColor(255, 255, 0));
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(8.25);
-    RefreshIt->setFont(f);
     window.placeControl(RefreshIt, QRect(10800, 0, 615, 495));
 
     connect(RefreshIt, &QPushButton::clicked, this, &StaffEditing::onRefreshItClicked);
