@@ -133,7 +133,20 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
     placeControl(PICinterface, QRect(10320, 0, 495, 495));
     connect(PICinterface, &QPushButton::clicked, this, &DrawScreen::onPICinterfaceClicked);
 
-    editing = new StaffEditing(m_module, *this);
+    editing = new StaffEditing(
+        m_module, {*this, *Picture1, *m_edits, *m_picture,
+                   [this](int row, int column, bool placed) { m_keys->clicked(row, column, placed); },
+                   [this](int row, int column) { m_keys->shiftClicked(row, column); },
+                   [this](int row, int column) { emit notePlaced(row, column); },
+                   [this] {
+                       Label2->hide();
+                       Label7->hide();
+                   },
+                   [this] { clearPicture(); }, [this] { RedrawNotes(); }, [this] { redrawPage(); },
+                   [this] {
+                       show();
+                       RedrawNotes();
+                   }});
     playerBar = new PlayerBar(*this);
     buildNavigation();
     buildKeys();

@@ -13,6 +13,7 @@
 #include <array>
 
 #include "windows/clicklabel.h"
+#include "windows/controlplacer.h"
 #include "windows/picture1.h"
 
 #include <memory>
@@ -38,7 +39,7 @@ struct CantorixModule;
 // The staff editor window: the four staves on Picture1, the page writer and reader, and the labels
 // and buttons around them. Controls stand at their positions in twips; when the window is enlarged
 // every control and the picture are placed at one scale that keeps the proportions.
-class DrawScreen : public QWidget {
+class DrawScreen : public QWidget, public ControlPlacer {
     Q_OBJECT
 public:
     static constexpr int WidthTwips = 11880;
@@ -91,12 +92,13 @@ public:
     int menuBarHeight() const;
 
     // Scale of the window: 1.0 at 15 twips to a pixel.
-    double scale() const { return m_scale; }
+    double scale() const override { return m_scale; }
     double toPixels(double twips) const { return twips * m_scale / 15; }
     double toTwips(double pixels) const { return pixels * 15 / m_scale; }
     // Puts a control at a position and size in twips, now and whenever the window is rescaled; its
     // font is scaled with it.
-    void placeControl(QWidget* control, const QRect& twips);
+    void placeControl(QWidget* control, const QRect& twips) override;
+    QWidget* host() override { return this; }
 
     // At start-up, once the welcome and the checks are done: when the last run ended without saving
     // (killed, crashed, the power cut), asks whether to restore the page it kept. Yes (the default)

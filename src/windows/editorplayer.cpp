@@ -44,9 +44,9 @@ EditorPlayer::EditorPlayer(DrawScreen& editor, ProgramPlayer& player)
     PlayerBar& bar = *editor.playerBar;
     // Play and Stop are the editor's actions of Space and Escape (and of their menu entries), which
     // reach this player as playWanted and stopWanted.
-    connect(bar.PlayTheme, &QPushButton::clicked, this, &EditorPlayer::playTheme);
-    connect(bar.PlayerSetup, &QPushButton::clicked, this, &EditorPlayer::showSettings);
-    connect(bar.HearNotes, &QCheckBox::toggled, this, &EditorPlayer::onHearNotesToggled);
+    connect(&bar, &PlayerBar::playThemeClicked, this, &EditorPlayer::playTheme);
+    connect(&bar, &PlayerBar::setupClicked, this, &EditorPlayer::showSettings);
+    connect(&bar, &PlayerBar::hearNotesToggled, this, &EditorPlayer::onHearNotesToggled);
     connect(&editor, &DrawScreen::playWanted, this, &EditorPlayer::playPage);
     connect(&editor, &DrawScreen::stopWanted, this, &EditorPlayer::stop);
     connect(&editor, &DrawScreen::notePlaced, this, &EditorPlayer::hear);
@@ -160,9 +160,7 @@ void EditorPlayer::onEnded(const QObject* owner, ProgramPlayer::End) {
 }
 
 void EditorPlayer::onSettings(const PlayerSettings& settings) {
-    QCheckBox* box = m_editor.playerBar->HearNotes;
-    const QSignalBlocker quiet(box);
-    box->setChecked(settings.hearNotes);
+    m_editor.playerBar->showHearNotes(settings.hearNotes);
 }
 
 void EditorPlayer::onHearNotesToggled(bool on) {

@@ -1,6 +1,6 @@
 #include "windows/playerbar.h"
 
-#include "windows/drawscreen.h"
+#include "windows/controlplacer.h"
 #include "windows/formkit.h"
 
 #include <QProxyStyle>
@@ -24,19 +24,19 @@ public:
 
 } // namespace
 
-PlayerBar::PlayerBar(DrawScreen& window) : QObject(&window) {
-    PlayPage = FormKit::button(&window, QStringLiteral("PlayPage"), QStringLiteral("Play"), QColor(0, 255, 0),
-                               FormKit::Look::Flat, 7);
+PlayerBar::PlayerBar(ControlPlacer& window) : QObject(window.host()) {
+    PlayPage = FormKit::button(window.host(), QStringLiteral("PlayPage"), QStringLiteral("Play"),
+                               QColor(0, 255, 0), FormKit::Look::Flat, 7);
     PlayPage->setToolTip(QStringLiteral("Plays the page as it stands (Space); from the cursor's column: "
                                         "Shift+Space"));
-    PlayTheme = FormKit::button(&window, QStringLiteral("PlayTheme"), QStringLiteral("Theme"),
+    PlayTheme = FormKit::button(window.host(), QStringLiteral("PlayTheme"), QStringLiteral("Theme"),
                                 QColor(0, 255, 0), FormKit::Look::Flat, 7);
     PlayTheme->setToolTip(QStringLiteral("Plays every page of the theme in order: this one as it stands, "
                                          "the others as saved"));
-    StopPlay = FormKit::button(&window, QStringLiteral("StopPlay"), QStringLiteral("Stop"),
+    StopPlay = FormKit::button(window.host(), QStringLiteral("StopPlay"), QStringLiteral("Stop"),
                                QColor(255, 255, 0), FormKit::Look::Flat, 7);
     StopPlay->setToolTip(QStringLiteral("Stops playing (Escape)"));
-    HearNotes = new QCheckBox(QStringLiteral("Hear notes"), &window);
+    HearNotes = new QCheckBox(QStringLiteral("Hear notes"), window.host());
     HearNotes->setObjectName(QStringLiteral("HearNotes"));
     HearNotes->setToolTip(QStringLiteral("Hear notes: each note sounds as it is placed"));
     HearNotes->setFont(smallFont());
@@ -45,10 +45,10 @@ PlayerBar::PlayerBar(DrawScreen& window) : QObject(&window) {
     style->setParent(HearNotes);
     HearNotes->setStyle(style);
     HearNotes->setChecked(true);
-    PlayerSetup = FormKit::button(&window, QStringLiteral("PlayerSetup"), QStringLiteral("Player"),
+    PlayerSetup = FormKit::button(window.host(), QStringLiteral("PlayerSetup"), QStringLiteral("Player"),
                                   QColor(0, 255, 255), FormKit::Look::Flat, 7);
     PlayerSetup->setToolTip(QStringLiteral("Tempo, rest length, tuning time and voice limit of the player"));
-    Playing = FormKit::label(&window, QStringLiteral("Playing"), QString(), smallFont(), QColor(),
+    Playing = FormKit::label(window.host(), QStringLiteral("Playing"), QString(), smallFont(), QColor(),
                              Qt::AlignLeft | Qt::AlignVCenter);
     // It lies over the empty strip of the picture below the last staff.
     Playing->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -61,6 +61,14 @@ PlayerBar::PlayerBar(DrawScreen& window) : QObject(&window) {
     window.placeControl(PlayerSetup, QRect(8295, 975, 570, 225));
     window.placeControl(Playing, QRect(780, 8445, 9000, 150));
     showPlaying(false);
+    connect(PlayTheme, &QPushButton::clicked, this, &PlayerBar::playThemeClicked);
+    connect(PlayerSetup, &QPushButton::clicked, this, &PlayerBar::setupClicked);
+    connect(HearNotes, &QCheckBox::toggled, this, &PlayerBar::hearNotesToggled);
+}
+
+void PlayerBar::showHearNotes(bool on) {
+    const QSignalBlocker quiet(HearNotes);
+    HearNotes->setChecked(on);
 }
 
 void PlayerBar::showPlaying(bool playing) {

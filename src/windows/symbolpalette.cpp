@@ -3,7 +3,7 @@
 #include "picture/musicfont.h"
 #include "score/cantorixmodule.h"
 #include "score/symbolcodes.h"
-#include "windows/drawscreen.h"
+#include "windows/controlplacer.h"
 #include "windows/formkit.h"
 
 #include <QGuiApplication>
@@ -97,8 +97,8 @@ void PaletteLabel::paintEvent(QPaintEvent*) {
     }
 }
 
-SymbolPalette::SymbolPalette(CantorixModule& module, DrawScreen& window)
-    : QObject(&window), m_module(module), m_window(window) {
+SymbolPalette::SymbolPalette(CantorixModule& module, ControlPlacer& window)
+    : QObject(window.host()), m_module(module), m_window(window) {
     using Face = PaletteLabel::Face;
     MusicFont::ensureLoaded();
 
@@ -189,7 +189,7 @@ SymbolPalette::SymbolPalette(CantorixModule& module, DrawScreen& window)
         connect(NaturalSymbol[i], &ClickLabel::clicked, this, [this, i] { onNaturalSymbolClicked(i); });
     }
 
-    ShowFonts = FormKit::button(&m_window, QStringLiteral("ShowFonts"), QStringLiteral("Font"),
+    ShowFonts = FormKit::button(m_window.host(), QStringLiteral("ShowFonts"), QStringLiteral("Font"),
                                 QColor(0, 255, 255), FormKit::Look::Filled, 8.25);
     ShowFonts->setToolTip(
         QStringLiteral("For interest, all the font characters from which the symbols have been selected"));
@@ -202,9 +202,9 @@ SymbolPalette::SymbolPalette(CantorixModule& module, DrawScreen& window)
 
 PaletteLabel* SymbolPalette::add(const QString& name, QRect twips, const QString& caption,
                                  PaletteLabel::Face face, double pointSize) {
-    DrawScreen* w = &m_window;
+    ControlPlacer* w = &m_window;
     auto* l = new PaletteLabel(
-        name, twips, caption, face, pointSize, [w] { return w->scale(); }, w);
+        name, twips, caption, face, pointSize, [w] { return w->scale(); }, w->host());
     m_window.placeControl(l, twips);
     return l;
 }

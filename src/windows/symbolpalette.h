@@ -1,7 +1,7 @@
 #pragma once
 
-#include "windows/clicklabel.h"
 #include "score/pitchdisplay.h"
+#include "windows/clicklabel.h"
 
 #include <QColor>
 #include <QObject>
@@ -10,7 +10,7 @@
 #include <array>
 #include <functional>
 
-class DrawScreen;
+class ControlPlacer;
 class QPushButton;
 struct CantorixModule;
 
@@ -54,7 +54,7 @@ public:
     static inline const QColor Yellow{255, 255, 0};
 
     // The labels become children of the window, placed by it at its scale.
-    SymbolPalette(CantorixModule& module, DrawScreen& window);
+    SymbolPalette(CantorixModule& module, ControlPlacer& window);
 
     std::array<PaletteLabel*, 102> notesymbol{}; // nullptr where the set has no label
     std::array<PaletteLabel*, 15> SharpSymbol{}; // 1..14
@@ -84,5 +84,5 @@ private:
     void setRed(PaletteLabel* label);
 
     CantorixModule& m_module;
-    DrawScreen& m_window;
+    ControlPlacer& m_window;
 };
