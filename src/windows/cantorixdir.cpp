@@ -263,6 +263,15 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
     }
 }
 
+void CantorixDir::readyNewName() {
+    Text3->setFocus();
+    Text3->selectAll();
+}
+
+void CantorixDir::pressImport() {
+    ImportMidi->click();
+}
+
 void CantorixDir::reportFailure(const Failure& failure) {
     ::reportFailure(m_module, failure);
 }

@@ -62,6 +62,10 @@ public:
 
     // MAKE FILE for a name put into Text3 by another step (the next page), without showing the window.
     void makeFileFor(const QString& name);
+    // File, New Theme: the name box of MAKE FILE focused, its text selected to be typed over.
+    void readyNewName();
+    // File, Import: Import pressed as a click presses it.
+    void pressImport();
 
     // Import MIDI's question for a MIDI file, starting in a folder; empty when none was chosen. Tests
     // answer it in place of the file dialog.

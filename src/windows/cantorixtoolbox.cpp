@@ -190,6 +190,22 @@ CantorixToolbox::CantorixToolbox(CantorixModule& module, QWidget* parent)
 
 CantorixToolbox::~CantorixToolbox() = default;
 
+void CantorixToolbox::pressCompile() {
+    CompPIC->click();
+}
+
+void CantorixToolbox::pressSend() {
+    SendData->click();
+}
+
+void CantorixToolbox::pressDecode() {
+    Decode->click();
+}
+
+void CantorixToolbox::focusPortList() {
+    PortList->setFocus();
+}
+
 void CantorixToolbox::buildCapacityPanel() {
     SendProgress =
         FormKit::label(this, QStringLiteral("SendProgress"), QString(), labelFont(false), QColor());

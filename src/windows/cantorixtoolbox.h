@@ -74,6 +74,12 @@ public:
     // Points Com1 (port 1) or Com2 (port 2) at a device, selects that port, and keeps the choice.
     void chooseDevice(int port, const QString& device);
     void selectChip(EepromChip chip);
+    // The Unit menu's steps: Comp Data, Send Data and De- code pressed as a click presses them (not
+    // while they are disabled), and the port list given the focus.
+    void pressCompile();
+    void pressSend();
+    void pressDecode();
+    void focusPortList();
     const PortSettings& portSettings() const { return m_ports; }
 
 public slots:
