@@ -87,17 +87,22 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
 
     // The rounded boxes lie under the controls they frame.
     Shape3 = makeShape(this, Qt::black);
+    Shape3->setObjectName(QStringLiteral("Shape3"));
     FormKit::place(Shape3, QRect(2715, 1425, 620, 495));
     Shape1 = makeShape(this, kDarkBlue);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
     FormKit::place(Shape1, QRect(120, 4680, 3135, 495));
     Shape2 = makeShape(this, kDarkBlue);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
     FormKit::place(Shape2, QRect(120, 5280, 5655, 855));
 
     Label14 = new QLabel(QStringLiteral("History:"), this);
+    Label14->setObjectName(QStringLiteral("Label14"));
     Label14->setToolTip(kNotesTip);
     FormKit::place(Label14, QRect(120, 120, 615, 255));
 
     Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     greyBox(Combo1);
@@ -109,12 +114,14 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
     });
 
     FilterBox = new QCheckBox(QStringLiteral("Filter On/Off"), this);
+    FilterBox->setObjectName(QStringLiteral("FilterBox"));
     FilterBox->setLayoutDirection(Qt::RightToLeft); // the box stands right of its text
     FilterBox->setToolTip(kNotesTip);
     FormKit::place(FilterBox, QRect(120, 480, 1215, 255));
     connect(FilterBox, &QCheckBox::clicked, this, &CantorixDir::dirshow);
 
     Text2 = new QLineEdit(this);
+    Text2->setObjectName(QStringLiteral("Text2"));
     greyBox(Text2);
     Text2->setToolTip(kNotesTip);
     FormKit::place(Text2, QRect(1440, 480, 3135, 285));
@@ -127,10 +134,12 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
     connect(RefreshA, &QPushButton::clicked, this, &CantorixDir::dirshow);
 
     Defaultharddrive = new QLabel(QStringLiteral("Hard Drive = C"), this);
+    Defaultharddrive->setObjectName(QStringLiteral("Defaultharddrive"));
     Defaultharddrive->setToolTip(kNotesTip);
     FormKit::place(Defaultharddrive, QRect(120, 840, 1215, 255));
 
     Drive1 = new DriveList(this);
+    Drive1->setObjectName(QStringLiteral("Drive1"));
     FormKit::place(Drive1, QRect(1440, 840, 975, 315));
     connect(Drive1, &DriveList::driveChosen, this, [this](const QString& drive) {
         try {
@@ -147,6 +156,7 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
     connect(Notes, &QPushButton::clicked, this, &CantorixDir::onNotesClicked);
 
     Dir1 = new FolderList(this);
+    Dir1->setObjectName(QStringLiteral("Dir1"));
     FormKit::place(Dir1, QRect(120, 1200, 2535, 2115));
     connect(Dir1, &FolderList::folderChosen, this, [this](const QString& folder) {
         m_module.ErrorContext = QStringLiteral("Problem Trying to Change Directory Path");
@@ -158,14 +168,17 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
     });
 
     File1 = new FileList(this);
+    File1->setObjectName(QStringLiteral("File1"));
     FormKit::place(File1, QRect(3360, 840, 2415, 4380));
     connect(File1, &FileList::fileClicked, this, &CantorixDir::onFile1Click);
     connect(File1, &FileList::fileDoubleClicked, this, &CantorixDir::onFile1DblClick);
 
     Label19 = new QLabel(QStringLiteral("EXT ="), this);
+    Label19->setObjectName(QStringLiteral("Label19"));
     Label19->setToolTip(kExtensionTip);
     FormKit::place(Label19, QRect(2640, 1440, 735, 255));
     Label20 = new QLabel(QStringLiteral("TXT"), this);
+    Label20->setObjectName(QStringLiteral("Label20"));
     Label20->setToolTip(kExtensionTip);
     FormKit::place(Label20, QRect(2760, 1680, 495, 255));
 
@@ -181,6 +194,7 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
     FormKit::place(PlayPage, QRect(2715, 3045, 585, 285));
 
     Text1 = new QLineEdit(QStringLiteral("Selected File - Nil"), this);
+    Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
     greyBox(Text1);
     Text1->setToolTip(kNotesTip);
@@ -188,22 +202,27 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
     FormKit::place(Text1, QRect(120, 3360, 3135, 285));
 
     Label2 = new QLabel(QStringLiteral("File bytes = 0"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setToolTip(kNotesTip);
     Label2->hide();
     FormKit::place(Label2, QRect(120, 3720, 3135, 255));
 
     Label21 = new QLabel(this);
+    Label21->setObjectName(QStringLiteral("Label21"));
     FormKit::place(Label21, QRect(120, 3960, 3135, 255));
 
     Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setToolTip(kNotesTip);
     FormKit::place(Label1, QRect(120, 4320, 3135, 255));
 
     Label13 = new QLabel(QStringLiteral("Double-click on file name to select and exit"), this);
+    Label13->setObjectName(QStringLiteral("Label13"));
     Label13->setAlignment(Qt::AlignCenter);
     Label13->setToolTip(kNotesTip);
     FormKit::place(Label13, QRect(120, 4680, 3135, 255));
     Label12 = new QLabel(QStringLiteral("Click on file name to view details"), this);
+    Label12->setObjectName(QStringLiteral("Label12"));
     Label12->setAlignment(Qt::AlignCenter);
     Label12->setToolTip(kNotesTip);
     FormKit::place(Label12, QRect(120, 4920, 3135, 255));
@@ -215,6 +234,7 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
     connect(CreateNew, &QPushButton::clicked, this, &CantorixDir::onCreateNewClicked);
 
     Text3 = new QLineEdit(this);
+    Text3->setObjectName(QStringLiteral("Text3"));
     greyBox(Text3);
     FormKit::place(Text3, QRect(960, 5355, 4695, 285));
 
@@ -222,6 +242,7 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
         QStringLiteral("To create new file with Path/Extension as current, enter file name above and "
                        "press <Enter> or click Make File  (does not overwrite)"),
         this);
+    Label16->setObjectName(QStringLiteral("Label16"));
     Label16->setAlignment(Qt::AlignCenter);
     Label16->setWordWrap(true);
     Label16->setAutoFillBackground(true);
@@ -594,33 +615,28 @@ void CantorixDir::onImportMidiClicked() {
     };
     // Play hears the theme as it would be written: laid out with the dialog's choices, its pages
     // written into a scratch folder and compiled there, the chosen folder untouched.
-    std::unique_ptr<ThemePlayButtons> play;
     if (m_player) {
-        play = std::make_unique<ThemePlayButtons>(
-            *m_player, dialog.Play, nullptr, nullptr,
-            [&]() -> std::optional<ThemePlayButtons::Theme> {
-                try {
-                    const MidiImport::Theme imported = layOut();
-                    if (imported.pages.isEmpty()) return std::nullopt;
-                    QTemporaryDir scratchFolder;
-                    QString context;
-                    const QStringList pages = ThemePages::write(
-                        scratchFolder.path(), QStringLiteral("IMPORT"), imported.pages, context);
-                    ScratchModule scratch(m_module);
-                    auto records = ThemeSource::compileTheme(
-                        scratch.module(), QDir(scratchFolder.path()).filePath(pages.first()));
-                    if (!records) return std::nullopt;
-                    return ThemePlayButtons::Theme{std::move(*records),
-                                                   QStringLiteral("Playing ") + FileAccess::nameOf(file)};
-                } catch (const Failure& f) {
-                    reportFailure(f);
-                    return std::nullopt;
-                }
-            },
-            nullptr);
+        dialog.playOn(*m_player, [&]() -> std::optional<ThemePlayButtons::Theme> {
+            try {
+                const MidiImport::Theme imported = layOut();
+                if (imported.pages.isEmpty()) return std::nullopt;
+                QTemporaryDir scratchFolder;
+                QString context;
+                const QStringList pages = ThemePages::write(scratchFolder.path(), QStringLiteral("IMPORT"),
+                                                            imported.pages, context);
+                ScratchModule scratch(m_module);
+                auto records = ThemeSource::compileTheme(scratch.module(),
+                                                         QDir(scratchFolder.path()).filePath(pages.first()));
+                if (!records) return std::nullopt;
+                return ThemePlayButtons::Theme{std::move(*records),
+                                               QStringLiteral("Playing ") + FileAccess::nameOf(file)};
+            } catch (const Failure& f) {
+                reportFailure(f);
+                return std::nullopt;
+            }
+        });
     } else {
-        dialog.Play->setEnabled(false);
-        dialog.Play->setToolTip(QStringLiteral("There is no player to play on"));
+        dialog.withoutPlayer();
     }
     // The questions are asked again until the theme is written, or the user gives up.
     while (runImportDialog(dialog)) {
@@ -673,9 +689,9 @@ void CantorixDir::onImportMidiClicked() {
             reportFailure(f);
             return;
         }
-        if (play) play->stop();
+        dialog.stopPlaying();
         QString tempo;
-        if (dialog.SetTempo->isChecked()) {
+        if (dialog.setsTempo()) {
             PlayerSettingsFile settingsFile(m_module);
             PlayerSettings settings = settingsFile.settings();
             settings.tempo = std::clamp(dialog.fileTempo(), 1.0, 6000.0);

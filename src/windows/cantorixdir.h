@@ -100,7 +100,11 @@ public slots:
     // and what was done is shown.
     void onImportMidiClicked();
 
-public:
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     QLabel* Label14 = nullptr;
     QComboBox* Combo1 = nullptr;
     QCheckBox* FilterBox = nullptr;
@@ -130,11 +134,6 @@ public:
     QPushButton* PlayPage = nullptr;
     QPushButton* ImportMidi = nullptr;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     // The path of a file of the file list: its folder and the name, one separator at a drive root.
     QString filePathOf(const QString& name) const;
     void recordFolder(const QString& folder);

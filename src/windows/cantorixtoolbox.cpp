@@ -75,8 +75,10 @@ CantorixToolbox::CantorixToolbox(CantorixModule& module, QWidget* parent)
     }
 
     Frame1 = new QWidget(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
     FormKit::place(Frame1, QRect(120, 0, 1335, 855));
     Shape1 = new ShapeBox(ShapeBox::Kind::Rectangle, QColor(0x00, 0x00, 0xFF), 1, Frame1);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
     FormKit::place(Shape1, QRect(120, 120, 1095, 675));
 
     const std::array<const char*, 2> captions{"Com1", "Com2"};
@@ -90,6 +92,7 @@ CantorixToolbox::CantorixToolbox(CantorixModule& module, QWidget* parent)
         bold.setBold(true);
         option->setFont(bold);
         connect(option, &QRadioButton::clicked, this, [this, i] { onPortClicked(i); });
+        option->setObjectName(QStringLiteral("Port(%1)").arg(i));
         Port[i] = option;
     }
 
@@ -127,6 +130,7 @@ CantorixToolbox::CantorixToolbox(CantorixModule& module, QWidget* parent)
     const int textX[2] = {3480, 4800};
     for (int i = 0; i < 2; ++i) {
         Text1[i] = new QLineEdit(this);
+        Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
         FormKit::place(Text1[i], QRect(textX[i], 720, 855, 285));
     }
     Label1 =
@@ -141,6 +145,7 @@ CantorixToolbox::CantorixToolbox(CantorixModule& module, QWidget* parent)
                                 labelFont(true), kCyan);
     FormKit::place(LoadedFile, QRect(240, 1320, 5415, 255));
     ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     FormKit::place(ProgressBar1, QRect(240, 1680, 5415, 255));
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, 100);
@@ -167,6 +172,7 @@ CantorixToolbox::CantorixToolbox(CantorixModule& module, QWidget* parent)
     FormKit::place(Label5, QRect(3120, 2520, 2175, 255));
     // The trace list lies below the window's lower edge.
     List1 = new TraceList(this);
+    List1->setObjectName(QStringLiteral("List1"));
     FormKit::place(List1, QRect(240, 4080, 4215, 255));
     List1->hide();
 
@@ -214,6 +220,7 @@ void CantorixToolbox::buildCapacityPanel() {
     SendProgress->setWordWrap(true);
 
     ChipFrame = new QWidget(this);
+    ChipFrame->setObjectName(QStringLiteral("ChipFrame"));
     FormKit::place(ChipFrame, QRect(240, 3195, 5415, 285));
     auto* chipTitle =
         FormKit::label(ChipFrame, QString(), QStringLiteral("Chip in the unit:"), labelFont(true), QColor());
@@ -222,12 +229,14 @@ void CantorixToolbox::buildCapacityPanel() {
     const std::array<EepromChip, 2> chips{EepromChip::C24LC64, EepromChip::C24LC256};
     for (int i = 0; i < 2; ++i) {
         Chip[i] = new QRadioButton(Eeprom::label(chips[i]), ChipFrame);
+        Chip[i]->setObjectName(QStringLiteral("Chip(%1)").arg(i));
         FormKit::place(Chip[i], QRect(1860 + 1800 * i, 0, 1740, 285));
         Chip[i]->setChecked(m_ports.chip == chips[i]);
         connect(Chip[i], &QRadioButton::clicked, this, [this, chip = chips[i]] { selectChip(chip); });
     }
 
     Meter = new CapacityMeter(this);
+    Meter->setObjectName(QStringLiteral("Meter"));
     FormKit::place(Meter, QRect(240, 3510, 5415, 255));
     MeterText = FormKit::label(this, QStringLiteral("MeterText"), QStringLiteral("No compile yet"),
                                labelFont(false), QColor());
@@ -269,11 +278,13 @@ void CantorixToolbox::buildPortsPanel() {
     FormKit::place(PortsTitle, QRect(x, 120, 2400, 285));
     PortsTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     RefreshPorts = new QPushButton(QStringLiteral("Refresh"), this);
+    RefreshPorts->setObjectName(QStringLiteral("RefreshPorts"));
     FormKit::place(RefreshPorts, QRect(x + width - 1080, 75, 1080, 345));
     RefreshPorts->setToolTip(QStringLiteral("Lists the serial ports again, after an adapter was plugged in"));
     connect(RefreshPorts, &QPushButton::clicked, this, &CantorixToolbox::refreshPorts);
 
     PortList = new QTreeWidget(this);
+    PortList->setObjectName(QStringLiteral("PortList"));
     FormKit::place(PortList, QRect(x, 480, width, 1740));
     PortList->setRootIsDecorated(false);
     PortList->setUniformRowHeights(true);
@@ -298,6 +309,7 @@ void CantorixToolbox::buildPortsPanel() {
 
     for (int i = 0; i < 2; ++i) {
         UseForCom[i] = new QPushButton(QStringLiteral("Use for Com%1").arg(i + 1), this);
+        UseForCom[i]->setObjectName(QStringLiteral("UseForCom(%1)").arg(i));
         FormKit::place(UseForCom[i], QRect(x + 1620 * i, 2295, 1560, 345));
         UseForCom[i]->setToolTip(QStringLiteral("Com%1 opens the port chosen in the list").arg(i + 1));
         UseForCom[i]->setEnabled(false);
@@ -306,6 +318,7 @@ void CantorixToolbox::buildPortsPanel() {
                 chooseDevice(i + 1, item->data(0, Qt::UserRole).toString());
         });
         ComDevice[i] = new ElidedLine(this);
+        ComDevice[i]->setObjectName(QStringLiteral("ComDevice(%1)").arg(i));
         ComDevice[i]->setFont(labelFont(false));
         FormKit::place(ComDevice[i], QRect(x, 2730 + 270 * i, width, 255));
         ComDevice[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);

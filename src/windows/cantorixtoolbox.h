@@ -98,6 +98,16 @@ signals:
     void exited();
 
 public:
+    // The serial port the upload runs on.
+    std::unique_ptr<QtSerialLink> KVOSerial1;
+
+protected:
+    // Closing by the close box does what Exit does.
+    void closeEvent(QCloseEvent* event) override;
+    // The first showing tells of a damaged ports file.
+    void showEvent(QShowEvent* event) override;
+
+private:
     QWidget* Frame1 = nullptr;
     ShapeBox* Shape1 = nullptr;
     std::array<QRadioButton*, 2> Port{};
@@ -123,8 +133,6 @@ public:
     TraceList* List1 = nullptr;
     ExportMidiButton* ExportMidi = nullptr;
     ExportMusicXmlButton* ExportMusicXml = nullptr;
-    // The serial port the upload runs on.
-    std::unique_ptr<QtSerialLink> KVOSerial1;
 
     // Bytes sent of the total, the rate and the time left while sending; how it ended afterwards.
     QLabel* SendProgress = nullptr;
@@ -146,13 +154,6 @@ public:
     QLabel* PlayedTime = nullptr;
     QPushButton* PlayerSetup = nullptr;
 
-protected:
-    // Closing by the close box does what Exit does.
-    void closeEvent(QCloseEvent* event) override;
-    // The first showing tells of a damaged ports file.
-    void showEvent(QShowEvent* event) override;
-
-private:
     // Comp Data; true when the .CNC file was written.
     bool compile();
     void buildPortsPanel();

@@ -34,6 +34,8 @@ const QColor kCyan(0, 255, 255);
 const QColor kYellow(255, 255, 0);
 const QColor kGreen(0, 255, 0);
 
+} // namespace
+
 // What the decoder asks of the staff editor on screen. Every decoded page replaces the grid, so the
 // history of the page before it goes.
 class EditorDecodeHooks : public DecodeHooks {
@@ -56,8 +58,6 @@ public:
 private:
     DrawScreen& m_editor;
 };
-
-} // namespace
 
 DrawScreen::~DrawScreen() {
     // The history goes with the window's children, after this window has stopped being a DrawScreen;
@@ -84,6 +84,7 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
     }
 
     Picture1 = new ::Picture1(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
     placeControl(Picture1, QRect(240, 1200, 11655, 7455));
     m_document = new PageDocument(m_module, this);
     m_edits = &m_document->edits();
@@ -148,6 +149,9 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
                        RedrawNotes();
                    }});
     playerBar = new PlayerBar(*this);
+    connect(playerBar, &PlayerBar::playThemeClicked, this, &DrawScreen::playThemeWanted);
+    connect(playerBar, &PlayerBar::setupClicked, this, &DrawScreen::playerSettingsWanted);
+    connect(playerBar, &PlayerBar::hearNotesToggled, this, &DrawScreen::hearNotesToggled);
     buildNavigation();
     buildKeys();
     buildKeeping();
@@ -163,6 +167,26 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
     buildMenus();
     resize(qRound(toPixels(WidthTwips)), menuBarHeight() + qRound(toPixels(HeightTwips)));
     setMinimumSize(size());
+}
+
+void DrawScreen::showPlaying(bool playing) {
+    playerBar->showPlaying(playing);
+}
+
+void DrawScreen::showSounding(const QString& text) {
+    playerBar->showSounding(text);
+}
+
+void DrawScreen::showPlayingBar(const QRectF& twips) {
+    Picture1->setPlayingBar(twips);
+}
+
+void DrawScreen::showHearNotes(bool on) {
+    playerBar->showHearNotes(on);
+}
+
+QString DrawScreen::loadedFile() const {
+    return LoadedFile->text();
 }
 
 int DrawScreen::menuBarHeight() const {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPushButton>
 #include <QRect>
+#include <QRectF>
 #include <QStringList>
 #include <QWidget>
 
@@ -19,6 +20,9 @@
 #include <memory>
 
 class DecodeHooks;
+namespace PageNavigation {
+struct EditorSteps;
+}
 class KeyboardEditing;
 class KeyboardView;
 class PageDocument;
@@ -100,6 +104,16 @@ public:
     void placeControl(QWidget* control, const QRect& twips) override;
     QWidget* host() override { return this; }
 
+    // What the editor's player shows while it plays: Stop usable, the label of what sounds, and the
+    // bar over the column sounding, in twips of the picture (an empty rectangle shows none).
+    void showPlaying(bool playing);
+    void showSounding(const QString& text);
+    void showPlayingBar(const QRectF& twips);
+    // Hear notes ticked as the player's settings have it, without telling hearNotesToggled.
+    void showHearNotes(bool on);
+    // The name of the page on show, as LoadedFile shows it.
+    QString loadedFile() const;
+
     // At start-up, once the welcome and the checks are done: when the last run ended without saving
     // (killed, crashed, the power cut), asks whether to restore the page it kept. Yes (the default)
     // shows it with the edits, unsaved; No throws them away. A damaged file is reported and set
@@ -168,8 +182,25 @@ signals:
     // The Unit menu: the PIC interface window is to open for the page named in LoadedFile and take
     // the step.
     void unitStepWanted(const QString& loadedFile, DrawScreen::UnitStep step);
+    // Theme, Player and Hear notes of the play controls (for the editor's player).
+    void playThemeWanted();
+    void playerSettingsWanted();
+    void hearNotesToggled(bool on);
 
 public:
+    // Export WAV and Export PDF, which have no button.
+    ThemeExports* exports = nullptr;
+    // Whether the pages opened are kept for Open Recent in the working folder: by the program, not by
+    // the tools and tests that show pages.
+    void keepRecentPages(bool keep) { m_keepRecent = keep; }
+    // The menu bar's entries by name ("File/Save", "Play/Hear Notes"), for whoever drives them.
+    QAction* menuAction(const QString& path) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     ::Picture1* Picture1 = nullptr;
     std::array<ShapeBox*, 2> Shape1{};
     ClickLabel* DoGrid = nullptr;
@@ -197,20 +228,8 @@ public:
     PlayerBar* playerBar = nullptr;
     PrintButton* Print = nullptr;
     ExportMidiButton* ExportMidi = nullptr;
-    // Export WAV and Export PDF, which have no button.
-    ThemeExports* exports = nullptr;
-    // Whether the pages opened are kept for Open Recent in the working folder: by the program, not by
-    // the tools and tests that show pages.
-    void keepRecentPages(bool keep) { m_keepRecent = keep; }
-    // The menu bar's entries by name ("File/Save", "Play/Hear Notes"), for whoever drives them.
-    QAction* menuAction(const QString& path) const;
     ExportMusicXmlButton* ExportMusicXml = nullptr;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     struct Placed {
         QWidget* control;
         QRect twips;
@@ -236,6 +255,9 @@ private:
     // cursor's cell too.
     void showCursor(bool pitch);
     friend class EditorKeyboardView;
+    friend class EditorDecodeHooks;
+    // What the page-moving steps ask of the window.
+    PageNavigation::EditorSteps navigationSteps();
     // The keep timer and what ends the need for a kept page: a save, another page, a normal end.
     void buildKeeping();
     void pageEdited();

@@ -91,26 +91,24 @@ void DrawScreen::askUnsavedChangesOrFail() {
     RedrawNotes();
 }
 
-namespace {
-PageNavigation::EditorSteps editorSteps(DrawScreen& editor) {
+PageNavigation::EditorSteps DrawScreen::navigationSteps() {
     PageNavigation::EditorSteps steps;
-    steps.askUnsavedChanges = [&editor] { editor.askUnsavedChangesOrFail(); };
-    steps.showSelectedName = [&editor] {
-        editor.LoadedFile->setText(editor.module().selectedName());
-        editor.PICinterface->show();
+    steps.askUnsavedChanges = [this] { askUnsavedChangesOrFail(); };
+    steps.showSelectedName = [this] {
+        LoadedFile->setText(m_module.selectedName());
+        PICinterface->show();
     };
-    steps.loadPage = [&editor] { editor.LoadPage(); };
-    steps.makePage = [&editor](const QString& stem) { emit editor.newPageWanted(stem); };
+    steps.loadPage = [this] { LoadPage(); };
+    steps.makePage = [this](const QString& stem) { emit newPageWanted(stem); };
     return steps;
 }
-} // namespace
 
 void DrawScreen::onBackPageClicked() {
-    PageNavigation::previousPage(m_module, editorSteps(*this));
+    PageNavigation::previousPage(m_module, navigationSteps());
 }
 
 void DrawScreen::onForwardPageClicked() {
-    PageNavigation::nextPage(m_module, editorSteps(*this));
+    PageNavigation::nextPage(m_module, navigationSteps());
 }
 
 void DrawScreen::onDirRouteClicked() {

@@ -27,7 +27,10 @@ signals:
     void setupClicked();
     void hearNotesToggled(bool on);
 
-public:
+private:
+    // The window's menus press the buttons and follow Hear notes.
+    friend class DrawScreen;
+
     QPushButton* PlayPage = nullptr;
     QPushButton* PlayTheme = nullptr;
     QPushButton* StopPlay = nullptr;

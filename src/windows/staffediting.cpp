@@ -27,7 +27,7 @@ QLabel* rowLabel(ControlPlacer& window, const char* name, QRect twips, bool bold
 StaffEditing::StaffEditing(CantorixModule& module, Window window)
     : QObject(window.placer.host()), m_module(module), m_window(std::move(window)) {
     ControlPlacer& placer = m_window.placer;
-    palette = new SymbolPalette(module, placer);
+    m_palette = new SymbolPalette(module, placer);
 
     Label4 = rowLabel(placer, "Label4", QRect(5760, 8400, 495, 375), false);
     Label4->hide();
@@ -40,7 +40,7 @@ StaffEditing::StaffEditing(CantorixModule& module, Window window)
     placer.placeControl(RefreshIt, QRect(10800, 0, 615, 495));
 
     connect(RefreshIt, &QPushButton::clicked, this, &StaffEditing::onRefreshItClicked);
-    connect(palette, &SymbolPalette::showFontsClicked, this, &StaffEditing::onShowFontsClicked);
+    connect(m_palette, &SymbolPalette::showFontsClicked, this, &StaffEditing::onShowFontsClicked);
     connect(&m_window.picture1, &Picture1::mousePressed, this, &StaffEditing::onPicture1MouseDown);
     connect(&m_window.picture1, &Picture1::mouseDoubleClicked, this, &StaffEditing::onPicture1DoubleClick);
     connect(&m_window.picture1, &Picture1::mouseMoved, this, &StaffEditing::onPicture1MouseMove);
@@ -87,7 +87,7 @@ StaffGeometry::Cell StaffEditing::cellAt(double xTwips, double yTwips) const {
 }
 
 void StaffEditing::showHover(StaffGeometry::Cell cell) {
-    palette->showHover(PitchDisplay::mouseMove(m_module, cell));
+    m_palette->showHover(PitchDisplay::mouseMove(m_module, cell));
 }
 
 void StaffEditing::press(int button, double xTwips, StaffGeometry::Cell cell) {
@@ -103,7 +103,7 @@ void StaffEditing::press(int button, double xTwips, StaffGeometry::Cell cell) {
 }
 
 void StaffEditing::showNoteName(const QString& text) {
-    palette->notesymbol[101]->setText(text);
+    m_palette->showNoteName(text);
 }
 
 void StaffEditing::showPressedRow(int row) {
@@ -121,11 +121,11 @@ void StaffEditing::clearCommand() {
 }
 
 void StaffEditing::clearHighlights() {
-    palette->clearHighlights();
+    m_palette->clearHighlights();
 }
 
 void StaffEditing::showSelection(int code) {
-    palette->ShowSelection(code);
+    m_palette->ShowSelection(code);
 }
 
 void StaffEditing::redrawNotes() {

@@ -45,13 +45,8 @@ public:
 
     StaffEditing(CantorixModule& module, Window window);
 
-    SymbolPalette* palette = nullptr;
-    QLabel* Label4 = nullptr; // hidden: the pressed row
-    QLabel* Label8 = nullptr; // the pressed row
-    QLabel* Label9 = nullptr; // the row a symbol went to
-    QPushButton* RefreshIt = nullptr;
-    // The font viewer, made on the first Font click.
-    NoteSymbols* noteSymbols = nullptr;
+    // The palette's choice and the pitch display, shown by the keys too.
+    SymbolPalette& palette() { return *m_palette; }
 
     // Redo: the page drawn again (the caption is the program's own; nothing is redone).
     void onRefreshItClicked();
@@ -65,6 +60,14 @@ public:
     void onPicture1ShiftPress(double xTwips, double yTwips);
 
 private:
+    SymbolPalette* m_palette = nullptr;
+    QLabel* Label4 = nullptr; // hidden: the pressed row
+    QLabel* Label8 = nullptr; // the pressed row
+    QLabel* Label9 = nullptr; // the row a symbol went to
+    QPushButton* RefreshIt = nullptr;
+    // The font viewer, made on the first Font click.
+    NoteSymbols* noteSymbols = nullptr;
+
     // The one place a position in twips becomes the cell that the press or move acts on.
     StaffGeometry::Cell cellAt(double xTwips, double yTwips) const;
     void showHover(StaffGeometry::Cell cell);

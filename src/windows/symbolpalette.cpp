@@ -209,6 +209,10 @@ PaletteLabel* SymbolPalette::add(const QString& name, QRect twips, const QString
     return l;
 }
 
+void SymbolPalette::showNoteName(const QString& text) {
+    notesymbol[101]->setText(text);
+}
+
 void SymbolPalette::setRed(PaletteLabel* label) {
     if (label) label->setFaceColour(Chosen);
 }

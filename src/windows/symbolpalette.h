@@ -56,13 +56,6 @@ public:
     // The labels become children of the window, placed by it at its scale.
     SymbolPalette(CantorixModule& module, ControlPlacer& window);
 
-    std::array<PaletteLabel*, 102> notesymbol{}; // nullptr where the set has no label
-    std::array<PaletteLabel*, 15> SharpSymbol{}; // 1..14
-    std::array<PaletteLabel*, 15> FlatSymbol{};
-    std::array<PaletteLabel*, 15> NaturalSymbol{};
-    PaletteLabel* NoteFreq = nullptr;
-    QPushButton* ShowFonts = nullptr;
-
     void onnotesymbolClicked(int i);
     void onFlatSymbolClicked(int i);
     void onSharpSymbolClicked(int i);
@@ -72,6 +65,8 @@ public:
     void clearHighlights();
     // Shows a code as chosen, as a click on its labels would.
     void ShowSelection(int code);
+    // The name of the note a press placed, in the pitch display.
+    void showNoteName(const QString& text);
     // The three labels of the pitch display after a mouse move over the picture.
     void showHover(const PitchDisplay::HoverView& view);
 
@@ -79,6 +74,13 @@ signals:
     void showFontsClicked();
 
 private:
+    std::array<PaletteLabel*, 102> notesymbol{}; // nullptr where the set has no label
+    std::array<PaletteLabel*, 15> SharpSymbol{}; // 1..14
+    std::array<PaletteLabel*, 15> FlatSymbol{};
+    std::array<PaletteLabel*, 15> NaturalSymbol{};
+    PaletteLabel* NoteFreq = nullptr;
+    QPushButton* ShowFonts = nullptr;
+
     PaletteLabel* add(const QString& name, QRect twips, const QString& caption, PaletteLabel::Face face,
                       double pointSize);
     void setRed(PaletteLabel* label);
