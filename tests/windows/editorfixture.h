@@ -7,7 +7,6 @@
 #include "support/controls.h"
 #include "support/scripteddialogs.h"
 #include "windows/drawscreen.h"
-#include "windows/staffediting.h"
 #include "windows/symbolpalette.h"
 
 #include <QMouseEvent>

@@ -15,7 +15,6 @@
 #include "windows/cantorixtoolbox.h"
 #include "windows/drawscreen.h"
 #include "windows/editorplayer.h"
-#include "windows/playerbar.h"
 #include "windows/wirewindows.h"
 
 #include <QCoreApplication>

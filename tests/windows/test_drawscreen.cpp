@@ -1,9 +1,7 @@
 #include "support/controls.h"
 #include "windows/drawscreen.h"
 #include "windows/exportmidibutton.h"
-#include "windows/playerbar.h"
 #include "windows/printbutton.h"
-#include "windows/staffediting.h"
 
 #include "picture/surface.h"
 #include "score/cantorixmodule.h"

@@ -14,7 +14,6 @@
 #include "windows/exportmidibutton.h"
 #include "windows/exportmusicxmlbutton.h"
 #include "windows/keyhelp.h"
-#include "windows/playerbar.h"
 #include "windows/printbutton.h"
 #include "windows/themeexports.h"
 

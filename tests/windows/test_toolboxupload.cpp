@@ -77,9 +77,9 @@ struct Window {
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     // Runs step each time the upload adds a trace line, while the window handles its events.
     void onTrace(std::function<void(int rows)> step) {
-        QObject::connect(control<TraceList>(toolbox, "List1")->model(), &QAbstractItemModel::rowsInserted,
-                         toolbox.get(),
-                         [this, step] { step(control<TraceList>(toolbox, "List1")->count()); });
+        TraceList* list = control<TraceList>(toolbox, "List1");
+        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, toolbox.get(),
+                         [list, step] { step(list->count()); });
     }
     bool shown(QWidget* w) const { return w->isVisibleTo(toolbox.get()); }
     // A device name that stays while the unit behind it is replaced, as an adapter plugged in again;

@@ -6,7 +6,6 @@
 #include "score/pageedits.h"
 #include "score/pagefile.h"
 #include "score/pagenavigation.h"
-#include "windows/staffediting.h"
 
 #include "support/gridcells.h"
 #include "testmain.h"
