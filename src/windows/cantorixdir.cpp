@@ -616,25 +616,27 @@ void CantorixDir::onImportMidiClicked() {
     // Play hears the theme as it would be written: laid out with the dialog's choices, its pages
     // written into a scratch folder and compiled there, the chosen folder untouched.
     if (m_player) {
-        dialog.playOn(*m_player, [&]() -> std::optional<ThemePlayButtons::Theme> {
-            try {
-                const MidiImport::Theme imported = layOut();
-                if (imported.pages.isEmpty()) return std::nullopt;
-                QTemporaryDir scratchFolder;
-                QString context;
-                const QStringList pages = ThemePages::write(scratchFolder.path(), QStringLiteral("IMPORT"),
-                                                            imported.pages, context);
-                ScratchModule scratch(m_module);
-                auto records = ThemeSource::compileTheme(scratch.module(),
-                                                         QDir(scratchFolder.path()).filePath(pages.first()));
-                if (!records) return std::nullopt;
-                return ThemePlayButtons::Theme{std::move(*records),
-                                               QStringLiteral("Playing ") + FileAccess::nameOf(file)};
-            } catch (const Failure& f) {
-                reportFailure(f);
-                return std::nullopt;
-            }
-        });
+        dialog.playOn(
+            [&]() -> std::optional<ThemePlayButtons::Theme> {
+                try {
+                    const MidiImport::Theme imported = layOut();
+                    if (imported.pages.isEmpty()) return std::nullopt;
+                    QTemporaryDir scratchFolder;
+                    QString context;
+                    const QStringList pages = ThemePages::write(
+                        scratchFolder.path(), QStringLiteral("IMPORT"), imported.pages, context);
+                    ScratchModule scratch(m_module);
+                    auto records = ThemeSource::compileTheme(
+                        scratch.module(), QDir(scratchFolder.path()).filePath(pages.first()));
+                    if (!records) return std::nullopt;
+                    return ThemePlayButtons::Theme{std::move(*records),
+                                                   QStringLiteral("Playing ") + FileAccess::nameOf(file)};
+                } catch (const Failure& f) {
+                    reportFailure(f);
+                    return std::nullopt;
+                }
+            },
+            *m_player);
     } else {
         dialog.withoutPlayer();
     }

@@ -277,7 +277,7 @@ void MidiImportDialog::updateOk() {
     if (Play) Play->setEnabled(ok);
 }
 
-void MidiImportDialog::playOn(ProgramPlayer& player, ThemePlayButtons::Source source) {
+void MidiImportDialog::playOn(ThemePlayButtons::Source source, ProgramPlayer& player) {
     m_play = std::make_unique<ThemePlayButtons>(player, Play, nullptr, nullptr, std::move(source), nullptr);
 }
 

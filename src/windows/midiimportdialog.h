@@ -48,7 +48,7 @@ public:
 
     // Play hears the theme the source gives on the player, Stop while it plays; without a player
     // Play is disabled and says why.
-    void playOn(ProgramPlayer& player, ThemePlayButtons::Source source);
+    void playOn(ThemePlayButtons::Source source, ProgramPlayer& player);
     void withoutPlayer();
     void stopPlaying();
     // Set the player's tempo is ticked.
