@@ -49,7 +49,7 @@ struct Editor {
         screen->redrawPage();
         paint();
     }
-    Picture1& picture() { return *screen->Picture1; }
+    Picture1& picture() { return *screen->findChild<Picture1*>(QStringLiteral("Picture1")); }
     // Paints now what the picture asked the window system to paint, as the window system does it.
     void paint() {
         picture().repaint(picture().pendingUpdate());

@@ -91,7 +91,7 @@ struct WindowRig {
         toolbox->onSendDataClicked();
         const double seconds = t.nsecsElapsed() / 1e9;
         sim.finish();
-        return toolbox->OK->isVisibleTo(toolbox.get()) ? seconds : -1;
+        return toolbox->findChild<QLabel*>(QStringLiteral("OK"))->isVisibleTo(toolbox.get()) ? seconds : -1;
     }
 };
 

@@ -16,7 +16,6 @@
 #include "windows/drawscreen.h"
 #include "windows/editorplayer.h"
 #include "windows/picture1.h"
-#include "windows/playerbar.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -98,15 +97,15 @@ int main(int argc, char** argv) {
     }
     if (playing.known()) {
         playing.page = std::max(1, ThemeSource::shownPageNumber(args[1]));
-        screen.Picture1->setPlayingBar(EditorPlayer::barOver(playing.staffPair, playing.column));
-        screen.playerBar->showPlaying(true);
-        screen.playerBar->showSounding(EditorPlayer::soundingText(playing, true));
+        screen.showPlayingBar(EditorPlayer::barOver(playing.staffPair, playing.column));
+        screen.showPlaying(true);
+        screen.showSounding(EditorPlayer::soundingText(playing, true));
     }
     QWidget* shown = &screen;
     std::unique_ptr<CantorixToolbox> toolbox;
     if (pic) {
         toolbox = std::make_unique<CantorixToolbox>(module);
-        toolbox->openFromEditor(screen.LoadedFile->text());
+        toolbox->openFromEditor(screen.loadedFile());
         toolbox->onCompPICClicked();
         shown = toolbox.get();
     }

@@ -1,9 +1,9 @@
 #include "windows/cantorixdir.h"
 
+#include "interchange/abcreader.h"
 #include "interchange/midifile.h"
 #include "interchange/midiimport.h"
 #include "interchange/midinotes.h"
-#include "interchange/abcreader.h"
 #include "interchange/scoreimport.h"
 #include "interchange/scorelayout.h"
 #include "interchange/themepages.h"
@@ -21,17 +21,16 @@
 #include "shell/numbers.h"
 #include "sound/playersettingsfile.h"
 #include "sound/themesource.h"
-#include "windows/captionbutton.h"
+#include "windows/formkit.h"
 #include "windows/midiimportdialog.h"
-#include "windows/narrowfont.h"
 #include "windows/shapebox.h"
 #include "windows/themeplaybuttons.h"
 
 #include <QDir>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QScreen>
@@ -51,16 +50,6 @@ const QColor kDarkBlue(0, 0, 128);
 
 const QString kNotesTip = QStringLiteral("Click on the Notes button for details");
 const QString kExtensionTip = QStringLiteral("File extension currently in use");
-
-QPushButton* makeButton(QWidget* parent, const QString& caption, const QColor& face) {
-    auto* b = new CaptionButton(caption, parent);
-    b->setAutoDefault(true); // Enter presses the button that has the focus
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: black; border: 1px solid gray; }"
-                       "QPushButton:pressed { border: 2px inset gray; }")
-            .arg(face.name()));
-    return b;
-}
 
 ShapeBox* makeShape(QWidget* parent, const QColor& border) {
     return new ShapeBox(ShapeBox::Kind::RoundedRectangle, border, 2, parent);
@@ -92,55 +81,65 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_module(module) {
     setWindowTitle(QStringLiteral("Cantorix Drive, Folder and Directory File Selection"));
-    setFont(narrowFont(8.25));
+    setFont(FormKit::narrowFont(8.25));
     setFixedSize(WidthTwips / 15, HeightTwips / 15);
 
     // The rounded boxes lie under the controls they frame.
     Shape3 = makeShape(this, Qt::black);
-    place(Shape3, 2715, 1425, 620, 495);
+    Shape3->setObjectName(QStringLiteral("Shape3"));
+    FormKit::place(Shape3, QRect(2715, 1425, 620, 495));
     Shape1 = makeShape(this, kDarkBlue);
-    place(Shape1, 120, 4680, 3135, 495);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    FormKit::place(Shape1, QRect(120, 4680, 3135, 495));
     Shape2 = makeShape(this, kDarkBlue);
-    place(Shape2, 120, 5280, 5655, 855);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
+    FormKit::place(Shape2, QRect(120, 5280, 5655, 855));
 
     Label14 = new QLabel(QStringLiteral("History:"), this);
+    Label14->setObjectName(QStringLiteral("Label14"));
     Label14->setToolTip(kNotesTip);
-    place(Label14, 120, 120, 615, 255);
+    FormKit::place(Label14, QRect(120, 120, 615, 255));
 
     Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     greyBox(Combo1);
     Combo1->setToolTip(kNotesTip);
-    place(Combo1, 720, 120, 5055, 315);
+    FormKit::place(Combo1, QRect(720, 120, 5055, 315));
     connect(Combo1, &QComboBox::activated, this, [this](int index) {
         Combo1->setEditText(Combo1->itemText(index));
         onCombo1Click();
     });
 
     FilterBox = new QCheckBox(QStringLiteral("Filter On/Off"), this);
+    FilterBox->setObjectName(QStringLiteral("FilterBox"));
     FilterBox->setLayoutDirection(Qt::RightToLeft); // the box stands right of its text
     FilterBox->setToolTip(kNotesTip);
-    place(FilterBox, 120, 480, 1215, 255);
+    FormKit::place(FilterBox, QRect(120, 480, 1215, 255));
     connect(FilterBox, &QCheckBox::clicked, this, &CantorixDir::dirshow);
 
     Text2 = new QLineEdit(this);
+    Text2->setObjectName(QStringLiteral("Text2"));
     greyBox(Text2);
     Text2->setToolTip(kNotesTip);
-    place(Text2, 1440, 480, 3135, 285);
+    FormKit::place(Text2, QRect(1440, 480, 3135, 285));
     connect(Text2, &QLineEdit::textChanged, this, &CantorixDir::dirshow);
 
-    RefreshA = makeButton(this, QStringLiteral("Refresh"), kCyan);
+    RefreshA = FormKit::button(this, QStringLiteral("RefreshA"), QStringLiteral("Refresh"), kCyan,
+                               FormKit::Look::Bordered);
     RefreshA->setToolTip(kNotesTip);
-    place(RefreshA, 4800, 460, 975, 300);
+    FormKit::place(RefreshA, QRect(4800, 460, 975, 300));
     connect(RefreshA, &QPushButton::clicked, this, &CantorixDir::dirshow);
 
     Defaultharddrive = new QLabel(QStringLiteral("Hard Drive = C"), this);
+    Defaultharddrive->setObjectName(QStringLiteral("Defaultharddrive"));
     Defaultharddrive->setToolTip(kNotesTip);
-    place(Defaultharddrive, 120, 840, 1215, 255);
+    FormKit::place(Defaultharddrive, QRect(120, 840, 1215, 255));
 
     Drive1 = new DriveList(this);
-    place(Drive1, 1440, 840, 975, 315);
+    Drive1->setObjectName(QStringLiteral("Drive1"));
+    FormKit::place(Drive1, QRect(1440, 840, 975, 315));
     connect(Drive1, &DriveList::driveChosen, this, [this](const QString& drive) {
         try {
             setDrive(drive);
@@ -149,13 +148,15 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
         }
     });
 
-    Notes = makeButton(this, QStringLiteral("NOTES"), kCyan);
+    Notes = FormKit::button(this, QStringLiteral("Notes"), QStringLiteral("NOTES"), kCyan,
+                            FormKit::Look::Bordered);
     Notes->setToolTip(QStringLiteral("Detailed notes about this screen"));
-    place(Notes, 2520, 840, 735, 255);
+    FormKit::place(Notes, QRect(2520, 840, 735, 255));
     connect(Notes, &QPushButton::clicked, this, &CantorixDir::onNotesClicked);
 
     Dir1 = new FolderList(this);
-    place(Dir1, 120, 1200, 2535, 2115);
+    Dir1->setObjectName(QStringLiteral("Dir1"));
+    FormKit::place(Dir1, QRect(120, 1200, 2535, 2115));
     connect(Dir1, &FolderList::folderChosen, this, [this](const QString& folder) {
         m_module.ErrorContext = QStringLiteral("Problem Trying to Change Directory Path");
         try {
@@ -166,89 +167,103 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
     });
 
     File1 = new FileList(this);
-    place(File1, 3360, 840, 2415, 4380);
+    File1->setObjectName(QStringLiteral("File1"));
+    FormKit::place(File1, QRect(3360, 840, 2415, 4380));
     connect(File1, &FileList::fileClicked, this, &CantorixDir::onFile1Click);
     connect(File1, &FileList::fileDoubleClicked, this, &CantorixDir::onFile1DblClick);
 
     Label19 = new QLabel(QStringLiteral("EXT ="), this);
+    Label19->setObjectName(QStringLiteral("Label19"));
     Label19->setToolTip(kExtensionTip);
-    place(Label19, 2640, 1440, 735, 255);
+    FormKit::place(Label19, QRect(2640, 1440, 735, 255));
     Label20 = new QLabel(QStringLiteral("TXT"), this);
+    Label20->setObjectName(QStringLiteral("Label20"));
     Label20->setToolTip(kExtensionTip);
-    place(Label20, 2760, 1680, 495, 255);
+    FormKit::place(Label20, QRect(2760, 1680, 495, 255));
 
-    Quit = makeButton(this, QStringLiteral("EXIT"), kGreen);
+    Quit = FormKit::button(this, QStringLiteral("Quit"), QStringLiteral("EXIT"), kGreen,
+                           FormKit::Look::Bordered);
     Quit->setToolTip(QStringLiteral("Return to main screen"));
-    place(Quit, 2760, 2520, 495, 495);
+    FormKit::place(Quit, QRect(2760, 2520, 495, 495));
     connect(Quit, &QPushButton::clicked, this, &CantorixDir::onQuitClicked);
 
-    PlayPage = makeButton(this, QStringLiteral("Play"), kCyan);
-    PlayPage->setObjectName(QStringLiteral("PlayPage"));
+    PlayPage = FormKit::button(this, QStringLiteral("PlayPage"), QStringLiteral("Play"), kCyan,
+                               FormKit::Look::Bordered);
     PlayPage->setToolTip(QStringLiteral("Hear the theme of the page clicked, without opening it"));
-    place(PlayPage, 2715, 3045, 585, 285);
+    FormKit::place(PlayPage, QRect(2715, 3045, 585, 285));
 
     Text1 = new QLineEdit(QStringLiteral("Selected File - Nil"), this);
+    Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setReadOnly(true);
     greyBox(Text1);
     Text1->setToolTip(kNotesTip);
     Text1->installEventFilter(this);
-    place(Text1, 120, 3360, 3135, 285);
+    FormKit::place(Text1, QRect(120, 3360, 3135, 285));
 
     Label2 = new QLabel(QStringLiteral("File bytes = 0"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setToolTip(kNotesTip);
     Label2->hide();
-    place(Label2, 120, 3720, 3135, 255);
+    FormKit::place(Label2, QRect(120, 3720, 3135, 255));
 
     Label21 = new QLabel(this);
-    place(Label21, 120, 3960, 3135, 255);
+    Label21->setObjectName(QStringLiteral("Label21"));
+    FormKit::place(Label21, QRect(120, 3960, 3135, 255));
 
     Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setToolTip(kNotesTip);
-    place(Label1, 120, 4320, 3135, 255);
+    FormKit::place(Label1, QRect(120, 4320, 3135, 255));
 
     Label13 = new QLabel(QStringLiteral("Double-click on file name to select and exit"), this);
+    Label13->setObjectName(QStringLiteral("Label13"));
     Label13->setAlignment(Qt::AlignCenter);
     Label13->setToolTip(kNotesTip);
-    place(Label13, 120, 4680, 3135, 255);
+    FormKit::place(Label13, QRect(120, 4680, 3135, 255));
     Label12 = new QLabel(QStringLiteral("Click on file name to view details"), this);
+    Label12->setObjectName(QStringLiteral("Label12"));
     Label12->setAlignment(Qt::AlignCenter);
     Label12->setToolTip(kNotesTip);
-    place(Label12, 120, 4920, 3135, 255);
+    FormKit::place(Label12, QRect(120, 4920, 3135, 255));
 
-    CreateNew = makeButton(this, QStringLiteral(" MAKE FILE"), kYellow);
+    CreateNew = FormKit::button(this, QStringLiteral("CreateNew"), QStringLiteral(" MAKE FILE"), kYellow,
+                                FormKit::Look::Bordered);
     CreateNew->setDefault(true);
-    place(CreateNew, 240, 5400, 615, 615);
+    FormKit::place(CreateNew, QRect(240, 5400, 615, 615));
     connect(CreateNew, &QPushButton::clicked, this, &CantorixDir::onCreateNewClicked);
 
     Text3 = new QLineEdit(this);
+    Text3->setObjectName(QStringLiteral("Text3"));
     greyBox(Text3);
-    place(Text3, 960, 5355, 4695, 285);
+    FormKit::place(Text3, QRect(960, 5355, 4695, 285));
 
     Label16 = new QLabel(
         QStringLiteral("To create new file with Path/Extension as current, enter file name above and "
                        "press <Enter> or click Make File  (does not overwrite)"),
         this);
+    Label16->setObjectName(QStringLiteral("Label16"));
     Label16->setAlignment(Qt::AlignCenter);
     Label16->setWordWrap(true);
     Label16->setAutoFillBackground(true);
     QPalette p = Label16->palette();
     p.setColor(QPalette::Window, kLightYellow);
     Label16->setPalette(p);
-    place(Label16, 960, 5655, 4695, 390);
+    FormKit::place(Label16, QRect(960, 5655, 4695, 390));
     for (QLabel* l : {Label14, Defaultharddrive, Label19, Label13, Label12, Label16})
         fitText(l);
 
-    ImportMidi = makeButton(this, QStringLiteral("Import"), kCyan);
+    ImportMidi = FormKit::button(this, QStringLiteral("ImportMidi"), QStringLiteral("Import"), kCyan,
+                                 FormKit::Look::Bordered);
     ImportMidi->setAutoDefault(false);
     ImportMidi->setToolTip(QStringLiteral(
         "Writes the notes of a MIDI file, MusicXML score or ABC tune as a new theme in this folder"));
-    place(ImportMidi, 2700, 1980, 615, 495);
+    FormKit::place(ImportMidi, QRect(2700, 1980, 615, 495));
     connect(ImportMidi, &QPushButton::clicked, this, &CantorixDir::onImportMidiClicked);
     askTune = [this](const QStringList& tunes) {
         bool ok = false;
-        const QString entry = QInputDialog::getItem(this, QStringLiteral("Import"),
-                                                    QStringLiteral("The file holds %1 tunes. Import:").arg(tunes.size()),
-                                                    tunes, 0, false, &ok);
+        const QString entry = QInputDialog::getItem(
+            this, QStringLiteral("Import"),
+            QStringLiteral("The file holds %1 tunes. Import:").arg(tunes.size()), tunes, 0, false, &ok);
         return ok ? entry.section(QStringLiteral(": "), 0, 0) : QString();
     };
     askMidiFile = [this](const QString& folder) {
@@ -268,8 +283,13 @@ CantorixDir::CantorixDir(CantorixModule& module, QWidget* parent)
     }
 }
 
-void CantorixDir::place(QWidget* control, int x, int y, int w, int h) {
-    control->setGeometry(qRound(x / 15.0), qRound(y / 15.0), qRound(w / 15.0), qRound(h / 15.0));
+void CantorixDir::readyNewName() {
+    Text3->setFocus();
+    Text3->selectAll();
+}
+
+void CantorixDir::pressImport() {
+    ImportMidi->click();
 }
 
 void CantorixDir::reportFailure(const Failure& failure) {
@@ -594,10 +614,8 @@ void CantorixDir::onImportMidiClicked() {
     };
     // Play hears the theme as it would be written: laid out with the dialog's choices, its pages
     // written into a scratch folder and compiled there, the chosen folder untouched.
-    std::unique_ptr<ThemePlayButtons> play;
     if (m_player) {
-        play = std::make_unique<ThemePlayButtons>(
-            *m_player, dialog.Play, nullptr, nullptr,
+        dialog.playOn(
             [&]() -> std::optional<ThemePlayButtons::Theme> {
                 try {
                     const MidiImport::Theme imported = layOut();
@@ -616,10 +634,9 @@ void CantorixDir::onImportMidiClicked() {
                     return std::nullopt;
                 }
             },
-            nullptr);
+            *m_player);
     } else {
-        dialog.Play->setEnabled(false);
-        dialog.Play->setToolTip(QStringLiteral("There is no player to play on"));
+        dialog.withoutPlayer();
     }
     // The questions are asked again until the theme is written, or the user gives up.
     while (runImportDialog(dialog)) {
@@ -672,9 +689,9 @@ void CantorixDir::onImportMidiClicked() {
             reportFailure(f);
             return;
         }
-        if (play) play->stop();
+        dialog.stopPlaying();
         QString tempo;
-        if (dialog.SetTempo->isChecked()) {
+        if (dialog.setsTempo()) {
             PlayerSettingsFile settingsFile(m_module);
             PlayerSettings settings = settingsFile.settings();
             settings.tempo = std::clamp(dialog.fileTempo(), 1.0, 6000.0);

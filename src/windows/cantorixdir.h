@@ -62,6 +62,10 @@ public:
 
     // MAKE FILE for a name put into Text3 by another step (the next page), without showing the window.
     void makeFileFor(const QString& name);
+    // File, New Theme: the name box of MAKE FILE focused, its text selected to be typed over.
+    void readyNewName();
+    // File, Import: Import pressed as a click presses it.
+    void pressImport();
 
     // Import MIDI's question for a MIDI file, starting in a folder; empty when none was chosen. Tests
     // answer it in place of the file dialog.
@@ -96,7 +100,11 @@ public slots:
     // and what was done is shown.
     void onImportMidiClicked();
 
-public:
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     QLabel* Label14 = nullptr;
     QComboBox* Combo1 = nullptr;
     QCheckBox* FilterBox = nullptr;
@@ -126,12 +134,6 @@ public:
     QPushButton* PlayPage = nullptr;
     QPushButton* ImportMidi = nullptr;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void place(QWidget* control, int x, int y, int w, int h);
     // The path of a file of the file list: its folder and the name, one separator at a drive root.
     QString filePathOf(const QString& name) const;
     void recordFolder(const QString& folder);

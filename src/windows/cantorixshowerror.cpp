@@ -1,6 +1,6 @@
 #include "windows/cantorixshowerror.h"
 
-#include "shell/twips.h"
+#include "windows/formkit.h"
 #include "windows/messagelabel.h"
 #include "windows/shapebox.h"
 
@@ -14,26 +14,15 @@
 namespace {
 
 // The controls' places from the window's table, before any text has made a label taller.
-const QRect kLabel2 = Twips::rect(480, 480, 2775, 495);
-const QRect kLabel3 = Twips::rect(480, 960, 2775, 495);
-const QRect kShape1 = Twips::rect(240, 120, 3255, 1455);
-const QRect kShape2 = Twips::rect(240, 1680, 3255, 2775);
-const QRect kLabel5 = Twips::rect(480, 1800, 2775, 255);
-const QRect kLabel7 = Twips::rect(360, 2160, 3015, 855);
-const QRect kLabel1 = Twips::rect(480, 3120, 2775, 1200);
-const QSize kWindow(Twips::toPixels(CantorixShowError::WidthTwips),
-                    Twips::toPixels(CantorixShowError::HeightTwips));
-
-QLabel* makeLabel(QWidget* parent, const QRect& place, const QString& text, double pointSize = 8.25) {
-    auto* label = new MessageLabel(text, parent);
-    label->setGeometry(place);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(pointSize);
-    label->setFont(font);
-    return label;
-}
+const QRect kLabel2 = FormKit::pixels(QRect(480, 480, 2775, 495));
+const QRect kLabel3 = FormKit::pixels(QRect(480, 960, 2775, 495));
+const QRect kShape1 = FormKit::pixels(QRect(240, 120, 3255, 1455));
+const QRect kShape2 = FormKit::pixels(QRect(240, 1680, 3255, 2775));
+const QRect kLabel5 = FormKit::pixels(QRect(480, 1800, 2775, 255));
+const QRect kLabel7 = FormKit::pixels(QRect(360, 2160, 3015, 855));
+const QRect kLabel1 = FormKit::pixels(QRect(480, 3120, 2775, 1200));
+const QSize kWindow(FormKit::pixels(CantorixShowError::WidthTwips),
+                    FormKit::pixels(CantorixShowError::HeightTwips));
 
 // How much taller than its box the label's text needs it to be.
 int growthOf(const QLabel* label, const QRect& box) {
@@ -69,25 +58,49 @@ CantorixShowError::CantorixShowError(QWidget* parent)
 
     const QColor red(0xFF, 0x00, 0x00);
     Shape1 = new ShapeBox(ShapeBox::Kind::RoundedRectangle, red, 2, this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setGeometry(kShape1);
     Shape2 = new ShapeBox(ShapeBox::Kind::RoundedRectangle, red, 2, this);
+    Shape2->setObjectName(QStringLiteral("Shape2"));
     Shape2->setGeometry(kShape2);
 
     Exit = new QPushButton(QStringLiteral("OK"), this);
-    Exit->setGeometry(Twips::rect(3840, 240, 615, 495));
+    Exit->setObjectName(QStringLiteral("Exit"));
+    Exit->setGeometry(FormKit::pixels(QRect(3840, 240, 615, 495)));
     QPalette green = Exit->palette();
     green.setColor(QPalette::Button, QColor(0x00, 0xFF, 0x00));
     Exit->setPalette(green);
     connect(Exit, &QPushButton::clicked, this, &CantorixShowError::onExitClicked);
 
-    Label6 = makeLabel(this, Twips::rect(3720, 960, 855, 495), QStringLiteral("Click OK to continue"));
+    const auto sized = [base](qreal pointSize) {
+        QFont f = base;
+        f.setPointSizeF(pointSize);
+        return f;
+    };
+    struct Text {
+        QLabel*& label;
+        QString name;
+        QRect place;
+        QString text;
+        qreal pointSize;
+    };
+    for (const Text& t : std::initializer_list<Text>{
+             {Label6, QStringLiteral("Label6"), FormKit::pixels(QRect(3720, 960, 855, 495)),
+              QStringLiteral("Click OK to continue"), 8.25},
+             {Label4, QStringLiteral("Label4"), FormKit::pixels(QRect(480, 240, 2775, 255)),
+              QStringLiteral("SYSTEM MESSAGE"), 9.75},
+             {Label2, QStringLiteral("Label2"), kLabel2, QString(), 8.25},
+             {Label3, QStringLiteral("Label3"), kLabel3, QString(), 8.25},
+             {Label5, QStringLiteral("Label5"), kLabel5, QStringLiteral("CANTORIX MESSAGE"), 9.75},
+             {Label7, QStringLiteral("Label7"), kLabel7, QString(), 8.25},
+             {Label1, QStringLiteral("Label1"), kLabel1, QString(), 8.25},
+         }) {
+        t.label = FormKit::dress(new MessageLabel(t.text, this), t.name, sized(t.pointSize), QColor(),
+                                 Qt::AlignHCenter | Qt::AlignTop);
+        t.label->setWordWrap(true);
+        t.label->setGeometry(t.place);
+    }
     fitFixedText(Label6);
-    Label4 = makeLabel(this, Twips::rect(480, 240, 2775, 255), QStringLiteral("SYSTEM MESSAGE"), 9.75);
-    Label2 = makeLabel(this, kLabel2, QString());
-    Label3 = makeLabel(this, kLabel3, QString());
-    Label5 = makeLabel(this, kLabel5, QStringLiteral("CANTORIX MESSAGE"), 9.75);
-    Label7 = makeLabel(this, kLabel7, QString());
-    Label1 = makeLabel(this, kLabel1, QString());
 }
 
 void CantorixShowError::fill(const ErrorTexts& texts) {

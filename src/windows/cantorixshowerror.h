@@ -1,7 +1,7 @@
 #pragma once
 
-#include "windows/shapebox.h"
 #include "shell/waitresponse.h"
+#include "windows/shapebox.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -28,7 +28,7 @@ public:
 public slots:
     void onExitClicked();
 
-public:
+private:
     QPushButton* Exit = nullptr;
     QLabel* Label6 = nullptr;
     ShapeBox* Shape1 = nullptr;
@@ -40,7 +40,6 @@ public:
     QLabel* Label7 = nullptr;
     QLabel* Label1 = nullptr;
 
-private:
     // Label heights from their texts, and everything below them moved to make room.
     void placeTexts();
 

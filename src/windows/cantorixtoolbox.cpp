@@ -15,20 +15,19 @@
 #include "shell/fileaccess.h"
 #include "shell/numbers.h"
 #include "shell/settings.h"
-#include "shell/twips.h"
 #include "sound/themesource.h"
-#include "windows/captionbutton.h"
-#include "windows/playersettingsdialog.h"
 #include "windows/exportmidibutton.h"
 #include "windows/exportmusicxmlbutton.h"
+#include "windows/formkit.h"
+#include "windows/playersettingsdialog.h"
 #include "windows/shapebox.h"
 #include "windows/themeplaybuttons.h"
 
-#include <QPainter>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QPainter>
 #include <QScreen>
 
 namespace {
@@ -37,46 +36,12 @@ const QColor kGreen(0x00, 0xFF, 0x00);
 const QColor kYellow(0xFF, 0xFF, 0x00);
 const QColor kCyan(0x00, 0xFF, 0xFF);
 
-QPushButton* makeButton(QWidget* parent, const QString& caption, const QColor& colour, const QRect& twips,
-                        const QString& tip = QString()) {
-    auto* b = new CaptionButton(caption, parent);
-    // A style sheet face hides the style's own disabled look, so it gets one of its own: the colour
-    // washed out towards grey, the caption grey.
-    const QColor grey(0xC8, 0xC8, 0xC8);
-    const QColor washed((colour.red() + 3 * grey.red()) / 4, (colour.green() + 3 * grey.green()) / 4,
-                        (colour.blue() + 3 * grey.blue()) / 4);
-    b->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: black; }"
-                                    "QPushButton:disabled { background-color: %2; color: #7a7a7a; }")
-                         .arg(colour.name(), washed.name()));
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(8.25);
-    b->setFont(f);
-    b->setGeometry(Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
-    if (!tip.isEmpty()) b->setToolTip(tip);
-    return b;
-}
-
-// A centred label; colour invalid for the window's own face.
+// The labels' face: bold captions are the larger.
 QFont labelFont(bool bold) {
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSizeF(bold ? 9.75 : 8.25);
     f.setBold(bold);
     return f;
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& caption, const QColor& colour, bool bold,
-                  const QRect& twips) {
-    auto* l = new QLabel(caption, parent);
-    if (colour.isValid()) {
-        l->setAutoFillBackground(true);
-        QPalette p = l->palette();
-        p.setColor(QPalette::Window, colour);
-        l->setPalette(p);
-    }
-    l->setAlignment(Qt::AlignCenter);
-    l->setFont(labelFont(bold));
-    l->setGeometry(Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()));
-    return l;
 }
 
 // A line that a long device path would run out of the window: shown shortened in its middle, its
@@ -90,7 +55,8 @@ protected:
         QPainter painter(this);
         painter.setPen(palette().color(QPalette::WindowText));
         const QRect area = contentsRect();
-        painter.drawText(area, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+        painter.drawText(area, int(alignment()),
+                         fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
     }
 };
 
@@ -100,7 +66,7 @@ CantorixToolbox::CantorixToolbox(CantorixModule& module, QWidget* parent)
     : QWidget(parent, Qt::Window), m_module(module), m_lister(SerialPortList::available) {
     setWindowTitle(QStringLiteral("Cantorix PIC Interface 29NOV06"));
     // The window may be enlarged, which is the only way to see the trace list below its lower edge.
-    setMinimumSize(Twips::toPixels(FullWidthTwips), Twips::toPixels(FullHeightTwips));
+    setMinimumSize(FormKit::pixels(FullWidthTwips), FormKit::pixels(FullHeightTwips));
     resize(minimumSize());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = geometry();
@@ -109,74 +75,105 @@ CantorixToolbox::CantorixToolbox(CantorixModule& module, QWidget* parent)
     }
 
     Frame1 = new QWidget(this);
-    Frame1->setGeometry(Twips::rect(120, 0, 1335, 855));
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    FormKit::place(Frame1, QRect(120, 0, 1335, 855));
     Shape1 = new ShapeBox(ShapeBox::Kind::Rectangle, QColor(0x00, 0x00, 0xFF), 1, Frame1);
-    Shape1->setGeometry(Twips::rect(120, 120, 1095, 675));
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    FormKit::place(Shape1, QRect(120, 120, 1095, 675));
 
     const std::array<const char*, 2> captions{"Com1", "Com2"};
     const std::array<const char*, 2> tips{"Selects Com Port 1", "Selects Com Port 2"};
     for (int i = 0; i < 2; ++i) {
         auto* option = new QRadioButton(QString::fromLatin1(captions[i]), Frame1);
-        option->setGeometry(Twips::rect(240, 240 + 240 * i, 855, 255));
+        FormKit::place(option, QRect(240, 240 + 240 * i, 855, 255));
         option->setToolTip(QString::fromLatin1(tips[i]));
         QFont bold = option->font();
         bold.setPointSizeF(8.25);
         bold.setBold(true);
         option->setFont(bold);
         connect(option, &QRadioButton::clicked, this, [this, i] { onPortClicked(i); });
+        option->setObjectName(QStringLiteral("Port(%1)").arg(i));
         Port[i] = option;
     }
 
-    CompPIC = makeButton(this, QStringLiteral("Comp Data"), kGreen, QRect(1440, 120, 615, 495),
-                         QStringLiteral("Compile music data for PIC"));
+    CompPIC = FormKit::button(this, QStringLiteral("CompPIC"), QStringLiteral("Comp Data"), kGreen,
+                              FormKit::Look::Washed, 8.25);
+    FormKit::place(CompPIC, QRect(1440, 120, 615, 495));
+    CompPIC->setToolTip(QStringLiteral("Compile music data for PIC"));
     connect(CompPIC, &QPushButton::clicked, this, &CantorixToolbox::onCompPICClicked);
     // The upload wires itself to Send Data and Stop Send.
-    SendData = makeButton(this, QStringLiteral("Send Data"), kYellow, QRect(2160, 120, 615, 495),
-                          QStringLiteral("Sends data for storage to PIC"));
-    ViewCNC = makeButton(this, QStringLiteral(" View CNC"), kCyan, QRect(3120, 120, 615, 495),
-                         QStringLiteral("View compiled file as PIC-ready data"));
+    SendData = FormKit::button(this, QStringLiteral("SendData"), QStringLiteral("Send Data"), kYellow,
+                               FormKit::Look::Washed, 8.25);
+    FormKit::place(SendData, QRect(2160, 120, 615, 495));
+    SendData->setToolTip(QStringLiteral("Sends data for storage to PIC"));
+    ViewCNC = FormKit::button(this, QStringLiteral("ViewCNC"), QStringLiteral(" View CNC"), kCyan,
+                              FormKit::Look::Washed, 8.25);
+    FormKit::place(ViewCNC, QRect(3120, 120, 615, 495));
+    ViewCNC->setToolTip(QStringLiteral("View compiled file as PIC-ready data"));
     connect(ViewCNC, &QPushButton::clicked, this, &CantorixToolbox::onViewCNCClicked);
-    Decode = makeButton(this, QStringLiteral(" De- code"), kYellow, QRect(4200, 120, 615, 495));
+    Decode = FormKit::button(this, QStringLiteral("Decode"), QStringLiteral(" De- code"), kYellow,
+                             FormKit::Look::Washed, 8.25);
+    FormKit::place(Decode, QRect(4200, 120, 615, 495));
     connect(Decode, &QPushButton::clicked, this, &CantorixToolbox::onDecodeClicked);
-    Exit = makeButton(this, QStringLiteral("Exit"), kGreen, QRect(4920, 120, 735, 495),
-                      QStringLiteral("Use this button to close window and redraw any display"));
+    Exit = FormKit::button(this, QStringLiteral("Exit"), QStringLiteral("Exit"), kGreen,
+                           FormKit::Look::Washed, 8.25);
+    FormKit::place(Exit, QRect(4920, 120, 735, 495));
+    Exit->setToolTip(QStringLiteral("Use this button to close window and redraw any display"));
     connect(Exit, &QPushButton::clicked, this, &CantorixToolbox::onExitClicked);
 
-    Label8 = makeLabel(this, QStringLiteral("Pages"), kGreen, true, QRect(1440, 720, 1455, 255));
-    Label6 = makeLabel(this, QStringLiteral("From"), kGreen, false, QRect(3000, 720, 495, 255));
-    Label7 = makeLabel(this, QStringLiteral("To"), kGreen, false, QRect(4320, 720, 495, 255));
+    Label8 = FormKit::label(this, QStringLiteral("Label8"), QStringLiteral("Pages"), labelFont(true), kGreen);
+    FormKit::place(Label8, QRect(1440, 720, 1455, 255));
+    Label6 = FormKit::label(this, QStringLiteral("Label6"), QStringLiteral("From"), labelFont(false), kGreen);
+    FormKit::place(Label6, QRect(3000, 720, 495, 255));
+    Label7 = FormKit::label(this, QStringLiteral("Label7"), QStringLiteral("To"), labelFont(false), kGreen);
+    FormKit::place(Label7, QRect(4320, 720, 495, 255));
     const int textX[2] = {3480, 4800};
     for (int i = 0; i < 2; ++i) {
         Text1[i] = new QLineEdit(this);
-        Text1[i]->setGeometry(Twips::rect(textX[i], 720, 855, 285));
+        Text1[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+        FormKit::place(Text1[i], QRect(textX[i], 720, 855, 285));
     }
-    Label1 = makeLabel(this, QStringLiteral("Compiling"), kCyan, true, QRect(1560, 1080, 2775, 255));
+    Label1 =
+        FormKit::label(this, QStringLiteral("Label1"), QStringLiteral("Compiling"), labelFont(true), kCyan);
+    FormKit::place(Label1, QRect(1560, 1080, 2775, 255));
     Label1->hide();
-    FileBytesQty = makeLabel(this, QStringLiteral("0 file bytes"), kCyan, true, QRect(1560, 1080, 2775, 255));
+    FileBytesQty = FormKit::label(this, QStringLiteral("FileBytesQty"), QStringLiteral("0 file bytes"),
+                                  labelFont(true), kCyan);
+    FormKit::place(FileBytesQty, QRect(1560, 1080, 2775, 255));
     FileBytesQty->hide();
-    LoadedFile =
-        makeLabel(this, QStringLiteral("No file selected yet"), kCyan, true, QRect(240, 1320, 5415, 255));
+    LoadedFile = FormKit::label(this, QStringLiteral("LoadedFile"), QStringLiteral("No file selected yet"),
+                                labelFont(true), kCyan);
+    FormKit::place(LoadedFile, QRect(240, 1320, 5415, 255));
     ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setGeometry(Twips::rect(240, 1680, 5415, 255));
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    FormKit::place(ProgressBar1, QRect(240, 1680, 5415, 255));
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
-    StopSend = makeButton(this, QStringLiteral("Stop Send"), kGreen, QRect(240, 2040, 615, 495),
-                          QStringLiteral("Stops the upload once the unit has answered the byte on the line"));
+    StopSend = FormKit::button(this, QStringLiteral("StopSend"), QStringLiteral("Stop Send"), kGreen,
+                               FormKit::Look::Washed, 8.25);
+    FormKit::place(StopSend, QRect(240, 2040, 615, 495));
+    StopSend->setToolTip(QStringLiteral("Stops the upload once the unit has answered the byte on the line"));
     StopSend->hide();
-    Ok2 = makeLabel(this, QStringLiteral("Compiled"), kYellow, false, QRect(1680, 2040, 1095, 255));
+    Ok2 = FormKit::label(this, QStringLiteral("Ok2"), QStringLiteral("Compiled"), labelFont(false), kYellow);
+    FormKit::place(Ok2, QRect(1680, 2040, 1095, 255));
     Ok2->hide();
-    OK = makeLabel(this, QStringLiteral(" Data Sent "), kYellow, false, QRect(3120, 2040, 1095, 255));
+    OK = FormKit::label(this, QStringLiteral("OK"), QStringLiteral(" Data Sent "), labelFont(false), kYellow);
+    FormKit::place(OK, QRect(3120, 2040, 1095, 255));
     OK->hide();
-    Label3 = makeLabel(this, QStringLiteral("Maximum Chip Capacities"), QColor(), true,
-                       QRect(1440, 2280, 3015, 255));
-    Label4 =
-        makeLabel(this, QStringLiteral("24LC256 = 32K bytes"), QColor(), true, QRect(720, 2520, 2415, 255));
-    Label5 =
-        makeLabel(this, QStringLiteral("24LC64 = 8K bytes"), QColor(), true, QRect(3120, 2520, 2175, 255));
+    Label3 = FormKit::label(this, QStringLiteral("Label3"), QStringLiteral("Maximum Chip Capacities"),
+                            labelFont(true), QColor());
+    FormKit::place(Label3, QRect(1440, 2280, 3015, 255));
+    Label4 = FormKit::label(this, QStringLiteral("Label4"), QStringLiteral("24LC256 = 32K bytes"),
+                            labelFont(true), QColor());
+    FormKit::place(Label4, QRect(720, 2520, 2415, 255));
+    Label5 = FormKit::label(this, QStringLiteral("Label5"), QStringLiteral("24LC64 = 8K bytes"),
+                            labelFont(true), QColor());
+    FormKit::place(Label5, QRect(3120, 2520, 2175, 255));
     // The trace list lies below the window's lower edge.
     List1 = new TraceList(this);
-    List1->setGeometry(Twips::rect(240, 4080, 4215, 255));
+    List1->setObjectName(QStringLiteral("List1"));
+    FormKit::place(List1, QRect(240, 4080, 4215, 255));
     List1->hide();
 
     KVOSerial1 = std::make_unique<QtSerialLink>();
@@ -189,38 +186,61 @@ CantorixToolbox::CantorixToolbox(CantorixModule& module, QWidget* parent)
     wireUpload();
     ExportMidi = new ExportMidiButton(m_module, this);
     ExportMidi->pageRange = [this] { return std::make_pair(Text1[0]->text(), Text1[1]->text()); };
-    ExportMidi->setGeometry(Twips::rect(4920, 2040, 735, 495));
+    FormKit::place(ExportMidi, QRect(4920, 2040, 735, 495));
     ExportMusicXml = new ExportMusicXmlButton(m_module, this);
     ExportMusicXml->pageRange = ExportMidi->pageRange;
-    ExportMusicXml->setGeometry(Twips::rect(4920, 2790, 735, 420));
+    FormKit::place(ExportMusicXml, QRect(4920, 2790, 735, 420));
     // The port list is read when the window first shows: reading it takes a while.
     updateComDevices();
 }
 
 CantorixToolbox::~CantorixToolbox() = default;
 
+void CantorixToolbox::pressCompile() {
+    CompPIC->click();
+}
+
+void CantorixToolbox::pressSend() {
+    SendData->click();
+}
+
+void CantorixToolbox::pressDecode() {
+    Decode->click();
+}
+
+void CantorixToolbox::focusPortList() {
+    PortList->setFocus();
+}
+
 void CantorixToolbox::buildCapacityPanel() {
-    SendProgress = makeLabel(this, QString(), QColor(), false, QRect(240, 2850, 5415, 315));
+    SendProgress =
+        FormKit::label(this, QStringLiteral("SendProgress"), QString(), labelFont(false), QColor());
+    FormKit::place(SendProgress, QRect(240, 2850, 5415, 315));
     SendProgress->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     SendProgress->setWordWrap(true);
 
     ChipFrame = new QWidget(this);
-    ChipFrame->setGeometry(Twips::rect(240, 3195, 5415, 285));
+    ChipFrame->setObjectName(QStringLiteral("ChipFrame"));
+    FormKit::place(ChipFrame, QRect(240, 3195, 5415, 285));
     auto* chipTitle =
-        makeLabel(ChipFrame, QStringLiteral("Chip in the unit:"), QColor(), true, QRect(0, 0, 1800, 285));
+        FormKit::label(ChipFrame, QString(), QStringLiteral("Chip in the unit:"), labelFont(true), QColor());
+    FormKit::place(chipTitle, QRect(0, 0, 1800, 285));
     chipTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const std::array<EepromChip, 2> chips{EepromChip::C24LC64, EepromChip::C24LC256};
     for (int i = 0; i < 2; ++i) {
         Chip[i] = new QRadioButton(Eeprom::label(chips[i]), ChipFrame);
-        Chip[i]->setGeometry(Twips::rect(1860 + 1800 * i, 0, 1740, 285));
+        Chip[i]->setObjectName(QStringLiteral("Chip(%1)").arg(i));
+        FormKit::place(Chip[i], QRect(1860 + 1800 * i, 0, 1740, 285));
         Chip[i]->setChecked(m_ports.chip == chips[i]);
         connect(Chip[i], &QRadioButton::clicked, this, [this, chip = chips[i]] { selectChip(chip); });
     }
 
     Meter = new CapacityMeter(this);
-    Meter->setGeometry(Twips::rect(240, 3510, 5415, 255));
-    MeterText =
-        makeLabel(this, QStringLiteral("No compile yet"), QColor(), false, QRect(240, 3765, 5415, 240));
+    Meter->setObjectName(QStringLiteral("Meter"));
+    FormKit::place(Meter, QRect(240, 3510, 5415, 255));
+    MeterText = FormKit::label(this, QStringLiteral("MeterText"), QStringLiteral("No compile yet"),
+                               labelFont(false), QColor());
+    FormKit::place(MeterText, QRect(240, 3765, 5415, 240));
     MeterText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     MeterText->setWordWrap(true);
 }
@@ -233,35 +253,39 @@ void CantorixToolbox::showSendText(const QString& text) {
 void CantorixToolbox::layOutLowerRows() {
     // The chip row, the meter and the window's lower edge move down as far as the send's line needs;
     // the meter's text wraps, and the window grows by what it needs beyond its one line.
-    const QRect line = Twips::rect(240, 2850, 5415, 315);
+    const QRect line = FormKit::pixels(QRect(240, 2850, 5415, 315));
     const int grow = std::max(0, SendProgress->heightForWidth(line.width()) - line.height());
-    const QRect meterLine = Twips::rect(240, 3765, 5415, 240);
+    const QRect meterLine = FormKit::pixels(QRect(240, 3765, 5415, 240));
     const int meterGrow = std::max(0, MeterText->heightForWidth(meterLine.width()) - meterLine.height());
     if (grow == m_sendTextGrowth && meterGrow == m_meterTextGrowth) return;
     m_sendTextGrowth = grow;
     m_meterTextGrowth = meterGrow;
     SendProgress->setGeometry(line.adjusted(0, 0, 0, grow));
-    ChipFrame->move(ChipFrame->x(), Twips::toPixels(3195) + grow);
-    Meter->move(Meter->x(), Twips::toPixels(3510) + grow);
+    ChipFrame->move(ChipFrame->x(), FormKit::pixels(3195) + grow);
+    Meter->move(Meter->x(), FormKit::pixels(3510) + grow);
     MeterText->setGeometry(meterLine.translated(0, grow).adjusted(0, 0, 0, meterGrow));
-    List1->move(List1->x(), Twips::toPixels(4080) + grow + meterGrow);
+    List1->move(List1->x(), FormKit::pixels(4080) + grow + meterGrow);
     const bool least = height() == minimumHeight();
-    setMinimumHeight(Twips::toPixels(FullHeightTwips) + grow + meterGrow);
+    setMinimumHeight(FormKit::pixels(FullHeightTwips) + grow + meterGrow);
     if (least) resize(width(), minimumHeight());
 }
 
 void CantorixToolbox::buildPortsPanel() {
     const int x = 6000;
     const int width = FullWidthTwips - x - 120;
-    PortsTitle = makeLabel(this, QStringLiteral("Serial ports"), QColor(), true, QRect(x, 120, 2400, 285));
+    PortsTitle = FormKit::label(this, QStringLiteral("PortsTitle"), QStringLiteral("Serial ports"),
+                                labelFont(true), QColor());
+    FormKit::place(PortsTitle, QRect(x, 120, 2400, 285));
     PortsTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     RefreshPorts = new QPushButton(QStringLiteral("Refresh"), this);
-    RefreshPorts->setGeometry(Twips::rect(x + width - 1080, 75, 1080, 345));
+    RefreshPorts->setObjectName(QStringLiteral("RefreshPorts"));
+    FormKit::place(RefreshPorts, QRect(x + width - 1080, 75, 1080, 345));
     RefreshPorts->setToolTip(QStringLiteral("Lists the serial ports again, after an adapter was plugged in"));
     connect(RefreshPorts, &QPushButton::clicked, this, &CantorixToolbox::refreshPorts);
 
     PortList = new QTreeWidget(this);
-    PortList->setGeometry(Twips::rect(x, 480, width, 1740));
+    PortList->setObjectName(QStringLiteral("PortList"));
+    FormKit::place(PortList, QRect(x, 480, width, 1740));
     PortList->setRootIsDecorated(false);
     PortList->setUniformRowHeights(true);
     PortList->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -272,7 +296,7 @@ void CantorixToolbox::buildPortsPanel() {
     PortList->setFont(small);
     const std::array<int, 5> columns{840, 1680, 1020, 1260, 660};
     for (int c = 0; c < 5; ++c)
-        PortList->setColumnWidth(c, Twips::toPixels(columns[c]));
+        PortList->setColumnWidth(c, FormKit::pixels(columns[c]));
     connect(PortList, &QTreeWidget::itemSelectionChanged, this, [this] {
         const bool any = PortList->currentItem() && PortList->currentItem()->isSelected();
         for (QPushButton* b : UseForCom)
@@ -285,7 +309,8 @@ void CantorixToolbox::buildPortsPanel() {
 
     for (int i = 0; i < 2; ++i) {
         UseForCom[i] = new QPushButton(QStringLiteral("Use for Com%1").arg(i + 1), this);
-        UseForCom[i]->setGeometry(Twips::rect(x + 1620 * i, 2295, 1560, 345));
+        UseForCom[i]->setObjectName(QStringLiteral("UseForCom(%1)").arg(i));
+        FormKit::place(UseForCom[i], QRect(x + 1620 * i, 2295, 1560, 345));
         UseForCom[i]->setToolTip(QStringLiteral("Com%1 opens the port chosen in the list").arg(i + 1));
         UseForCom[i]->setEnabled(false);
         connect(UseForCom[i], &QPushButton::clicked, this, [this, i] {
@@ -293,8 +318,9 @@ void CantorixToolbox::buildPortsPanel() {
                 chooseDevice(i + 1, item->data(0, Qt::UserRole).toString());
         });
         ComDevice[i] = new ElidedLine(this);
+        ComDevice[i]->setObjectName(QStringLiteral("ComDevice(%1)").arg(i));
         ComDevice[i]->setFont(labelFont(false));
-        ComDevice[i]->setGeometry(Twips::rect(x, 2730 + 270 * i, width, 255));
+        FormKit::place(ComDevice[i], QRect(x, 2730 + 270 * i, width, 255));
         ComDevice[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     }
 }
@@ -372,12 +398,13 @@ void CantorixToolbox::chooseDevice(int port, const QString& device) {
     updateComDevices();
     const SerialLink::PortDevice used = KVOSerial1->deviceFor(port);
     if (used.source == SerialLink::PortDevice::Source::Environment && m_module.dialogs)
-        m_module.dialogs->message(QStringLiteral("Com%1 is set to %2 by %3, which wins over the choice made here.\r\n"
-                                                 "The choice of %4 is kept: Com%1 opens it once %3 is no longer "
-                                                 "set.")
-                                      .arg(port)
-                                      .arg(used.device, SerialLink::environmentName(port), device),
-                                  Dialogs::Icon::Information, Dialogs::Buttons::Ok);
+        m_module.dialogs->message(
+            QStringLiteral("Com%1 is set to %2 by %3, which wins over the choice made here.\r\n"
+                           "The choice of %4 is kept: Com%1 opens it once %3 is no longer "
+                           "set.")
+                .arg(port)
+                .arg(used.device, SerialLink::environmentName(port), device),
+            Dialogs::Icon::Information, Dialogs::Buttons::Ok);
 }
 
 void CantorixToolbox::selectChip(EepromChip chip) {
@@ -438,7 +465,8 @@ void CantorixToolbox::selectPort(int index) {
 
 void CantorixToolbox::onPortClicked(int index) {
     try {
-        ErrorContextScope context(m_module, FileAccess::join(FileAccess::workingFolder(), Settings::FileName));
+        ErrorContextScope context(m_module,
+                                  FileAccess::join(FileAccess::workingFolder(), Settings::FileName));
         PortClick(m_module, index);
     } catch (const Failure& failure) {
         reportFailure(m_module, failure);
@@ -689,13 +717,20 @@ void CantorixToolbox::onStopSendClicked() {
 
 void CantorixToolbox::buildPlayPanel() {
     const int x = 8160;
-    PlayTheme = makeButton(this, QStringLiteral("Play"), kGreen, QRect(x, 3360, 735, 375),
-                           QStringLiteral("Plays the compiled file as the unit plays it"));
-    StopTheme = makeButton(this, QStringLiteral("Stop"), kYellow, QRect(x + 840, 3360, 735, 375),
-                           QStringLiteral("Stops playing"));
-    PlayerSetup = makeButton(this, QStringLiteral("Player..."), kCyan, QRect(x + 1680, 3360, 1080, 375),
-                             QStringLiteral("Tempo, rest length, tuning time and voice limit of the player"));
-    PlayedTime = makeLabel(this, QString(), QColor(), false, QRect(x, 3765, FullWidthTwips - 120 - x, 240));
+    PlayTheme = FormKit::button(this, QStringLiteral("PlayTheme"), QStringLiteral("Play"), kGreen,
+                                FormKit::Look::Washed, 8.25);
+    FormKit::place(PlayTheme, QRect(x, 3360, 735, 375));
+    PlayTheme->setToolTip(QStringLiteral("Plays the compiled file as the unit plays it"));
+    StopTheme = FormKit::button(this, QStringLiteral("StopTheme"), QStringLiteral("Stop"), kYellow,
+                                FormKit::Look::Washed, 8.25);
+    FormKit::place(StopTheme, QRect(x + 840, 3360, 735, 375));
+    StopTheme->setToolTip(QStringLiteral("Stops playing"));
+    PlayerSetup = FormKit::button(this, QStringLiteral("PlayerSetup"), QStringLiteral("Player..."), kCyan,
+                                  FormKit::Look::Washed, 8.25);
+    FormKit::place(PlayerSetup, QRect(x + 1680, 3360, 1080, 375));
+    PlayerSetup->setToolTip(QStringLiteral("Tempo, rest length, tuning time and voice limit of the player"));
+    PlayedTime = FormKit::label(this, QStringLiteral("PlayedTime"), QString(), labelFont(false), QColor());
+    FormKit::place(PlayedTime, QRect(x, 3765, FullWidthTwips - 120 - x, 240));
     PlayedTime->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     PlayedTime->setToolTip(QStringLiteral("The time played and the whole theme's"));
 }

@@ -74,6 +74,12 @@ public:
     // Points Com1 (port 1) or Com2 (port 2) at a device, selects that port, and keeps the choice.
     void chooseDevice(int port, const QString& device);
     void selectChip(EepromChip chip);
+    // The Unit menu's steps: Comp Data, Send Data and De- code pressed as a click presses them (not
+    // while they are disabled), and the port list given the focus.
+    void pressCompile();
+    void pressSend();
+    void pressDecode();
+    void focusPortList();
     const PortSettings& portSettings() const { return m_ports; }
 
 public slots:
@@ -92,6 +98,16 @@ signals:
     void exited();
 
 public:
+    // The serial port the upload runs on.
+    std::unique_ptr<QtSerialLink> KVOSerial1;
+
+protected:
+    // Closing by the close box does what Exit does.
+    void closeEvent(QCloseEvent* event) override;
+    // The first showing tells of a damaged ports file.
+    void showEvent(QShowEvent* event) override;
+
+private:
     QWidget* Frame1 = nullptr;
     ShapeBox* Shape1 = nullptr;
     std::array<QRadioButton*, 2> Port{};
@@ -117,8 +133,6 @@ public:
     TraceList* List1 = nullptr;
     ExportMidiButton* ExportMidi = nullptr;
     ExportMusicXmlButton* ExportMusicXml = nullptr;
-    // The serial port the upload runs on.
-    std::unique_ptr<QtSerialLink> KVOSerial1;
 
     // Bytes sent of the total, the rate and the time left while sending; how it ended afterwards.
     QLabel* SendProgress = nullptr;
@@ -140,13 +154,6 @@ public:
     QLabel* PlayedTime = nullptr;
     QPushButton* PlayerSetup = nullptr;
 
-protected:
-    // Closing by the close box does what Exit does.
-    void closeEvent(QCloseEvent* event) override;
-    // The first showing tells of a damaged ports file.
-    void showEvent(QShowEvent* event) override;
-
-private:
     // Comp Data; true when the .CNC file was written.
     bool compile();
     void buildPortsPanel();

@@ -15,10 +15,10 @@
 #include "shell/errorcontextscope.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
-#include "windows/captionbutton.h"
 #include "windows/exportmidibutton.h"
-#include "windows/playerbar.h"
 #include "windows/exportmusicxmlbutton.h"
+#include "windows/formkit.h"
+#include "windows/playerbar.h"
 #include "windows/printbutton.h"
 #include "windows/shapebox.h"
 #include "windows/staffediting.h"
@@ -34,33 +34,7 @@ const QColor kCyan(0, 255, 255);
 const QColor kYellow(255, 255, 0);
 const QColor kGreen(0, 255, 0);
 
-void setFace(QWidget* w, const QColor& colour) {
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
-    p.setColor(QPalette::Button, colour);
-    w->setPalette(p);
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& text, const QColor& colour, bool bold) {
-    auto* l = new QLabel(text, parent);
-    setFace(l, colour);
-    l->setAlignment(Qt::AlignCenter);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(9.75);
-    f.setBold(bold);
-    l->setFont(f);
-    return l;
-}
-
-QPushButton* makeButton(QWidget* parent, const QString& text, const QColor& colour) {
-    auto* b = new CaptionButton(text, parent);
-    setButtonFace(b, colour);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(8.25);
-    b->setFont(f);
-    return b;
-}
+} // namespace
 
 // What the decoder asks of the staff editor on screen. Every decoded page replaces the grid, so the
 // history of the page before it goes.
@@ -89,8 +63,6 @@ private:
     DrawScreen& m_editor;
 };
 
-} // namespace
-
 DrawScreen::~DrawScreen() {
     // The history goes with the window's children, after this window has stopped being a DrawScreen;
     // what it then tells must not reach this window's slots.
@@ -117,54 +89,73 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
     }
 
     Picture1 = new ::Picture1(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
     placeControl(Picture1, QRect(240, 1200, 11655, 7455));
     m_document = new PageDocument(m_module, this);
     m_picture = std::make_unique<PagePicture>(Picture1->surface(), m_module);
     m_decodeHooks = std::make_unique<EditorDecodeHooks>(*this);
 
     DoGrid = new ClickLabel(QStringLiteral("          | | |"), this);
-    setFace(DoGrid, kCyan);
-    DoGrid->setAlignment(Qt::AlignCenter);
+    FormKit::dress(DoGrid, QStringLiteral("DoGrid"), FormKit::windowFont(9.75), kCyan);
     DoGrid->setWordWrap(true);
-    QFont gridFont(QStringLiteral("MS Sans Serif"));
-    gridFont.setPointSizeF(9.75);
-    DoGrid->setFont(gridFont);
     DoGrid->setToolTip(QStringLiteral("Turns vertical grid lines on and off"));
     placeControl(DoGrid, QRect(1200, 240, 375, 735));
     connect(DoGrid, &ClickLabel::clicked, this, &DrawScreen::onDoGridClicked);
 
-    SaveIt = makeButton(this, QStringLiteral("Save It "), kCyan);
+    SaveIt = FormKit::button(this, QStringLiteral("SaveIt"), QStringLiteral("Save It "), kCyan,
+                             FormKit::Look::FilledWrapping, 8.25);
     SaveIt->setToolTip(QStringLiteral("Saves to disk the current file page being worked on"));
     SaveIt->hide();
     placeControl(SaveIt, QRect(9840, 0, 495, 495));
     connect(SaveIt, &QPushButton::clicked, this, &DrawScreen::onSaveItClicked);
 
     // The reader runs only when another step calls it; its button never shows.
-    LoadIt = makeButton(this, QStringLiteral("Load File "), kYellow);
+    LoadIt = FormKit::button(this, QStringLiteral("LoadIt"), QStringLiteral("Load File "), kYellow,
+                             FormKit::Look::FilledWrapping, 8.25);
     LoadIt->setToolTip(QStringLiteral("Reload a selected file for display"));
     LoadIt->hide();
     placeControl(LoadIt, QRect(2520, 8400, 495, 495));
     connect(LoadIt, &QPushButton::clicked, this, &DrawScreen::onLoadItClicked);
 
-    Label2 = makeLabel(this, QStringLiteral("Saved"), kYellow, true);
+    Label2 = FormKit::label(this, QStringLiteral("Label2"), QStringLiteral("Saved"),
+                            FormKit::windowFont(9.75, true), kYellow);
     Label2->hide();
     placeControl(Label2, QRect(8880, 480, 3015, 255));
 
-    Label7 = makeLabel(this, QStringLiteral("Compile Saved"), kYellow, true);
+    Label7 = FormKit::label(this, QStringLiteral("Label7"), QStringLiteral("Compile Saved"),
+                            FormKit::windowFont(9.75, true), kYellow);
     Label7->hide();
     placeControl(Label7, QRect(9000, 480, 2415, 255));
 
-    LoadedFile = makeLabel(this, QStringLiteral("No file selected yet"), kGreen, true);
+    LoadedFile = FormKit::label(this, QStringLiteral("LoadedFile"), QStringLiteral("No file selected yet"),
+                                FormKit::windowFont(9.75, true), kGreen);
     LoadedFile->setToolTip(QStringLiteral("Shows the name of the file whose data is currently on screen"));
     placeControl(LoadedFile, QRect(8880, 720, 3015, 255));
 
-    PICinterface = makeButton(this, QStringLiteral("PIC Link"), kGreen);
+    PICinterface = FormKit::button(this, QStringLiteral("PICinterface"), QStringLiteral("PIC Link"), kGreen,
+                                   FormKit::Look::FilledWrapping, 8.25);
     PICinterface->hide();
     placeControl(PICinterface, QRect(10320, 0, 495, 495));
     connect(PICinterface, &QPushButton::clicked, this, &DrawScreen::onPICinterfaceClicked);
 
-    editing = new StaffEditing(m_module, *this);
+    editing = new StaffEditing(
+        m_module, {*this, *Picture1, m_document->edits(), *m_picture,
+                   [this](int row, int column, bool placed) { m_keys->clicked(row, column, placed); },
+                   [this](int row, int column) { m_keys->shiftClicked(row, column); },
+                   [this](int row, int column) { emit notePlaced(row, column); },
+                   [this] {
+                       Label2->hide();
+                       Label7->hide();
+                   },
+                   [this] { clearPicture(); }, [this] { RedrawNotes(); }, [this] { redrawPage(); },
+                   [this] {
+                       show();
+                       RedrawNotes();
+                   }});
     playerBar = new PlayerBar(*this);
+    connect(playerBar, &PlayerBar::playThemeClicked, this, &DrawScreen::playThemeWanted);
+    connect(playerBar, &PlayerBar::setupClicked, this, &DrawScreen::playerSettingsWanted);
+    connect(playerBar, &PlayerBar::hearNotesToggled, this, &DrawScreen::hearNotesToggled);
     buildNavigation();
     buildKeys();
     buildKeeping();
@@ -180,6 +171,26 @@ DrawScreen::DrawScreen(CantorixModule& module, QWidget* parent) : QWidget(parent
     buildMenus();
     resize(qRound(toPixels(WidthTwips)), menuBarHeight() + qRound(toPixels(HeightTwips)));
     setMinimumSize(size());
+}
+
+void DrawScreen::showPlaying(bool playing) {
+    playerBar->showPlaying(playing);
+}
+
+void DrawScreen::showSounding(const QString& text) {
+    playerBar->showSounding(text);
+}
+
+void DrawScreen::showPlayingBar(const QRectF& twips) {
+    Picture1->setPlayingBar(twips);
+}
+
+void DrawScreen::showHearNotes(bool on) {
+    playerBar->showHearNotes(on);
+}
+
+QString DrawScreen::loadedFile() const {
+    return LoadedFile->text();
 }
 
 int DrawScreen::menuBarHeight() const {
@@ -207,9 +218,7 @@ void DrawScreen::applyScale() {
 }
 
 void DrawScreen::applyScale(const Placed& p) {
-    const QRectF r(toPixels(p.twips.x()), toPixels(p.twips.y()), toPixels(p.twips.width()),
-                   toPixels(p.twips.height()));
-    p.control->setGeometry(r.toRect());
+    p.control->setGeometry(FormKit::pixels(p.twips, m_scale));
     if (p.control == Picture1) {
         Picture1->setScale(m_scale);
     } else if (p.pointSize > 0 && p.control->font().pointSizeF() != p.pointSize * m_scale) {

@@ -8,17 +8,22 @@
 #include <QList>
 #include <QPushButton>
 #include <QRect>
+#include <QRectF>
 #include <QStringList>
 #include <QWidget>
 
 #include <array>
 
 #include "windows/clicklabel.h"
+#include "windows/controlplacer.h"
 #include "windows/picture1.h"
 
 #include <memory>
 
 class DecodeHooks;
+namespace PageNavigation {
+struct EditorSteps;
+}
 class KeyboardEditing;
 class KeyboardView;
 class PageEdits;
@@ -38,7 +43,7 @@ struct CantorixModule;
 // The staff editor window: the four staves on Picture1, the page writer and reader, and the labels
 // and buttons around them. Controls stand at their positions in twips; when the window is enlarged
 // every control and the picture are placed at one scale that keeps the proportions.
-class DrawScreen : public QWidget, private PageDocument::View {
+class DrawScreen : public QWidget, public ControlPlacer, private PageDocument::View {
     Q_OBJECT
 public:
     static constexpr int WidthTwips = 11880;
@@ -95,12 +100,23 @@ public:
     int menuBarHeight() const;
 
     // Scale of the window: 1.0 at 15 twips to a pixel.
-    double scale() const { return m_scale; }
+    double scale() const override { return m_scale; }
     double toPixels(double twips) const { return twips * m_scale / 15; }
     double toTwips(double pixels) const { return pixels * 15 / m_scale; }
     // Puts a control at a position and size in twips, now and whenever the window is rescaled; its
     // font is scaled with it.
-    void placeControl(QWidget* control, const QRect& twips);
+    void placeControl(QWidget* control, const QRect& twips) override;
+    QWidget* host() override { return this; }
+
+    // What the editor's player shows while it plays: Stop usable, the label of what sounds, and the
+    // bar over the column sounding, in twips of the picture (an empty rectangle shows none).
+    void showPlaying(bool playing);
+    void showSounding(const QString& text);
+    void showPlayingBar(const QRectF& twips);
+    // Hear notes ticked as the player's settings have it, without telling hearNotesToggled.
+    void showHearNotes(bool on);
+    // The name of the page on show, as LoadedFile shows it.
+    QString loadedFile() const;
 
     // At start-up, once the welcome and the checks are done: when the last run ended without saving
     // (killed, crashed, the power cut), asks whether to restore the page it kept. Yes (the default)
@@ -170,8 +186,25 @@ signals:
     // The Unit menu: the PIC interface window is to open for the page named in LoadedFile and take
     // the step.
     void unitStepWanted(const QString& loadedFile, DrawScreen::UnitStep step);
+    // Theme, Player and Hear notes of the play controls (for the editor's player).
+    void playThemeWanted();
+    void playerSettingsWanted();
+    void hearNotesToggled(bool on);
 
 public:
+    // Export WAV and Export PDF, which have no button.
+    ThemeExports* exports = nullptr;
+    // Whether the pages opened are kept for Open Recent in the working folder: by the program, not by
+    // the tools and tests that show pages.
+    void keepRecentPages(bool keep) { m_keepRecent = keep; }
+    // The menu bar's entries by name ("File/Save", "Play/Hear Notes"), for whoever drives them.
+    QAction* menuAction(const QString& path) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     ::Picture1* Picture1 = nullptr;
     std::array<ShapeBox*, 2> Shape1{};
     ClickLabel* DoGrid = nullptr;
@@ -199,20 +232,8 @@ public:
     PlayerBar* playerBar = nullptr;
     PrintButton* Print = nullptr;
     ExportMidiButton* ExportMidi = nullptr;
-    // Export WAV and Export PDF, which have no button.
-    ThemeExports* exports = nullptr;
-    // Whether the pages opened are kept for Open Recent in the working folder: by the program, not by
-    // the tools and tests that show pages.
-    void keepRecentPages(bool keep) { m_keepRecent = keep; }
-    // The menu bar's entries by name ("File/Save", "Play/Hear Notes"), for whoever drives them.
-    QAction* menuAction(const QString& path) const;
     ExportMusicXmlButton* ExportMusicXml = nullptr;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     struct Placed {
         QWidget* control;
         QRect twips;
@@ -238,6 +259,9 @@ private:
     // cursor's cell too.
     void showCursor(bool pitch);
     friend class EditorKeyboardView;
+    friend class EditorDecodeHooks;
+    // What the page-moving steps ask of the window.
+    PageNavigation::EditorSteps navigationSteps();
     // The keep timer and what ends the need for a kept page: a save, another page, a normal end.
     void buildKeeping();
     void pageEdited();

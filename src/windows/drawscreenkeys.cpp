@@ -24,7 +24,7 @@
 class EditorKeyboardView : public KeyboardView {
 public:
     explicit EditorKeyboardView(DrawScreen& editor) : m_editor(editor) {}
-    void showChoice(int code) override { m_editor.editing->palette->ShowSelection(code); }
+    void showChoice(int code) override { m_editor.editing->palette().ShowSelection(code); }
     void cursorChanged(bool byKeys) override { m_editor.showCursor(byKeys); }
     void notePlaced(int row, int column) override { emit m_editor.notePlaced(row, column); }
 
@@ -249,7 +249,8 @@ bool followsCursor(const GridEdit* edit) {
 
 void DrawScreen::showSavedAgain() {
     // Undone or redone back to the page as saved, it is again, and "Saved" shows as it did.
-    if (!m_document->isModified() && m_savedAtClean && Label2->text() == QLatin1String("Saved")) Label2->show();
+    if (!m_document->isModified() && m_savedAtClean && Label2->text() == QLatin1String("Saved"))
+        Label2->show();
 }
 
 void DrawScreen::undo() {
@@ -281,8 +282,7 @@ void DrawScreen::showCursor(bool pitch) {
     QList<QRectF> shade;
     if (const auto& selection = cursor.selection())
         for (int s = selection->firstStaff; s <= selection->lastStaff; ++s)
-            shade.append(
-                PagePicture::selectionShade(s, selection->firstColumn, selection->lastColumn));
+            shade.append(PagePicture::selectionShade(s, selection->firstColumn, selection->lastColumn));
     Picture1->setSelectionShade(shade);
-    if (pitch) editing->palette->showHover(m_keys->cursorView());
+    if (pitch) editing->palette().showHover(m_keys->cursorView());
 }

@@ -8,7 +8,7 @@
 #include "shell/dialogs.h"
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
-#include "windows/captionbutton.h"
+#include "windows/formkit.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -18,15 +18,6 @@
 #include <vector>
 
 namespace {
-
-QPushButton* makeNavigationButton(QWidget* parent, const QString& caption, const QColor& face) {
-    auto* b = new CaptionButton(caption, parent);
-    if (face.isValid()) setButtonFace(b, face);
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(8.25);
-    b->setFont(f);
-    return b;
-}
 
 // A small filled arrow pointing left or right, the picture of the page buttons.
 QIcon arrowIcon(bool right) {
@@ -50,34 +41,40 @@ bool isDriveFailure(int number) {
 } // namespace
 
 void DrawScreen::buildNavigation() {
-    BackPage = makeNavigationButton(this, QString(), QColor());
+    BackPage = FormKit::button(this, QStringLiteral("BackPage"), QString(), QColor(),
+                               FormKit::Look::FilledWrapping, 8.25);
     BackPage->setIcon(arrowIcon(false));
     BackPage->setToolTip(QStringLiteral("Go to previous page (01 final limit)"));
     placeControl(BackPage, QRect(8520, 500, 255, 375));
     connect(BackPage, &QPushButton::clicked, this, &DrawScreen::onBackPageClicked);
 
-    ForwardPage = makeNavigationButton(this, QString(), QColor(255, 255, 0));
+    ForwardPage = FormKit::button(this, QStringLiteral("ForwardPage"), QString(), QColor(255, 255, 0),
+                                  FormKit::Look::FilledWrapping, 8.25);
     ForwardPage->setIcon(arrowIcon(true));
     ForwardPage->setToolTip(QStringLiteral("Go to next page (or make one and go)"));
     placeControl(ForwardPage, QRect(8520, 110, 255, 335));
     connect(ForwardPage, &QPushButton::clicked, this, &DrawScreen::onForwardPageClicked);
 
-    DirRoute = makeNavigationButton(this, QStringLiteral("DIR"), QColor(0, 255, 0));
+    DirRoute = FormKit::button(this, QStringLiteral("DirRoute"), QStringLiteral("DIR"), QColor(0, 255, 0),
+                               FormKit::Look::FilledWrapping, 8.25);
     DirRoute->setToolTip(QStringLiteral("Calls up directory folder screen"));
     placeControl(DirRoute, QRect(8880, 0, 495, 495));
     connect(DirRoute, &QPushButton::clicked, this, &DrawScreen::onDirRouteClicked);
 
-    ViewFile = makeNavigationButton(this, QStringLiteral("View File "), QColor(0, 255, 255));
+    ViewFile = FormKit::button(this, QStringLiteral("ViewFile"), QStringLiteral("View File "),
+                               QColor(0, 255, 255), FormKit::Look::FilledWrapping, 8.25);
     ViewFile->setToolTip(QStringLiteral("View a selected file as text values"));
     placeControl(ViewFile, QRect(9360, 0, 495, 495));
     connect(ViewFile, &QPushButton::clicked, this, &DrawScreen::onViewFileClicked);
 
-    ShowNotes = makeNavigationButton(this, QStringLiteral("Read"), QColor(0, 255, 0));
+    ShowNotes = FormKit::button(this, QStringLiteral("ShowNotes"), QStringLiteral("Read"), QColor(0, 255, 0),
+                                FormKit::Look::FilledWrapping, 8.25);
     ShowNotes->setToolTip(QStringLiteral("A few notes about this program"));
     placeControl(ShowNotes, QRect(0, 240, 735, 495));
     connect(ShowNotes, &QPushButton::clicked, this, &DrawScreen::onShowNotesClicked);
 
-    ClearIt = makeNavigationButton(this, QStringLiteral("Clear"), QColor(255, 0, 0));
+    ClearIt = FormKit::button(this, QStringLiteral("ClearIt"), QStringLiteral("Clear"), QColor(255, 0, 0),
+                              FormKit::Look::FilledWrapping, 8.25);
     placeControl(ClearIt, QRect(11400, 0, 495, 495));
     connect(ClearIt, &QPushButton::clicked, this, &DrawScreen::onClearItClicked);
 }
@@ -94,26 +91,24 @@ void DrawScreen::askUnsavedChangesOrFail() {
     RedrawNotes();
 }
 
-namespace {
-PageNavigation::EditorSteps editorSteps(DrawScreen& editor) {
+PageNavigation::EditorSteps DrawScreen::navigationSteps() {
     PageNavigation::EditorSteps steps;
-    steps.askUnsavedChanges = [&editor] { editor.askUnsavedChangesOrFail(); };
-    steps.showSelectedName = [&editor] {
-        editor.LoadedFile->setText(editor.module().selectedName());
-        editor.PICinterface->show();
+    steps.askUnsavedChanges = [this] { askUnsavedChangesOrFail(); };
+    steps.showSelectedName = [this] {
+        LoadedFile->setText(m_module.selectedName());
+        PICinterface->show();
     };
-    steps.loadPage = [&editor] { editor.LoadPage(); };
-    steps.makePage = [&editor](const QString& stem) { emit editor.newPageWanted(stem); };
+    steps.loadPage = [this] { LoadPage(); };
+    steps.makePage = [this](const QString& stem) { emit newPageWanted(stem); };
     return steps;
 }
-} // namespace
 
 void DrawScreen::onBackPageClicked() {
-    PageNavigation::previousPage(m_module, editorSteps(*this));
+    PageNavigation::previousPage(m_module, navigationSteps());
 }
 
 void DrawScreen::onForwardPageClicked() {
-    PageNavigation::nextPage(m_module, editorSteps(*this));
+    PageNavigation::nextPage(m_module, navigationSteps());
 }
 
 void DrawScreen::onDirRouteClicked() {

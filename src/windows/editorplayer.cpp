@@ -14,7 +14,6 @@
 #include "shell/failurereporter.h"
 #include "sound/themesource.h"
 #include "windows/drawscreen.h"
-#include "windows/playerbar.h"
 #include "windows/playersettingsdialog.h"
 
 #include <QDir>
@@ -41,12 +40,11 @@ QString pageText(const CantorixModule& module) {
 
 EditorPlayer::EditorPlayer(DrawScreen& editor, ProgramPlayer& player)
     : QObject(&editor), m_editor(editor), m_player(player) {
-    PlayerBar& bar = *editor.playerBar;
     // Play and Stop are the editor's actions of Space and Escape (and of their menu entries), which
     // reach this player as playWanted and stopWanted.
-    connect(bar.PlayTheme, &QPushButton::clicked, this, &EditorPlayer::playTheme);
-    connect(bar.PlayerSetup, &QPushButton::clicked, this, &EditorPlayer::showSettings);
-    connect(bar.HearNotes, &QCheckBox::toggled, this, &EditorPlayer::onHearNotesToggled);
+    connect(&editor, &DrawScreen::playThemeWanted, this, &EditorPlayer::playTheme);
+    connect(&editor, &DrawScreen::playerSettingsWanted, this, &EditorPlayer::showSettings);
+    connect(&editor, &DrawScreen::hearNotesToggled, this, &EditorPlayer::onHearNotesToggled);
     connect(&editor, &DrawScreen::playWanted, this, &EditorPlayer::playPage);
     connect(&editor, &DrawScreen::stopWanted, this, &EditorPlayer::stop);
     connect(&editor, &DrawScreen::notePlaced, this, &EditorPlayer::hear);
@@ -93,7 +91,7 @@ bool EditorPlayer::play(bool wholeTheme, bool fromCursor) {
     const QString what = QStringLiteral("Playing ") + (wholeTheme ? name.left(name.size() - 6) : name);
     if (m_player.play(this, timeline, from, what)) return true;
     if (timeline.notes.isEmpty() || from >= timeline.duration)
-        m_editor.playerBar->showSounding(QStringLiteral("Nothing to play"));
+        m_editor.showSounding(QStringLiteral("Nothing to play"));
     return false;
 }
 
@@ -135,32 +133,30 @@ bool EditorPlayer::isShown(int page) const {
 
 void EditorPlayer::onStarted(const QObject* owner) {
     if (owner != this) return;
-    m_editor.playerBar->showPlaying(true);
-    m_editor.playerBar->showSounding(QString());
+    m_editor.showPlaying(true);
+    m_editor.showSounding(QString());
 }
 
 void EditorPlayer::onStep(const QObject* owner, int, const SourcePosition& at) {
     if (owner != this) return;
     if (!at.known()) {
-        m_editor.Picture1->setPlayingBar(QRectF());
+        m_editor.showPlayingBar(QRectF());
         return;
     }
     const bool shown = isShown(at.page);
-    m_editor.Picture1->setPlayingBar(shown ? barOver(at.staffPair, at.column) : QRectF());
-    m_editor.playerBar->showSounding(soundingText(at, shown));
+    m_editor.showPlayingBar(shown ? barOver(at.staffPair, at.column) : QRectF());
+    m_editor.showSounding(soundingText(at, shown));
 }
 
 void EditorPlayer::onEnded(const QObject* owner, ProgramPlayer::End) {
     if (owner != this) return;
-    m_editor.Picture1->setPlayingBar(QRectF());
-    m_editor.playerBar->showPlaying(false);
-    m_editor.playerBar->showSounding(QString());
+    m_editor.showPlayingBar(QRectF());
+    m_editor.showPlaying(false);
+    m_editor.showSounding(QString());
 }
 
 void EditorPlayer::onSettings(const PlayerSettings& settings) {
-    QCheckBox* box = m_editor.playerBar->HearNotes;
-    const QSignalBlocker quiet(box);
-    box->setChecked(settings.hearNotes);
+    m_editor.showHearNotes(settings.hearNotes);
 }
 
 void EditorPlayer::onHearNotesToggled(bool on) {

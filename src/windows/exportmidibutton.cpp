@@ -2,7 +2,7 @@
 
 #include "interchange/midiexport.h"
 #include "sound/playermodel.h"
-#include "windows/narrowfont.h"
+#include "windows/formkit.h"
 
 ExportMidiButton::ExportMidiButton(CantorixModule& module, QWidget* parent)
     : ExportThemeButton(module, QStringLiteral("Export MIDI"), QStringLiteral(".mid"),
@@ -11,7 +11,7 @@ ExportMidiButton::ExportMidiButton(CantorixModule& module, QWidget* parent)
     setToolTip(QStringLiteral("Writes the theme as the player plays it as a MIDI file"));
     setButtonFace(this, QColor(0x00, 0xff, 0xff));
     // Small: the caption fits one line of the narrow strip the button has beside the labels there.
-    setFont(narrowFont(7.5));
+    setFont(FormKit::narrowFont(7.5));
     connect(this, &QPushButton::clicked, this, &ExportMidiButton::onExportMidiClicked);
 }
 

@@ -2,7 +2,7 @@
 
 #include "interchange/musicxmlexport.h"
 #include "sound/playermodel.h"
-#include "windows/narrowfont.h"
+#include "windows/formkit.h"
 
 ExportMusicXmlButton::ExportMusicXmlButton(CantorixModule& module, QWidget* parent)
     : ExportThemeButton(module, QStringLiteral("Export MusicXML"), QStringLiteral(".musicxml"),
@@ -10,7 +10,7 @@ ExportMusicXmlButton::ExportMusicXmlButton(CantorixModule& module, QWidget* pare
     setObjectName(QStringLiteral("ExportMusicXml"));
     setToolTip(QStringLiteral("Writes the theme as the player plays it as a MusicXML score"));
     setButtonFace(this, QColor(0x00, 0xff, 0xff));
-    setFont(narrowFont(7.5));
+    setFont(FormKit::narrowFont(7.5));
     connect(this, &QPushButton::clicked, this, &ExportMusicXmlButton::onExportMusicXmlClicked);
 }
 

@@ -126,12 +126,15 @@ void MidiImportDialog::build(const QString& label, const QString& summary, const
     auto* layout = new QVBoxLayout(this);
 
     FileLabel = new QLabel(label, this);
+    FileLabel->setObjectName(QStringLiteral("FileLabel"));
     layout->addWidget(FileLabel);
     Summary = new QLabel(summary, this);
+    Summary->setObjectName(QStringLiteral("Summary"));
     layout->addWidget(Summary);
 
     auto* form = new QFormLayout;
     ThemeName = new QLineEdit(theme, this);
+    ThemeName->setObjectName(QStringLiteral("ThemeName"));
     ThemeName->setToolTip(
         QStringLiteral("The pages are written as NAME01.TXT, NAME02.TXT, ... in the folder shown"));
     form->addRow(QStringLiteral("Theme name:"), ThemeName);
@@ -139,12 +142,14 @@ void MidiImportDialog::build(const QString& label, const QString& summary, const
 
     layout->addWidget(new QLabel(QStringLiteral("Tracks:"), this));
     Tracks = new QListWidget(this);
+    Tracks->setObjectName(QStringLiteral("Tracks"));
     for (const Row& r : tracks)
         choice(Tracks, r.text, r.number, true);
     layout->addWidget(Tracks);
 
     layout->addWidget(new QLabel(QStringLiteral("Channels:"), this));
     Channels = new QListWidget(this);
+    Channels->setObjectName(QStringLiteral("Channels"));
     for (int c = 1; c <= 16; ++c) {
         if (!byChannel[c - 1]) continue;
         QString text = QStringLiteral("Channel %1").arg(c);
@@ -155,38 +160,46 @@ void MidiImportDialog::build(const QString& label, const QString& summary, const
 
     auto* options = new QFormLayout;
     Grid = new QComboBox(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
     for (int g : {1, 2, 4, 8, 16, 32, 64})
         Grid->addItem(QStringLiteral("1/%1").arg(g), g);
     Grid->setCurrentIndex(Grid->findData(16));
     options->addRow(QStringLiteral("Grid:"), Grid);
     Split = new QSpinBox(this);
+    Split->setObjectName(QStringLiteral("Split"));
     Split->setRange(0, 128);
     Split->setValue(60);
     Split->setToolTip(QStringLiteral("Keys below this MIDI key go to the bass staff (60 is middle C)"));
     options->addRow(QStringLiteral("Split key:"), Split);
     Transpose = new QSpinBox(this);
+    Transpose->setObjectName(QStringLiteral("Transpose"));
     Transpose->setRange(-48, 48);
     Transpose->setSuffix(QStringLiteral(" semitones"));
     options->addRow(QStringLiteral("Transpose:"), Transpose);
     RestLength = new QLineEdit(QStringLiteral("1"), this);
+    RestLength->setObjectName(QStringLiteral("RestLength"));
     RestLength->setToolTip(
         QStringLiteral("How long the player holds a rest, in crotchets (1, 0.5, 3/4); keep it "
                        "as the player is set"));
     options->addRow(QStringLiteral("Rest length:"), RestLength);
     Chords = new QCheckBox(QStringLiteral("Chord symbols as block chords on the lower staff"), this);
+    Chords->setObjectName(QStringLiteral("Chords"));
     Chords->setEnabled(m_chordSymbols);
     options->addRow(Chords);
     SetTempo = new QCheckBox(m_tempo > 0 ? QStringLiteral("Set the player's tempo to %1 crotchets a minute")
                                                .arg(QString::number(m_tempo, 'g', 6))
                                          : QStringLiteral("The file names no tempo"),
                              this);
+    SetTempo->setObjectName(QStringLiteral("SetTempo"));
     SetTempo->setEnabled(m_tempo > 0);
     options->addRow(SetTempo);
     layout->addLayout(options);
 
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    Buttons->setObjectName(QStringLiteral("Buttons"));
     Buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Import"));
     Play = Buttons->addButton(QStringLiteral("Play"), QDialogButtonBox::ActionRole);
+    Play->setObjectName(QStringLiteral("Play"));
     Play->setToolTip(QStringLiteral("Plays the theme as it would be written, before anything is written"));
     layout->addWidget(Buttons);
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -262,4 +275,21 @@ void MidiImportDialog::updateOk() {
                     (!RestLength || restSixteenths().has_value());
     Buttons->button(QDialogButtonBox::Ok)->setEnabled(ok);
     if (Play) Play->setEnabled(ok);
+}
+
+void MidiImportDialog::playOn(ThemePlayButtons::Source source, ProgramPlayer& player) {
+    m_play = std::make_unique<ThemePlayButtons>(player, Play, nullptr, nullptr, std::move(source), nullptr);
+}
+
+void MidiImportDialog::withoutPlayer() {
+    Play->setEnabled(false);
+    Play->setToolTip(QStringLiteral("There is no player to play on"));
+}
+
+void MidiImportDialog::stopPlaying() {
+    if (m_play) m_play->stop();
+}
+
+bool MidiImportDialog::setsTempo() const {
+    return SetTempo->isChecked();
 }

@@ -4,8 +4,11 @@
 #include "interchange/midinotes.h"
 #include "interchange/scoremodel.h"
 
+#include "windows/themeplaybuttons.h"
+
 #include <QDialog>
 
+#include <memory>
 #include <optional>
 
 class QCheckBox;
@@ -43,6 +46,18 @@ public:
     // The theme a MIDI file's name suggests: its base name in capitals, letters and digits only.
     static QString suggestedTheme(const QString& midiPath);
 
+    // Play hears the theme the source gives on the player, Stop while it plays; without a player
+    // Play is disabled and says why.
+    void playOn(ThemePlayButtons::Source source, ProgramPlayer& player);
+    void withoutPlayer();
+    void stopPlaying();
+    // Set the player's tempo is ticked.
+    bool setsTempo() const;
+
+    // The file's first tempo in crotchets a minute; 0 when it names none.
+    double fileTempo() const { return m_tempo; }
+
+private:
     QLabel* FileLabel = nullptr;
     QLabel* Summary = nullptr;
     QLineEdit* ThemeName = nullptr;
@@ -59,10 +74,6 @@ public:
     QPushButton* Play = nullptr;
     QDialogButtonBox* Buttons = nullptr;
 
-    // The file's first tempo in crotchets a minute; 0 when it names none.
-    double fileTempo() const { return m_tempo; }
-
-private:
     struct Row {
         int number = 1;
         QString text;
@@ -70,6 +81,7 @@ private:
     void build(const QString& label, const QString& summary, const QList<Row>& tracks,
                const std::array<int, 16>& byChannel, const QString& theme);
     double m_tempo = 0;
+    std::unique_ptr<ThemePlayButtons> m_play;
     bool m_chordSymbols = false;
     // OK only with a name and at least one track and one channel.
     void updateOk();

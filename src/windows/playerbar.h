@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QPushButton>
 
-class DrawScreen;
+class ControlPlacer;
 
 // The staff editor's play controls, placed in twips among its other controls: Play (the page as it
 // stands), Theme (every page of the theme), Stop and the Hear notes toggle under the palette, Player
@@ -14,11 +14,22 @@ class DrawScreen;
 class PlayerBar : public QObject {
     Q_OBJECT
 public:
-    explicit PlayerBar(DrawScreen& window);
+    explicit PlayerBar(ControlPlacer& window);
 
     // While playing, Stop is the control that does something.
     void showPlaying(bool playing);
     void showSounding(const QString& text) { Playing->setText(text); }
+    // Hear notes shown on or off without telling hearNotesToggled.
+    void showHearNotes(bool on);
+
+signals:
+    void playThemeClicked();
+    void setupClicked();
+    void hearNotesToggled(bool on);
+
+private:
+    // The window's menus press the buttons and follow Hear notes.
+    friend class DrawScreen;
 
     QPushButton* PlayPage = nullptr;
     QPushButton* PlayTheme = nullptr;

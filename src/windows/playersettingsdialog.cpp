@@ -53,7 +53,9 @@ PlayerSettingsDialog::PlayerSettingsDialog(ProgramPlayer& player, QWidget* paren
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     Ok = buttons->button(QDialogButtonBox::Ok);
+    Ok->setObjectName(QStringLiteral("Ok"));
     Cancel = buttons->button(QDialogButtonBox::Cancel);
+    Cancel->setObjectName(QStringLiteral("Cancel"));
     connect(Ok, &QPushButton::clicked, this, &PlayerSettingsDialog::onOkClicked);
     connect(Cancel, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -24,6 +24,7 @@ public:
     // The values as the dialog shows them.
     PlayerSettings shown() const;
 
+private:
     QDoubleSpinBox* Tempo = nullptr;
     QDoubleSpinBox* RestLength = nullptr;
     QDoubleSpinBox* TuningTime = nullptr;
@@ -33,7 +34,6 @@ public:
     QPushButton* Ok = nullptr;
     QPushButton* Cancel = nullptr;
 
-private:
     void onOkClicked();
 
     ProgramPlayer& m_player;

@@ -10,7 +10,7 @@
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
-#include "windows/narrowfont.h"
+#include "windows/formkit.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
@@ -21,7 +21,7 @@ PrintButton::PrintButton(CantorixModule& module, QWidget* parent)
     setToolTip(QStringLiteral("Prints the page on screen or its whole theme, one page a sheet"));
     setButtonFace(this, QColor(0x00, 0xff, 0xff));
     // Small: the caption fits one line of the narrow strip the button has beside the labels there.
-    setFont(narrowFont(7.5));
+    setFont(FormKit::narrowFont(7.5));
     askPrinter = [this](QPrinter& printer) {
         QPrintDialog dialog(&printer, window());
         dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |

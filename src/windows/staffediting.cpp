@@ -1,56 +1,50 @@
 #include "windows/staffediting.h"
 
-#include "windows/captionbutton.h"
+#include "windows/formkit.h"
 
 #include "picture/pagepicture.h"
 #include "score/cantorixmodule.h"
 #include "score/keyboardediting.h"
 #include "score/pitchdisplay.h"
 #include "score/staffgeometry.h"
-#include "windows/drawscreen.h"
+#include "windows/controlplacer.h"
 #include "windows/notesymbols.h"
+#include "windows/picture1.h"
 #include "windows/symbolpalette.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 namespace {
-QLabel* rowLabel(DrawScreen& window, const char* name, QRect twips, bool bold) {
-    auto* l = new QLabel(&window);
-    l->setObjectName(QString::fromLatin1(name));
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(8.25);
-    f.setBold(bold);
-    l->setFont(f);
+QLabel* rowLabel(ControlPlacer& window, const char* name, QRect twips, bool bold) {
+    QLabel* l = FormKit::label(window.host(), QString::fromLatin1(name), QString(),
+                               FormKit::windowFont(8.25, bold), QColor(), Qt::AlignLeft | Qt::AlignVCenter);
     window.placeControl(l, twips);
     return l;
 }
 } // namespace
 
-StaffEditing::StaffEditing(CantorixModule& module, DrawScreen& window)
-    : QObject(&window), m_module(module), m_window(window) {
-    palette = new SymbolPalette(module, window);
+StaffEditing::StaffEditing(CantorixModule& module, Window window)
+    : QObject(window.placer.host()), m_module(module), m_window(std::move(window)) {
+    ControlPlacer& placer = m_window.placer;
+    m_palette = new SymbolPalette(module, placer);
 
-    Label4 = rowLabel(window, "Label4", QRect(5760, 8400, 495, 375), false);
+    Label4 = rowLabel(placer, "Label4", QRect(5760, 8400, 495, 375), false);
     Label4->hide();
-    Label8 = rowLabel(window, "Label8", QRect(10320, 960, 1575, 255), true);
-    Label9 = rowLabel(window, "Label9", QRect(8880, 960, 1335, 255), false);
+    Label8 = rowLabel(placer, "Label8", QRect(10320, 960, 1575, 255), true);
+    Label9 = rowLabel(placer, "Label9", QRect(8880, 960, 1335, 255), false);
 
-    RefreshIt = new QPushButton(QStringLiteral("Redo"), &window);
-    RefreshIt->setObjectName(QStringLiteral("RefreshIt"));
+    RefreshIt = FormKit::button(placer.host(), QStringLiteral("RefreshIt"), QStringLiteral("Redo"),
+                                QColor(255, 255, 0), FormKit::Look::Filled, 8.25);
     RefreshIt->setToolTip(QStringLiteral("Redraw screen data"));
-    setButtonFace(RefreshIt, QColor(255, 255, 0));
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setPointSizeF(8.25);
-    RefreshIt->setFont(f);
-    window.placeControl(RefreshIt, QRect(10800, 0, 615, 495));
+    placer.placeControl(RefreshIt, QRect(10800, 0, 615, 495));
 
     connect(RefreshIt, &QPushButton::clicked, this, &StaffEditing::onRefreshItClicked);
-    connect(palette, &SymbolPalette::showFontsClicked, this, &StaffEditing::onShowFontsClicked);
-    connect(window.Picture1, &Picture1::mousePressed, this, &StaffEditing::onPicture1MouseDown);
-    connect(window.Picture1, &Picture1::mouseDoubleClicked, this, &StaffEditing::onPicture1DoubleClick);
-    connect(window.Picture1, &Picture1::mouseMoved, this, &StaffEditing::onPicture1MouseMove);
-    connect(window.Picture1, &Picture1::mouseShiftPressed, this, &StaffEditing::onPicture1ShiftPress);
+    connect(m_palette, &SymbolPalette::showFontsClicked, this, &StaffEditing::onShowFontsClicked);
+    connect(&m_window.picture1, &Picture1::mousePressed, this, &StaffEditing::onPicture1MouseDown);
+    connect(&m_window.picture1, &Picture1::mouseDoubleClicked, this, &StaffEditing::onPicture1DoubleClick);
+    connect(&m_window.picture1, &Picture1::mouseMoved, this, &StaffEditing::onPicture1MouseMove);
+    connect(&m_window.picture1, &Picture1::mouseShiftPressed, this, &StaffEditing::onPicture1ShiftPress);
 }
 
 void StaffEditing::onRefreshItClicked() {
@@ -59,11 +53,8 @@ void StaffEditing::onRefreshItClicked() {
 
 void StaffEditing::onShowFontsClicked() {
     if (!noteSymbols) {
-        noteSymbols = new NoteSymbols(&m_window);
-        connect(noteSymbols, &NoteSymbols::closed, this, [this] {
-            m_window.show();
-            m_window.RedrawNotes();
-        });
+        noteSymbols = new NoteSymbols(m_window.placer.host());
+        connect(noteSymbols, &NoteSymbols::closed, this, [this] { m_window.fontViewerClosed(); });
     }
     noteSymbols->show();
     noteSymbols->raise();
@@ -79,7 +70,7 @@ void StaffEditing::onPicture1MouseDown(int button, double xTwips, double yTwips)
 
 void StaffEditing::onPicture1ShiftPress(double xTwips, double yTwips) {
     const StaffGeometry::Cell cell = cellAt(xTwips, yTwips);
-    m_window.keys().shiftClicked(cell.row, cell.column);
+    m_window.shiftClicked(cell.row, cell.column);
 }
 
 void StaffEditing::onPicture1DoubleClick(int button, double xTwips, double yTwips) {
@@ -96,7 +87,7 @@ StaffGeometry::Cell StaffEditing::cellAt(double xTwips, double yTwips) const {
 }
 
 void StaffEditing::showHover(StaffGeometry::Cell cell) {
-    palette->showHover(PitchDisplay::mouseMove(m_module, cell));
+    m_palette->showHover(PitchDisplay::mouseMove(m_module, cell));
 }
 
 void StaffEditing::press(int button, double xTwips, StaffGeometry::Cell cell) {
@@ -105,14 +96,14 @@ void StaffEditing::press(int button, double xTwips, StaffGeometry::Cell cell) {
     if (cell.column != m_module.MouseColumn || cell.row != m_module.MouseRow) showHover(cell);
     m_pressed = cell;
     const MouseEditing::PressResult result =
-        MouseEditing::press(m_module, m_window.edits(), *this, button, xTwips, cell);
+        MouseEditing::press(m_module, m_window.edits, *this, button, xTwips, cell);
     // The keyboard goes on from the click: on the next column after a symbol placed, as typing does.
-    m_window.keys().clicked(result.row, result.column, result.placed);
-    if (result.note) emit m_window.notePlaced(result.placedRow, result.column);
+    m_window.clicked(result.row, result.column, result.placed);
+    if (result.note) m_window.notePlaced(result.placedRow, result.column);
 }
 
 void StaffEditing::showNoteName(const QString& text) {
-    palette->notesymbol[101]->setText(text);
+    m_palette->showNoteName(text);
 }
 
 void StaffEditing::showPressedRow(int row) {
@@ -122,8 +113,7 @@ void StaffEditing::showPressedRow(int row) {
 
 void StaffEditing::showPlacedRow(int row) {
     Label9->setText(QString::number(row));
-    m_window.Label2->hide();
-    m_window.Label7->hide();
+    m_window.pageChanged();
 }
 
 void StaffEditing::clearCommand() {
@@ -131,15 +121,15 @@ void StaffEditing::clearCommand() {
 }
 
 void StaffEditing::clearHighlights() {
-    palette->clearHighlights();
+    m_palette->clearHighlights();
 }
 
 void StaffEditing::showSelection(int code) {
-    palette->ShowSelection(code);
+    m_palette->ShowSelection(code);
 }
 
 void StaffEditing::redrawNotes() {
-    m_window.RedrawNotes();
+    m_window.redrawNotes();
 }
 
 void StaffEditing::redrawPage() {
@@ -147,5 +137,5 @@ void StaffEditing::redrawPage() {
 }
 
 void StaffEditing::showPickedUp(int code, int row, int column) {
-    m_window.picture().showPickedUp(code, row, column);
+    m_window.picture.showPickedUp(code, row, column);
 }

@@ -4,8 +4,13 @@
 
 #include <QObject>
 
-class DrawScreen;
+#include <functional>
+
+class ControlPlacer;
 class NoteSymbols;
+class PageEdits;
+class PagePicture;
+class Picture1;
 class QLabel;
 class QPushButton;
 class SymbolPalette;
@@ -17,15 +22,31 @@ struct CantorixModule;
 class StaffEditing : public QObject, private EditingView {
     Q_OBJECT
 public:
-    StaffEditing(CantorixModule& module, DrawScreen& window);
+    // What the editing asks of the editor window it stands on.
+    struct Window {
+        ControlPlacer& placer;
+        ::Picture1& picture1;
+        PageEdits& edits;
+        PagePicture& picture;
+        // The keyboard goes on from a press (the cell, and whether a symbol went there) and from a
+        // Shift press.
+        std::function<void(int row, int column, bool placed)> clicked;
+        std::function<void(int row, int column)> shiftClicked;
+        // A note went onto the page.
+        std::function<void(int row, int column)> notePlaced;
+        // The page is no longer as its file holds it: "Saved" and "Compile Saved" go.
+        std::function<void()> pageChanged;
+        std::function<void()> clearPicture;
+        std::function<void()> redrawNotes;
+        std::function<void()> redrawPage;
+        // The font viewer was closed: the window up again, its notes drawn.
+        std::function<void()> fontViewerClosed;
+    };
 
-    SymbolPalette* palette = nullptr;
-    QLabel* Label4 = nullptr; // hidden: the pressed row
-    QLabel* Label8 = nullptr; // the pressed row
-    QLabel* Label9 = nullptr; // the row a symbol went to
-    QPushButton* RefreshIt = nullptr;
-    // The font viewer, made on the first Font click.
-    NoteSymbols* noteSymbols = nullptr;
+    StaffEditing(CantorixModule& module, Window window);
+
+    // The palette's choice and the pitch display, shown by the keys too.
+    SymbolPalette& palette() { return *m_palette; }
 
     // Redo: the page drawn again (the caption is the program's own; nothing is redone).
     void onRefreshItClicked();
@@ -39,6 +60,14 @@ public:
     void onPicture1ShiftPress(double xTwips, double yTwips);
 
 private:
+    SymbolPalette* m_palette = nullptr;
+    QLabel* Label4 = nullptr; // hidden: the pressed row
+    QLabel* Label8 = nullptr; // the pressed row
+    QLabel* Label9 = nullptr; // the row a symbol went to
+    QPushButton* RefreshIt = nullptr;
+    // The font viewer, made on the first Font click.
+    NoteSymbols* noteSymbols = nullptr;
+
     // The one place a position in twips becomes the cell that the press or move acts on.
     StaffGeometry::Cell cellAt(double xTwips, double yTwips) const;
     void showHover(StaffGeometry::Cell cell);
@@ -55,6 +84,6 @@ private:
     void showPickedUp(int code, int row, int column) override;
 
     CantorixModule& m_module;
-    DrawScreen& m_window;
+    Window m_window;
     StaffGeometry::Cell m_pressed{-1, -1};
 };

@@ -1,10 +1,10 @@
 #include "windows/symbolpalette.h"
 
-#include "windows/captionbutton.h"
-#include "windows/drawscreen.h"
 #include "picture/musicfont.h"
-#include "score/symbolcodes.h"
 #include "score/cantorixmodule.h"
+#include "score/symbolcodes.h"
+#include "windows/controlplacer.h"
+#include "windows/formkit.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -97,8 +97,8 @@ void PaletteLabel::paintEvent(QPaintEvent*) {
     }
 }
 
-SymbolPalette::SymbolPalette(CantorixModule& module, DrawScreen& window)
-    : QObject(&window), m_module(module), m_window(window) {
+SymbolPalette::SymbolPalette(CantorixModule& module, ControlPlacer& window)
+    : QObject(window.host()), m_module(module), m_window(window) {
     using Face = PaletteLabel::Face;
     MusicFont::ensureLoaded();
 
@@ -109,8 +109,9 @@ SymbolPalette::SymbolPalette(CantorixModule& module, DrawScreen& window)
         NaturalSymbol[i] = add(QStringLiteral("NaturalSymbol(%1)").arg(i), QRect(x, 720, 375, 495),
                                QStringLiteral("n"), Face::Music, 14.25);
         NaturalSymbol[i]->setCaptionArea(QRect(0, 255, 375, 240));
-        NaturalSymbol[i]->setToolTip(withKey(
-            QStringLiteral("Natural symbol, replacing general stave symbol for this note only"), QStringLiteral("key =")));
+        NaturalSymbol[i]->setToolTip(
+            withKey(QStringLiteral("Natural symbol, replacing general stave symbol for this note only"),
+                    QStringLiteral("key =")));
         FlatSymbol[i] = add(QStringLiteral("FlatSymbol(%1)").arg(i), QRect(x, 360, 375, 615),
                             QStringLiteral("b"), Face::Music, 18);
         FlatSymbol[i]->setCaptionArea(QRect(0, 375, 375, 360 - 120));
@@ -144,7 +145,8 @@ SymbolPalette::SymbolPalette(CantorixModule& module, DrawScreen& window)
                                  SymbolCodes::hoverText(o.code), Face::Music, o.pointSize);
         notesymbol[o.code]->setToolTip(SymbolCodes::toolTip(o.code));
     }
-    notesymbol[SymbolCodes::Rest]->setToolTip(withKey(SymbolCodes::toolTip(SymbolCodes::Rest), QStringLiteral("key R")));
+    notesymbol[SymbolCodes::Rest]->setToolTip(
+        withKey(SymbolCodes::toolTip(SymbolCodes::Rest), QStringLiteral("key R")));
     notesymbol[SymbolCodes::BarLine]->setToolTip(
         withKey(SymbolCodes::toolTip(SymbolCodes::BarLine), QStringLiteral("key |")));
     notesymbol[29]->setCaptionArea(QRect(0, 375, 375, 360));
@@ -187,14 +189,10 @@ SymbolPalette::SymbolPalette(CantorixModule& module, DrawScreen& window)
         connect(NaturalSymbol[i], &ClickLabel::clicked, this, [this, i] { onNaturalSymbolClicked(i); });
     }
 
-    ShowFonts = new QPushButton(QStringLiteral("Font"), &m_window);
-    ShowFonts->setObjectName(QStringLiteral("ShowFonts"));
+    ShowFonts = FormKit::button(m_window.host(), QStringLiteral("ShowFonts"), QStringLiteral("Font"),
+                                QColor(0, 255, 255), FormKit::Look::Filled, 8.25);
     ShowFonts->setToolTip(
         QStringLiteral("For interest, all the font characters from which the symbols have been selected"));
-    setButtonFace(ShowFonts, QColor(0, 255, 255));
-    QFont buttonFont(QStringLiteral("MS Sans Serif"));
-    buttonFont.setPointSizeF(8.25);
-    ShowFonts->setFont(buttonFont);
     m_window.placeControl(ShowFonts, QRect(0, 720, 735, 495));
     connect(ShowFonts, &QPushButton::clicked, this, &SymbolPalette::showFontsClicked);
 
@@ -204,11 +202,15 @@ SymbolPalette::SymbolPalette(CantorixModule& module, DrawScreen& window)
 
 PaletteLabel* SymbolPalette::add(const QString& name, QRect twips, const QString& caption,
                                  PaletteLabel::Face face, double pointSize) {
-    DrawScreen* w = &m_window;
+    ControlPlacer* w = &m_window;
     auto* l = new PaletteLabel(
-        name, twips, caption, face, pointSize, [w] { return w->scale(); }, w);
+        name, twips, caption, face, pointSize, [w] { return w->scale(); }, w->host());
     m_window.placeControl(l, twips);
     return l;
+}
+
+void SymbolPalette::showNoteName(const QString& text) {
+    notesymbol[101]->setText(text);
 }
 
 void SymbolPalette::setRed(PaletteLabel* label) {

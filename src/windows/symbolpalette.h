@@ -1,7 +1,7 @@
 #pragma once
 
-#include "windows/clicklabel.h"
 #include "score/pitchdisplay.h"
+#include "windows/clicklabel.h"
 
 #include <QColor>
 #include <QObject>
@@ -10,7 +10,7 @@
 #include <array>
 #include <functional>
 
-class DrawScreen;
+class ControlPlacer;
 class QPushButton;
 struct CantorixModule;
 
@@ -54,14 +54,7 @@ public:
     static inline const QColor Yellow{255, 255, 0};
 
     // The labels become children of the window, placed by it at its scale.
-    SymbolPalette(CantorixModule& module, DrawScreen& window);
-
-    std::array<PaletteLabel*, 102> notesymbol{}; // nullptr where the set has no label
-    std::array<PaletteLabel*, 15> SharpSymbol{}; // 1..14
-    std::array<PaletteLabel*, 15> FlatSymbol{};
-    std::array<PaletteLabel*, 15> NaturalSymbol{};
-    PaletteLabel* NoteFreq = nullptr;
-    QPushButton* ShowFonts = nullptr;
+    SymbolPalette(CantorixModule& module, ControlPlacer& window);
 
     void onnotesymbolClicked(int i);
     void onFlatSymbolClicked(int i);
@@ -72,6 +65,8 @@ public:
     void clearHighlights();
     // Shows a code as chosen, as a click on its labels would.
     void ShowSelection(int code);
+    // The name of the note a press placed, in the pitch display.
+    void showNoteName(const QString& text);
     // The three labels of the pitch display after a mouse move over the picture.
     void showHover(const PitchDisplay::HoverView& view);
 
@@ -79,10 +74,17 @@ signals:
     void showFontsClicked();
 
 private:
+    std::array<PaletteLabel*, 102> notesymbol{}; // nullptr where the set has no label
+    std::array<PaletteLabel*, 15> SharpSymbol{}; // 1..14
+    std::array<PaletteLabel*, 15> FlatSymbol{};
+    std::array<PaletteLabel*, 15> NaturalSymbol{};
+    PaletteLabel* NoteFreq = nullptr;
+    QPushButton* ShowFonts = nullptr;
+
     PaletteLabel* add(const QString& name, QRect twips, const QString& caption, PaletteLabel::Face face,
                       double pointSize);
     void setRed(PaletteLabel* label);
 
     CantorixModule& m_module;
-    DrawScreen& m_window;
+    ControlPlacer& m_window;
 };

@@ -11,9 +11,7 @@
 #include "windows/editorplayer.h"
 #include "windows/folderlist.h"
 
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTreeWidget>
+#include <QPointer>
 
 namespace {
 
@@ -33,16 +31,16 @@ void takeUnitStep(CantorixToolbox& toolbox, const QString& loadedFile, DrawScree
     case DrawScreen::UnitStep::Open:
         break;
     case DrawScreen::UnitStep::Compile:
-        toolbox.CompPIC->click();
+        toolbox.pressCompile();
         break;
     case DrawScreen::UnitStep::Send:
-        toolbox.SendData->click();
+        toolbox.pressSend();
         break;
     case DrawScreen::UnitStep::Decode:
-        toolbox.Decode->click();
+        toolbox.pressDecode();
         break;
     case DrawScreen::UnitStep::Ports:
-        toolbox.PortList->setFocus();
+        toolbox.focusPortList();
         break;
     }
 }
@@ -50,8 +48,7 @@ void takeUnitStep(CantorixToolbox& toolbox, const QString& loadedFile, DrawScree
 // File, New Theme: the chooser with its name box ready for MAKE FILE.
 void startNewTheme(CantorixDir& chooser) {
     chooser.showForEditor();
-    chooser.Text3->setFocus();
-    chooser.Text3->selectAll();
+    chooser.readyNewName();
 }
 
 void wireToolboxToEditor(DrawScreen& editor, CantorixToolbox& toolbox, ProgramPlayer* player) {
@@ -65,43 +62,53 @@ void wireToolboxToEditor(DrawScreen& editor, CantorixToolbox& toolbox, ProgramPl
 
 } // namespace
 
-void wireWindows(DrawScreen& editor, CantorixDir* chooser, CantorixToolbox* toolbox, ProgramPlayer* player) {
-    if (chooser) {
-        QObject::connect(&editor, &DrawScreen::chooserWanted, chooser, &CantorixDir::showForEditor);
-        QObject::connect(&editor, &DrawScreen::chooserUnwanted, chooser, &QWidget::hide);
-        QObject::connect(&editor, &DrawScreen::newPageWanted, chooser, &CantorixDir::makeFileFor);
-        QObject::connect(&editor, &DrawScreen::newThemeWanted, chooser, [chooser] { startNewTheme(*chooser); });
-        QObject::connect(&editor, &DrawScreen::importWanted, chooser, [chooser] { chooser->ImportMidi->click(); });
-        wireChooserToEditor(editor, *chooser, player);
-    }
-    if (toolbox) {
-        QObject::connect(&editor, &DrawScreen::picInterfaceWanted, toolbox, &CantorixToolbox::openFromEditor);
-        QObject::connect(&editor, &DrawScreen::unitStepWanted, toolbox,
-                         [toolbox](const QString& loadedFile, DrawScreen::UnitStep step) {
-                             takeUnitStep(*toolbox, loadedFile, step);
-                         });
-        wireToolboxToEditor(editor, *toolbox, player);
-    }
+void wireEditor(DrawScreen& editor, QObject& context, const EditorLinks& links, ProgramPlayer* player) {
+    const auto chooser = links.chooser;
+    const auto toolbox = links.toolbox;
+    QObject::connect(&editor, &DrawScreen::chooserWanted, &context, [chooser] {
+        if (CantorixDir* c = chooser(true)) c->showForEditor();
+    });
+    QObject::connect(&editor, &DrawScreen::chooserUnwanted, &context, [chooser] {
+        if (CantorixDir* c = chooser(false)) c->hide();
+    });
+    QObject::connect(&editor, &DrawScreen::newPageWanted, &context, [chooser](const QString& stem) {
+        if (CantorixDir* c = chooser(true)) c->makeFileFor(stem);
+    });
+    QObject::connect(&editor, &DrawScreen::newThemeWanted, &context, [chooser] {
+        if (CantorixDir* c = chooser(true)) startNewTheme(*c);
+    });
+    QObject::connect(&editor, &DrawScreen::importWanted, &context, [chooser] {
+        if (CantorixDir* c = chooser(true)) c->pressImport();
+    });
+    QObject::connect(&editor, &DrawScreen::picInterfaceWanted, &context,
+                     [toolbox](const QString& loadedFile) {
+                         if (CantorixToolbox* t = toolbox()) t->openFromEditor(loadedFile);
+                     });
+    QObject::connect(&editor, &DrawScreen::unitStepWanted, &context,
+                     [toolbox](const QString& loadedFile, DrawScreen::UnitStep step) {
+                         if (CantorixToolbox* t = toolbox()) takeUnitStep(*t, loadedFile, step);
+                     });
     if (player) new EditorPlayer(editor, *player);
+}
+
+void wireWindows(DrawScreen& editor, CantorixDir* chooser, CantorixToolbox* toolbox, ProgramPlayer* player) {
+    // The windows may go before the editor; a signal after that reaches nothing.
+    const QPointer<CantorixDir> madeChooser(chooser);
+    const QPointer<CantorixToolbox> madeToolbox(toolbox);
+    wireEditor(
+        editor, editor,
+        {[madeChooser](bool) { return madeChooser.data(); }, [madeToolbox] { return madeToolbox.data(); }},
+        player);
+    if (chooser) wireChooserToEditor(editor, *chooser, player);
+    if (toolbox) wireToolboxToEditor(editor, *toolbox, player);
 }
 
 WindowsOnDemand::WindowsOnDemand(CantorixModule& module, DrawScreen& editor, ProgramPlayer* player)
     : m_module(module), m_editor(editor), m_player(player) {
-    QObject::connect(&editor, &DrawScreen::chooserWanted, &m_links, [this] { chooser().showForEditor(); });
-    QObject::connect(&editor, &DrawScreen::chooserUnwanted, &m_links, [this] {
-        if (m_chooser) m_chooser->hide();
-    });
-    QObject::connect(&editor, &DrawScreen::newPageWanted, &m_links,
-                     [this](const QString& stem) { chooser().makeFileFor(stem); });
-    QObject::connect(&editor, &DrawScreen::picInterfaceWanted, &m_links,
-                     [this](const QString& loadedFile) { toolbox().openFromEditor(loadedFile); });
-    QObject::connect(&editor, &DrawScreen::newThemeWanted, &m_links, [this] { startNewTheme(chooser()); });
-    QObject::connect(&editor, &DrawScreen::importWanted, &m_links, [this] { chooser().ImportMidi->click(); });
-    QObject::connect(&editor, &DrawScreen::unitStepWanted, &m_links,
-                     [this](const QString& loadedFile, DrawScreen::UnitStep step) {
-                         takeUnitStep(toolbox(), loadedFile, step);
-                     });
-    if (player) new EditorPlayer(editor, *player);
+    wireEditor(
+        editor, m_links,
+        {[this](bool make) { return make ? &chooser() : m_chooser.get(); }, [this] { return &toolbox(); }},
+        player);
 }
 
 WindowsOnDemand::~WindowsOnDemand() = default;

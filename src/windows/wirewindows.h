@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class CantorixDir;
@@ -11,6 +12,19 @@ class DrawScreen;
 class ProgramPlayer;
 struct CantorixModule;
 struct StartupHooks;
+
+// The windows the editor's signals reach, asked for at each signal: the chooser made first when
+// `make` is true (else null while it is not made), the PIC interface window made first. Null when
+// there is none to reach.
+struct EditorLinks {
+    std::function<CantorixDir*(bool make)> chooser;
+    std::function<CantorixToolbox*()> toolbox;
+};
+
+// The editor's signals to the windows of the links, for as long as `context` lives, and the editor's
+// player on the program's player (when there is one). Both the program's windows and the tests'
+// are wired here.
+void wireEditor(DrawScreen& editor, QObject& context, const EditorLinks& links, ProgramPlayer* player);
 
 // Connects the windows so that one window's action reaches another only through a signal or a step
 // of the logic: DIR shows the chooser, the chooser's page and MAKE FILE open in the editor, PIC Link

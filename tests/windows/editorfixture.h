@@ -1,13 +1,13 @@
 #pragma once
 
 // A staff editor as start-up leaves it, and the mouse driven through its widgets at twip positions.
-#include "windows/drawscreen.h"
-#include "score/pitchdisplay.h"
-#include "windows/staffediting.h"
-#include "windows/symbolpalette.h"
 #include "score/cantorixmodule.h"
+#include "score/pitchdisplay.h"
 #include "shell/dialogs.h"
+#include "support/controls.h"
 #include "support/scripteddialogs.h"
+#include "windows/drawscreen.h"
+#include "windows/symbolpalette.h"
 
 #include <QMouseEvent>
 #include <QSet>
@@ -33,7 +33,7 @@ struct EditorFixture {
         QCoreApplication::processEvents();
     }
 
-    SymbolPalette& palette() { return *screen->editing->palette; }
+    SymbolPalette& palette() { return *screen->findChild<SymbolPalette*>(); }
     Surface& surface() { return screen->surface(); }
 
     // Marks a page as selected, so that presses count as changes.
@@ -42,7 +42,9 @@ struct EditorFixture {
         module.selectedName() = path.section(u'/', -1);
     }
 
-    QPoint picturePixels(QPointF twips) const { return screen->Picture1->pixelsOf(twips).toPoint(); }
+    QPoint picturePixels(QPointF twips) const {
+        return control<Picture1>(screen, "Picture1")->pixelsOf(twips).toPoint();
+    }
     QPoint windowPixels(QPointF twips) const {
         return QPointF(screen->toPixels(twips.x()), screen->toPixels(twips.y())).toPoint();
     }
@@ -51,15 +53,15 @@ struct EditorFixture {
     // the cursor already stands there.
     void move(QPointF twips) {
         const QPointF at = picturePixels(twips);
-        QMouseEvent event(QEvent::MouseMove, at, screen->Picture1->mapToGlobal(at), Qt::NoButton,
-                          Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(screen->Picture1, &event);
+        QMouseEvent event(QEvent::MouseMove, at, control<Picture1>(screen, "Picture1")->mapToGlobal(at),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(control<Picture1>(screen, "Picture1"), &event);
     }
     // A move to the position and a click there, as a hand on the mouse does it.
     void press(Qt::MouseButton button, QPointF twips) {
         move(twips);
-        QTest::mousePress(screen->Picture1, button, {}, picturePixels(twips));
-        QTest::mouseRelease(screen->Picture1, button, {}, picturePixels(twips));
+        QTest::mousePress(control<Picture1>(screen, "Picture1"), button, {}, picturePixels(twips));
+        QTest::mouseRelease(control<Picture1>(screen, "Picture1"), button, {}, picturePixels(twips));
     }
     // A click on the window at a position in twips: the label lying on top there receives it.
     void clickWindow(QPointF twips) {

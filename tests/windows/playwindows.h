@@ -4,6 +4,7 @@
 // module and the program's one player, in a temporary working folder with a theme folder, as main()
 // wires them; and waiting while the sound plays.
 #include "support/compilefixtures.h"
+#include "support/controls.h"
 
 #include "score/cantorixmodule.h"
 #include "score/pitchdisplay.h"
@@ -14,7 +15,6 @@
 #include "windows/cantorixtoolbox.h"
 #include "windows/drawscreen.h"
 #include "windows/editorplayer.h"
-#include "windows/playerbar.h"
 #include "windows/wirewindows.h"
 
 #include <QCoreApplication>
@@ -94,18 +94,17 @@ struct PlayWindows {
         editor->activateWindow();
         return QTest::qWaitForWindowActive(editor.get());
     }
-    PlayerBar& bar() { return *editor->playerBar; }
     EditorPlayer* editorPlayer() { return editor->findChild<EditorPlayer*>(); }
 
     // A press of the left button on a cell of the page, as a hand on the mouse gives it.
     void press(int row, int column) {
         const QPointF twips(300.0 * column + 150, 73.5 * row + 36.75);
-        const QPoint at = editor->Picture1->pixelsOf(twips).toPoint();
-        QMouseEvent move(QEvent::MouseMove, at, editor->Picture1->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QCoreApplication::sendEvent(editor->Picture1, &move);
-        QTest::mousePress(editor->Picture1, Qt::LeftButton, {}, at);
-        QTest::mouseRelease(editor->Picture1, Qt::LeftButton, {}, at);
+        const QPoint at = control<Picture1>(editor, "Picture1")->pixelsOf(twips).toPoint();
+        QMouseEvent move(QEvent::MouseMove, at, control<Picture1>(editor, "Picture1")->mapToGlobal(at),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(control<Picture1>(editor, "Picture1"), &move);
+        QTest::mousePress(control<Picture1>(editor, "Picture1"), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(control<Picture1>(editor, "Picture1"), Qt::LeftButton, {}, at);
     }
     void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 

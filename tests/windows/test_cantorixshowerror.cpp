@@ -9,6 +9,7 @@
 #include "sound/liveplayer.h"
 #include "sound/playersettingsfile.h"
 #include "support/artefacts.h"
+#include "support/controls.h"
 #include "support/scripteddialogs.h"
 #include "windows/cantorixshowerror.h"
 #include "windows/messagelabel.h"
@@ -172,45 +173,46 @@ private slots:
         QVERIFY(w->isVisible());
         QVERIFY(!w->isModal());
         QCOMPARE(w->windowTitle(), QStringLiteral("Cantorix Error Message"));
-        QCOMPARE(w->Label2->text(), QStringLiteral("File not found"));
-        QCOMPARE(w->Label3->text(), QStringLiteral("Error number 53"));
-        QCOMPARE(w->Label7->text(), QStringLiteral("/THEMES/WALTZ01.TXT"));
-        QCOMPARE(w->Label1->text(), QStringLiteral("File not found at stated location"));
-        QCOMPARE(w->Label4->text(), QStringLiteral("SYSTEM MESSAGE"));
-        QCOMPARE(w->Label5->text(), QStringLiteral("CANTORIX MESSAGE"));
-        QCOMPARE(w->Label6->text(), QStringLiteral("Click OK to continue"));
-        QCOMPARE(w->Exit->text(), QStringLiteral("OK"));
-        QVERIFY(w->Label1->wordWrap());
+        QCOMPARE(control<QLabel>(w, "Label2")->text(), QStringLiteral("File not found"));
+        QCOMPARE(control<QLabel>(w, "Label3")->text(), QStringLiteral("Error number 53"));
+        QCOMPARE(control<QLabel>(w, "Label7")->text(), QStringLiteral("/THEMES/WALTZ01.TXT"));
+        QCOMPARE(control<QLabel>(w, "Label1")->text(), QStringLiteral("File not found at stated location"));
+        QCOMPARE(control<QLabel>(w, "Label4")->text(), QStringLiteral("SYSTEM MESSAGE"));
+        QCOMPARE(control<QLabel>(w, "Label5")->text(), QStringLiteral("CANTORIX MESSAGE"));
+        QCOMPARE(control<QLabel>(w, "Label6")->text(), QStringLiteral("Click OK to continue"));
+        QCOMPARE(control<QPushButton>(w, "Exit")->text(), QStringLiteral("OK"));
+        QVERIFY(control<QLabel>(w, "Label1")->wordWrap());
         QCOMPARE(dialogs.beeps, 1);
         QVERIFY(module.ErrorContext.isEmpty());
 
         // OK only hides; the labels keep their texts.
-        QTest::mouseClick(w->Exit, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "Exit"), Qt::LeftButton);
         QVERIFY(!w->isVisible());
-        QCOMPARE(w->Label3->text(), QStringLiteral("Error number 53"));
+        QCOMPARE(control<QLabel>(w, "Label3")->text(), QStringLiteral("Error number 53"));
 
         // The next failure brings the same window back with new texts.
         module.ErrorContext = QStringLiteral("Problem Trying to Change Drive");
         reporter.showFailure(Failure(71, QStringLiteral("Disk not ready")));
         QCOMPARE(reporter.window(), w);
         QVERIFY(w->isVisible());
-        QCOMPARE(w->Label2->text(), QStringLiteral("Disk not ready"));
-        QCOMPARE(w->Label3->text(), QStringLiteral("Error number 71"));
-        QCOMPARE(w->Label7->text(), QStringLiteral("Problem Trying to Change Drive"));
-        QCOMPARE(w->Label1->text(), QStringLiteral("Drive not ready or your disk is corrupted"));
+        QCOMPARE(control<QLabel>(w, "Label2")->text(), QStringLiteral("Disk not ready"));
+        QCOMPARE(control<QLabel>(w, "Label3")->text(), QStringLiteral("Error number 71"));
+        QCOMPARE(control<QLabel>(w, "Label7")->text(), QStringLiteral("Problem Trying to Change Drive"));
+        QCOMPARE(control<QLabel>(w, "Label1")->text(),
+                 QStringLiteral("Drive not ready or your disk is corrupted"));
     }
 
     // Controls stand where the window's table puts them (twips / 15 = pixels).
     void layout() {
         CantorixShowError w;
         QCOMPARE(w.size(), QSize(312, 306));
-        QCOMPARE(w.Exit->geometry(), QRect(256, 16, 41, 33));
-        QCOMPARE(w.Shape1->geometry(), QRect(16, 8, 217, 97));
-        QCOMPARE(w.Shape2->geometry(), QRect(16, 112, 217, 185));
-        QCOMPARE(w.Label7->geometry(), QRect(24, 144, 201, 57));
-        QCOMPARE(w.Label1->geometry(), QRect(32, 208, 185, 80));
-        QCOMPARE(w.Label4->font().pointSizeF(), 9.75);
-        QVERIFY(w.Label1->alignment() & Qt::AlignHCenter);
+        QCOMPARE(control<QPushButton>(w, "Exit")->geometry(), QRect(256, 16, 41, 33));
+        QCOMPARE(control<ShapeBox>(w, "Shape1")->geometry(), QRect(16, 8, 217, 97));
+        QCOMPARE(control<ShapeBox>(w, "Shape2")->geometry(), QRect(16, 112, 217, 185));
+        QCOMPARE(control<QLabel>(w, "Label7")->geometry(), QRect(24, 144, 201, 57));
+        QCOMPARE(control<QLabel>(w, "Label1")->geometry(), QRect(32, 208, 185, 80));
+        QCOMPARE(control<QLabel>(w, "Label4")->font().pointSizeF(), 9.75);
+        QVERIFY(control<QLabel>(w, "Label1")->alignment() & Qt::AlignHCenter);
     }
 
     // Short texts leave every control where the window's table puts it, also after a long text.
@@ -225,14 +227,14 @@ private slots:
         const CantorixShowError fresh;
         auto sameAsFresh = [&] {
             QCOMPARE(w->size(), QSize(312, 306));
-            for (auto label :
-                 {&CantorixShowError::Label1, &CantorixShowError::Label2, &CantorixShowError::Label3,
-                  &CantorixShowError::Label4, &CantorixShowError::Label5, &CantorixShowError::Label6,
-                  &CantorixShowError::Label7})
-                QCOMPARE((w->*label)->geometry(), (fresh.*label)->geometry());
-            QCOMPARE(w->Shape1->geometry(), fresh.Shape1->geometry());
-            QCOMPARE(w->Shape2->geometry(), fresh.Shape2->geometry());
-            QCOMPARE(w->Exit->geometry(), fresh.Exit->geometry());
+            for (const char* label : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6", "Label7"})
+                QCOMPARE(control<QLabel>(w, label)->geometry(), control<QLabel>(fresh, label)->geometry());
+            QCOMPARE(control<ShapeBox>(w, "Shape1")->geometry(),
+                     control<ShapeBox>(fresh, "Shape1")->geometry());
+            QCOMPARE(control<ShapeBox>(w, "Shape2")->geometry(),
+                     control<ShapeBox>(fresh, "Shape2")->geometry());
+            QCOMPARE(control<QPushButton>(w, "Exit")->geometry(),
+                     control<QPushButton>(fresh, "Exit")->geometry());
         };
         sameAsFresh();
         QVERIFY(Artefacts::savePicture(*w, QStringLiteral("message-window"), QStringLiteral("short")));
@@ -271,12 +273,14 @@ private slots:
         raise(kind, deep, module, reporter);
         CantorixShowError* w = reporter.window();
         QVERIFY(w && w->isVisible());
-        QVERIFY((w->Label2->text() + w->Label1->text()).contains(words));
+        QVERIFY(
+            (control<QLabel>(w, "Label2")->text() + control<QLabel>(w, "Label1")->text()).contains(words));
         QVERIFY(Artefacts::savePicture(*w, QStringLiteral("message-window"),
                                        QString::fromLatin1(QTest::currentDataTag())));
 
         const QRect window = w->rect();
-        for (QLabel* label : {w->Label2, w->Label3, w->Label7, w->Label1}) {
+        for (QLabel* label : {control<QLabel>(w, "Label2"), control<QLabel>(w, "Label3"),
+                              control<QLabel>(w, "Label7"), control<QLabel>(w, "Label1")}) {
             const QString name = label->objectName().isEmpty() ? label->text().left(20) : label->objectName();
             QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(name));
             QVERIFY2(window.contains(label->geometry()), qPrintable(name));
@@ -297,20 +301,23 @@ private slots:
         auto above = [](QLabel* upper, QLabel* lower) {
             return upper->y() + inkOf(upper).bottom < lower->y();
         };
-        QVERIFY(above(w->Label2, w->Label3));
-        QVERIFY(above(w->Label5, w->Label7));
-        QVERIFY(above(w->Label7, w->Label1));
+        QVERIFY(above(control<QLabel>(w, "Label2"), control<QLabel>(w, "Label3")));
+        QVERIFY(above(control<QLabel>(w, "Label5"), control<QLabel>(w, "Label7")));
+        QVERIFY(above(control<QLabel>(w, "Label7"), control<QLabel>(w, "Label1")));
         auto apart = [](QWidget* a, QWidget* b) { return !a->geometry().intersects(b->geometry()); };
-        for (QWidget* text : {static_cast<QWidget*>(w->Label2), static_cast<QWidget*>(w->Label3)}) {
-            QVERIFY(apart(text, w->Exit));
-            QVERIFY(apart(text, w->Label6));
-            QVERIFY(w->Shape1->geometry().contains(text->geometry()));
+        for (QWidget* text : {static_cast<QWidget*>(control<QLabel>(w, "Label2")),
+                              static_cast<QWidget*>(control<QLabel>(w, "Label3"))}) {
+            QVERIFY(apart(text, control<QPushButton>(w, "Exit")));
+            QVERIFY(apart(text, control<QLabel>(w, "Label6")));
+            QVERIFY(control<ShapeBox>(w, "Shape1")->geometry().contains(text->geometry()));
         }
-        for (QWidget* text : {static_cast<QWidget*>(w->Label5), static_cast<QWidget*>(w->Label7),
-                              static_cast<QWidget*>(w->Label1)})
-            QVERIFY(w->Shape2->geometry().contains(text->geometry()));
-        QVERIFY(w->Shape1->geometry().bottom() < w->Shape2->geometry().top());
-        QVERIFY(window.contains(w->Shape2->geometry()));
+        for (QWidget* text : {static_cast<QWidget*>(control<QLabel>(w, "Label5")),
+                              static_cast<QWidget*>(control<QLabel>(w, "Label7")),
+                              static_cast<QWidget*>(control<QLabel>(w, "Label1"))})
+            QVERIFY(control<ShapeBox>(w, "Shape2")->geometry().contains(text->geometry()));
+        QVERIFY(control<ShapeBox>(w, "Shape1")->geometry().bottom() <
+                control<ShapeBox>(w, "Shape2")->geometry().top());
+        QVERIFY(window.contains(control<ShapeBox>(w, "Shape2")->geometry()));
         QCOMPARE(w->width(), 312);
     }
 
@@ -343,7 +350,7 @@ private slots:
         QCOMPARE(w->windowHandle()->transientParent(), second.windowHandle());
 
         // A press in the message window itself changes nothing.
-        QTest::mouseClick(w->Label7, Qt::LeftButton);
+        QTest::mouseClick(control<QLabel>(w, "Label7"), Qt::LeftButton);
         reporter.showFailure(Failure(53, QStringLiteral("File not found")));
         QCOMPARE(w->windowHandle()->transientParent(), second.windowHandle());
 

@@ -6,6 +6,7 @@
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/fileaccess.h"
+#include "support/controls.h"
 #include "support/scripteddialogs.h"
 #include "windows/cantorixdir.h"
 #include "windows/drawscreen.h"
@@ -92,17 +93,18 @@ class TestChooserPages : public QObject {
     }
     // A press on the editor's picture at a position in twips, after a move there.
     void press(Qt::MouseButton button, QPointF twips) {
-        const QPoint at = m_editor->Picture1->pixelsOf(twips).toPoint();
-        QMouseEvent move(QEvent::MouseMove, at, m_editor->Picture1->mapToGlobal(at), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_editor->Picture1, &move);
-        QTest::mouseClick(m_editor->Picture1, button, {}, at);
+        const QPoint at = control<Picture1>(m_editor, "Picture1")->pixelsOf(twips).toPoint();
+        QMouseEvent move(QEvent::MouseMove, at, control<Picture1>(m_editor, "Picture1")->mapToGlobal(at),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(control<Picture1>(m_editor, "Picture1"), &move);
+        QTest::mouseClick(control<Picture1>(m_editor, "Picture1"), button, {}, at);
     }
     // DIR, then a double-click on a file of the chooser's list.
     void choose(const QString& name) {
         m_editor->onDirRouteClicked();
         QVERIFY(m_chooser->isVisible());
-        QVERIFY2(!m_chooser->File1->findItems(name, Qt::MatchExactly).isEmpty(), qPrintable(name));
+        QVERIFY2(!control<FileList>(m_chooser, "File1")->findItems(name, Qt::MatchExactly).isEmpty(),
+                 qPrintable(name));
         m_chooser->onFile1DblClick(name);
     }
 
@@ -144,7 +146,9 @@ private slots:
     }
     void noFileMessagesBeforeAPageIsChosen() {
         QFETCH(int, button);
-        QPushButton* buttons[] = {m_editor->BackPage, m_editor->ForwardPage, m_editor->ViewFile};
+        QPushButton* buttons[] = {control<QPushButton>(m_editor, "BackPage"),
+                                  control<QPushButton>(m_editor, "ForwardPage"),
+                                  control<QPushButton>(m_editor, "ViewFile")};
         QTest::mouseClick(buttons[button], Qt::LeftButton);
         QCOMPARE(shownTexts(), QStringList{kNoFile});
         QCOMPARE(m_dialogs.shown[0].icon, Dialogs::Icon::Information);
@@ -160,7 +164,7 @@ private slots:
         QCOMPARE(m->selectedName(), QStringLiteral("THEME01.TXT"));
         QCOMPARE(m->selectedPath(), themeFile("THEME01.TXT").toUpper());
         QCOMPARE(m->selectedBytes(), 8526.0);
-        QCOMPARE(m_editor->LoadedFile->text(), QStringLiteral("THEME01.TXT"));
+        QCOMPARE(control<QLabel>(m_editor, "LoadedFile")->text(), QStringLiteral("THEME01.TXT"));
         QCOMPARE(crotchetColumn(), 7);
         QVERIFY(m_failures.kept.isEmpty());
         // The folder is recorded in capitals and the history rewritten.
@@ -185,16 +189,16 @@ private slots:
         PageFile::read(themeFile("waltz01.txt"), reread);
         QCOMPARE(reread.code(20, 9), 23);
 
-        QTest::mouseClick(m_editor->ForwardPage, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_editor, "ForwardPage"), Qt::LeftButton);
         QCOMPARE(crotchetColumn(), 4);
-        QCOMPARE(m_editor->LoadedFile->text(), QStringLiteral("waltz02.txt"));
+        QCOMPARE(control<QLabel>(m_editor, "LoadedFile")->text(), QStringLiteral("waltz02.txt"));
         m->PageGrid.set(30, 2, 27);
         m_editor->SavePage();
         PageFile::read(themeFile("Waltz02.TXT"), reread);
         QCOMPARE(reread.code(30, 2), 27);
         QCOMPARE(QDir(m_theme->path()).entryList(QDir::Files).size(), 2);
 
-        QTest::mouseClick(m_editor->BackPage, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_editor, "BackPage"), Qt::LeftButton);
         QCOMPARE(crotchetColumn(), 3);
         QCOMPARE(m->PageGrid.code(20, 9), 23);
         QVERIFY(m_dialogs.shown.isEmpty());
@@ -207,7 +211,7 @@ private slots:
         m->PageGrid.set(40, 12, 23);
         m->ChangesUnsaved = true;
         m_dialogs.answers = {Dialogs::Answer::Yes};
-        QTest::mouseClick(m_editor->BackPage, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_editor, "BackPage"), Qt::LeftButton);
         QCOMPARE(shownTexts(), QStringList{kUnsaved});
         QCOMPARE(m_dialogs.shown[0].icon, Dialogs::Icon::Exclamation);
         QCOMPARE(m_dialogs.shown[0].buttons, Dialogs::Buttons::YesNo);
@@ -216,7 +220,7 @@ private slots:
         PageFile::read(themeFile("THEME01.TXT"), saved);
         QCOMPARE(saved.code(40, 12), 23);
         QCOMPARE(m->selectedName(), QStringLiteral("THEME01.TXT"));
-        QVERIFY(m_editor->Label2->isVisible()); // "Saved", not hidden by a load
+        QVERIFY(control<QLabel>(m_editor, "Label2")->isVisible()); // "Saved", not hidden by a load
     }
 
     void nextIntoMissingPage_data() {
@@ -229,12 +233,12 @@ private slots:
         writePage("THEME04.TXT", 7);
         choose("THEME04.TXT");
         m_dialogs.answers = {answer};
-        QTest::mouseClick(m_editor->ForwardPage, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_editor, "ForwardPage"), Qt::LeftButton);
         QVERIFY(m_failures.kept.isEmpty());
         if (answer == Dialogs::Answer::No) {
             QCOMPARE(shownTexts(), QStringList{"Do you wish to created a new page?"});
             QVERIFY(!QFile::exists(themeFile("THEME05.txt")));
-            QCOMPARE(m_editor->LoadedFile->text(), QStringLiteral("THEME04.TXT"));
+            QCOMPARE(control<QLabel>(m_editor, "LoadedFile")->text(), QStringLiteral("THEME04.TXT"));
             QCOMPARE(crotchetColumn(), 7);
             return;
         }
@@ -247,19 +251,19 @@ private slots:
         QCOMPARE(bytesOf(made).size(), 8528);
         QCOMPARE(m->selectedName(), QStringLiteral("THEME05.txt"));
         QCOMPARE(m->selectedPath(), made);
-        QCOMPARE(m_editor->LoadedFile->text(), QStringLiteral("THEME05.txt"));
+        QCOMPARE(control<QLabel>(m_editor, "LoadedFile")->text(), QStringLiteral("THEME05.txt"));
         QCOMPARE(crotchetColumn(), 0);
         QVERIFY(!m_chooser->isVisible());
-        QVERIFY(m_editor->Label2->isVisible());
+        QVERIFY(control<QLabel>(m_editor, "Label2")->isVisible());
         // The new page follows the old one both ways.
-        QTest::mouseClick(m_editor->BackPage, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_editor, "BackPage"), Qt::LeftButton);
         QCOMPARE(crotchetColumn(), 7);
     }
 
     void previousIntoMissingPageSaysNothing() {
         writePage("THEME03.TXT", 7);
         choose("THEME03.TXT");
-        QTest::mouseClick(m_editor->BackPage, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_editor, "BackPage"), Qt::LeftButton);
         QVERIFY(m_dialogs.shown.isEmpty());
         QVERIFY(m_failures.kept.isEmpty());
         QCOMPARE(m->selectedName(), QStringLiteral("THEME03.TXT"));
@@ -268,14 +272,15 @@ private slots:
 
     void makeFileTwiceChangesNothing() {
         m_editor->onDirRouteClicked();
-        m_chooser->Text3->setText("Minuet");
-        QTest::keyClick(m_chooser->Text3, Qt::Key_Return);
+        control<QLineEdit>(m_chooser, "Text3")->setText("Minuet");
+        QTest::keyClick(control<QLineEdit>(m_chooser, "Text3"), Qt::Key_Return);
         const QString made = themeFile("Minuet01.txt");
         QCOMPARE(shownTexts(), QStringList{made + " created ok"});
-        QCOMPARE(m_chooser->Text3->text(), QStringLiteral("Minuet01.txt"));
+        QCOMPARE(control<QLineEdit>(m_chooser, "Text3")->text(), QStringLiteral("Minuet01.txt"));
         QVERIFY(!m_chooser->isVisible());
-        QCOMPARE(m_editor->LoadedFile->text(), QStringLiteral("Minuet01.txt"));
-        QVERIFY(!m_chooser->File1->findItems("Minuet01.txt", Qt::MatchExactly).isEmpty());
+        QCOMPARE(control<QLabel>(m_editor, "LoadedFile")->text(), QStringLiteral("Minuet01.txt"));
+        QVERIFY(
+            !control<FileList>(m_chooser, "File1")->findItems("Minuet01.txt", Qt::MatchExactly).isEmpty());
 
         m->PageGrid.set(10, 10, 5);
         m->ChangesUnsaved = true;
@@ -301,7 +306,7 @@ private slots:
     }
 
     void emptyNameMakesNothing() {
-        m_chooser->Text3->clear();
+        control<QLineEdit>(m_chooser, "Text3")->clear();
         m_chooser->onCreateNewClicked();
         QVERIFY(m_dialogs.shown.isEmpty());
         QVERIFY(QDir(m_theme->path()).entryList(QDir::Files).isEmpty());
@@ -325,20 +330,21 @@ private slots:
         writePage("a/THEME01.TXT", 7);
         m_editor->onDirRouteClicked();
         // A double-click in the folder list opens the folder.
-        m_chooser->Dir1->reload(); // the folders were made after the list was read
+        control<FolderList>(m_chooser, "Dir1")->reload(); // the folders were made after the list was read
         QListWidgetItem* folderB = nullptr;
-        for (int i = 0; i < m_chooser->Dir1->count(); ++i)
-            if (m_chooser->Dir1->item(i)->data(Qt::UserRole) ==
+        for (int i = 0; i < control<FolderList>(m_chooser, "Dir1")->count(); ++i)
+            if (control<FolderList>(m_chooser, "Dir1")->item(i)->data(Qt::UserRole) ==
                 QDir::toNativeSeparators(m_theme->filePath("b")))
-                folderB = m_chooser->Dir1->item(i);
+                folderB = control<FolderList>(m_chooser, "Dir1")->item(i);
         QVERIFY(folderB);
-        const QPoint at = m_chooser->Dir1->visualItemRect(folderB).center();
-        QTest::mouseClick(m_chooser->Dir1->viewport(), Qt::LeftButton, {}, at);
-        QCOMPARE(m_chooser->Dir1->path(),
+        const QPoint at = control<FolderList>(m_chooser, "Dir1")->visualItemRect(folderB).center();
+        QTest::mouseClick(control<FolderList>(m_chooser, "Dir1")->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(control<FolderList>(m_chooser, "Dir1")->path(),
                  QDir::toNativeSeparators(m_theme->path())); // one click only selects
-        QTest::mouseDClick(m_chooser->Dir1->viewport(), Qt::LeftButton, {}, at);
-        QCOMPARE(m_chooser->Dir1->path(), QDir::toNativeSeparators(m_theme->filePath("b")));
-        QCOMPARE(m_chooser->Combo1->currentText(),
+        QTest::mouseDClick(control<FolderList>(m_chooser, "Dir1")->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(control<FolderList>(m_chooser, "Dir1")->path(),
+                 QDir::toNativeSeparators(m_theme->filePath("b")));
+        QCOMPARE(control<QComboBox>(m_chooser, "Combo1")->currentText(),
                  QDir::toNativeSeparators(m_theme->filePath("b")).toUpper());
         m_chooser->setFolder(QDir(m_theme->path()).filePath("b/inner"));
         m_chooser->setFolder(QDir(m_theme->path()).filePath("B")); // again, other case
@@ -351,7 +357,7 @@ private slots:
                  (expected.join("\r\n") + "\r\n").toLatin1());
         QCOMPARE(m->HistoryCount, 3.0);
         QCOMPARE(m_chooser->historyItems(), expected);
-        QCOMPARE(m_chooser->Combo1->currentText(), expected[0]);
+        QCOMPARE(control<QComboBox>(m_chooser, "Combo1")->currentText(), expected[0]);
         QCOMPARE(crotchetColumn(), 7);
     }
 
@@ -363,20 +369,24 @@ private slots:
         m_chooser->addHistoryItem(waltz);
         m_chooser->addHistoryItem(gone);
         m_editor->onDirRouteClicked();
-        QCOMPARE(m_chooser->File1->count(), 0);
+        QCOMPARE(control<FileList>(m_chooser, "File1")->count(), 0);
 
-        emit m_chooser->Combo1->activated(m_chooser->Combo1->findText(waltz));
-        QCOMPARE(m_chooser->Dir1->path(), QDir::toNativeSeparators(m_theme->filePath("waltz")));
-        QCOMPARE(m_chooser->File1->count(), 1);
-        QCOMPARE(m_chooser->File1->item(0)->text(), QStringLiteral("WALTZ01.TXT"));
+        emit control<QComboBox>(m_chooser, "Combo1")
+            ->activated(control<QComboBox>(m_chooser, "Combo1")->findText(waltz));
+        QCOMPARE(control<FolderList>(m_chooser, "Dir1")->path(),
+                 QDir::toNativeSeparators(m_theme->filePath("waltz")));
+        QCOMPARE(control<FileList>(m_chooser, "File1")->count(), 1);
+        QCOMPARE(control<FileList>(m_chooser, "File1")->item(0)->text(), QStringLiteral("WALTZ01.TXT"));
         QVERIFY(m_failures.kept.isEmpty());
 
         // A recorded folder that is gone: the message window, and the lists stay where they were.
-        emit m_chooser->Combo1->activated(m_chooser->Combo1->findText(gone));
+        emit control<QComboBox>(m_chooser, "Combo1")
+            ->activated(control<QComboBox>(m_chooser, "Combo1")->findText(gone));
         QCOMPARE(m_failures.kept.size(), 1);
         QCOMPARE(m_failures.kept[0].number, int(Failure::PathNotFound));
-        QCOMPARE(m_chooser->Dir1->path(), QDir::toNativeSeparators(m_theme->filePath("waltz")));
-        QCOMPARE(m_chooser->File1->count(), 1);
+        QCOMPARE(control<FolderList>(m_chooser, "Dir1")->path(),
+                 QDir::toNativeSeparators(m_theme->filePath("waltz")));
+        QCOMPARE(control<FileList>(m_chooser, "File1")->count(), 1);
     }
 
     void fileClickShowsDetails_data() {
@@ -392,12 +402,13 @@ private slots:
         FileAccess::writeBytes(themeFile("tune01.txt"), QByteArray(size, 'x'));
         m_editor->onDirRouteClicked();
         m_chooser->onFile1Click("tune01.txt");
-        QCOMPARE(m_chooser->Label2->text(), bytes);
-        QVERIFY(m_chooser->Label21->text().endsWith(QStringLiteral(" %1 bytes").arg(size)));
-        QCOMPARE(m_chooser->Text1->text(), QStringLiteral("tune01.txt"));
+        QCOMPARE(control<QLabel>(m_chooser, "Label2")->text(), bytes);
+        QVERIFY(
+            control<QLabel>(m_chooser, "Label21")->text().endsWith(QStringLiteral(" %1 bytes").arg(size)));
+        QCOMPARE(control<QLineEdit>(m_chooser, "Text1")->text(), QStringLiteral("tune01.txt"));
         QCOMPARE(m->ClickedPath, themeFile("tune01.txt").toUpper());
         QVERIFY(m->selectedPath().isEmpty()); // a click selects nothing
-        QTest::mouseDClick(m_chooser->Text1, Qt::LeftButton);
+        QTest::mouseDClick(control<QLineEdit>(m_chooser, "Text1"), Qt::LeftButton);
         QCOMPARE(shownTexts(), QStringList{"Full path name = \r\r" + themeFile("tune01.txt").toUpper()});
     }
 
@@ -406,13 +417,13 @@ private slots:
         writePage("song01.txt", 1);
         FileAccess::writeBytes(themeFile("notes.dat"), "x");
         m_editor->onDirRouteClicked();
-        QCOMPARE(m_chooser->File1->count(), 2);
-        m_chooser->Text2->setText("so");
-        QCOMPARE(m_chooser->File1->count(), 2); // filter still off
-        m_chooser->FilterBox->click();
-        QCOMPARE(m_chooser->File1->count(), 1);
-        QCOMPARE(m_chooser->File1->item(0)->text(), QStringLiteral("song01.txt"));
-        m_chooser->Text2->setText("nowhere/x");
+        QCOMPARE(control<FileList>(m_chooser, "File1")->count(), 2);
+        control<QLineEdit>(m_chooser, "Text2")->setText("so");
+        QCOMPARE(control<FileList>(m_chooser, "File1")->count(), 2); // filter still off
+        control<QCheckBox>(m_chooser, "FilterBox")->click();
+        QCOMPARE(control<FileList>(m_chooser, "File1")->count(), 1);
+        QCOMPARE(control<FileList>(m_chooser, "File1")->item(0)->text(), QStringLiteral("song01.txt"));
+        control<QLineEdit>(m_chooser, "Text2")->setText("nowhere/x");
         QCOMPARE(m_failures.kept.size(), 1);
         QCOMPARE(m_failures.kept[0].number, int(Failure::PathNotFound));
     }
@@ -425,7 +436,7 @@ private slots:
         FileAccess::writeText(m_work->filePath("CantorixNotesDIR.TXT"), "help");
         FileAccess::writeText(m_work->filePath("CantorixNotes.TXT"), "help");
         m_chooser->onNotesClicked();
-        QTest::mouseClick(m_editor->ShowNotes, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_editor, "ShowNotes"), Qt::LeftButton);
         QCOMPARE(m_dialogs.viewed, (QStringList{m_work->filePath("CantorixNotesDIR.TXT"),
                                                 m_work->filePath("CantorixNotes.TXT")}));
         QCOMPARE(m->WorkFilePath, QStringLiteral("CantorixNotes.TXT"));
@@ -435,7 +446,7 @@ private slots:
     void viewFileOpensTheSelectedPage() {
         writePage("waltz01.txt", 7);
         choose("waltz01.txt");
-        QTest::mouseClick(m_editor->ViewFile, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_editor, "ViewFile"), Qt::LeftButton);
         QCOMPARE(m_dialogs.viewed, QStringList{m_theme->filePath("waltz01.txt")});
     }
 
@@ -456,8 +467,8 @@ private slots:
         FileAccess::writeText(m_work->filePath("CantorixNotesDIR.TXT"), "help");
         m_dialogs.viewerWorks = false;
         const int beeps = m_dialogs.beeps;
-        if (button == 0) QTest::mouseClick(m_editor->ViewFile, Qt::LeftButton);
-        if (button == 1) QTest::mouseClick(m_editor->ShowNotes, Qt::LeftButton);
+        if (button == 0) QTest::mouseClick(control<QPushButton>(m_editor, "ViewFile"), Qt::LeftButton);
+        if (button == 1) QTest::mouseClick(control<QPushButton>(m_editor, "ShowNotes"), Qt::LeftButton);
         if (button == 2) m_chooser->onNotesClicked();
         const QString path =
             QDir::toNativeSeparators(button == 0 ? m_theme->filePath(file) : m_work->filePath(file));
@@ -566,7 +577,7 @@ private slots:
         QCOMPARE(m->ChangesUnsaved, false);
         QCOMPARE(m->PageGrid.code(16, 10), 0);
 
-        QTest::mouseClick(m_editor->ForwardPage, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_editor, "ForwardPage"), Qt::LeftButton);
         QVERIFY(m_dialogs.shown.isEmpty());
         QCOMPARE(crotchetColumn(), 8);
         QCOMPARE(edits.stack().count(), 0);
@@ -574,12 +585,12 @@ private slots:
 
         // A save is the new clean state: one undo behind it is unsaved again.
         press(Qt::LeftButton, QPointF(3150, 1212));
-        QTest::mouseClick(m_editor->SaveIt, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_editor, "SaveIt"), Qt::LeftButton);
         QCOMPARE(m->ChangesUnsaved, false);
         edits.stack().undo();
         QCOMPARE(m->ChangesUnsaved, true);
         m_dialogs.answers = {Dialogs::Answer::No};
-        QTest::mouseClick(m_editor->BackPage, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_editor, "BackPage"), Qt::LeftButton);
         QCOMPARE(shownTexts(), QStringList{kUnsaved});
         QCOMPARE(crotchetColumn(), 7);
     }

@@ -1,17 +1,16 @@
+#include "support/controls.h"
 #include "windows/drawscreen.h"
 #include "windows/exportmidibutton.h"
-#include "windows/playerbar.h"
 #include "windows/printbutton.h"
-#include "windows/staffediting.h"
 
 #include "picture/surface.h"
-#include "score/pagefile.h"
 #include "score/cantorixmodule.h"
+#include "score/pagefile.h"
 #include "shell/dialogs.h"
-#include "support/scripteddialogs.h"
 #include "shell/failure.h"
 #include "shell/fileaccess.h"
 #include "support/recordingfailurereporter.h"
+#include "support/scripteddialogs.h"
 
 #include "testmain.h"
 
@@ -68,21 +67,26 @@ private slots:
         QVERIFY(w.menuBarHeight() > 0);
         QCOMPARE(w.client()->geometry(), QRect(0, w.menuBarHeight(), 792, 573));
         QCOMPARE(w.size(), QSize(792, 573 + w.menuBarHeight()));
-        QCOMPARE(w.Picture1->geometry(), QRect(16, 80, 777, 497));
-        QCOMPARE(w.SaveIt->geometry(), QRect(656, 0, 33, 33));
-        QCOMPARE(w.LoadedFile->text(), QStringLiteral("No file selected yet"));
-        QCOMPARE(w.LoadedFile->geometry(), QRect(592, 48, 201, 17));
-        QCOMPARE(w.DoGrid->text(), QStringLiteral("          | | |"));
-        QCOMPARE(w.DoGrid->toolTip(), QStringLiteral("Turns vertical grid lines on and off"));
-        QCOMPARE(w.SaveIt->text(), QStringLiteral("Save It "));
-        QCOMPARE(w.SaveIt->toolTip(), QStringLiteral("Saves to disk the current file page being worked on"));
-        QCOMPARE(w.LoadIt->text(), QStringLiteral("Load File "));
-        QCOMPARE(w.PICinterface->text(), QStringLiteral("PIC Link"));
-        QCOMPARE(w.Shape1[1]->geometry(), QRect(8, 336, 17, 217));
-        QVERIFY(!w.SaveIt->isVisible() && !w.LoadIt->isVisible() && !w.PICinterface->isVisible());
-        QVERIFY(!w.Label2->isVisible() && !w.Label7->isVisible());
-        QVERIFY(w.LoadedFile->isVisible());
-        QCOMPARE(w.Picture1->cursor().shape(), Qt::CrossCursor);
+        QCOMPARE(control<Picture1>(w, "Picture1")->geometry(), QRect(16, 80, 777, 497));
+        QCOMPARE(control<QPushButton>(w, "SaveIt")->geometry(), QRect(656, 0, 33, 33));
+        QCOMPARE(control<QLabel>(w, "LoadedFile")->text(), QStringLiteral("No file selected yet"));
+        QCOMPARE(control<QLabel>(w, "LoadedFile")->geometry(), QRect(592, 48, 201, 17));
+        QCOMPARE(control<ClickLabel>(w, "DoGrid")->text(), QStringLiteral("          | | |"));
+        QCOMPARE(control<ClickLabel>(w, "DoGrid")->toolTip(),
+                 QStringLiteral("Turns vertical grid lines on and off"));
+        QCOMPARE(control<QPushButton>(w, "SaveIt")->text(), QStringLiteral("Save It "));
+        QCOMPARE(control<QPushButton>(w, "SaveIt")->toolTip(),
+                 QStringLiteral("Saves to disk the current file page being worked on"));
+        QCOMPARE(control<QPushButton>(w, "LoadIt")->text(), QStringLiteral("Load File "));
+        QCOMPARE(control<QPushButton>(w, "PICinterface")->text(), QStringLiteral("PIC Link"));
+        QCOMPARE(control<ShapeBox>(w, QStringLiteral("Shape1_%1").arg(1))->geometry(),
+                 QRect(8, 336, 17, 217));
+        QVERIFY(!control<QPushButton>(w, "SaveIt")->isVisible() &&
+                !control<QPushButton>(w, "LoadIt")->isVisible() &&
+                !control<QPushButton>(w, "PICinterface")->isVisible());
+        QVERIFY(!control<QLabel>(w, "Label2")->isVisible() && !control<QLabel>(w, "Label7")->isVisible());
+        QVERIFY(control<QLabel>(w, "LoadedFile")->isVisible());
+        QCOMPARE(control<Picture1>(w, "Picture1")->cursor().shape(), Qt::CrossCursor);
     }
 
     // The coloured buttons show their colour as drawn; the player bar's Stop is grey until playing.
@@ -97,21 +101,24 @@ private slots:
         const struct {
             QWidget* button;
             int hue;
-        } faces[] = {{w.DirRoute, 120}, {w.ViewFile, 180}, {w.editing->RefreshIt, 60}, {w.ClearIt, 0},
-                     {w.Print, 180}, {w.ExportMidi, 180}, {w.playerBar->PlayPage, 120}};
+        } faces[] = {
+            {control<QPushButton>(w, "DirRoute"), 120}, {control<QPushButton>(w, "ViewFile"), 180},
+            {control<QPushButton>(w, "RefreshIt"), 60}, {control<QPushButton>(w, "ClearIt"), 0},
+            {control<PrintButton>(w, "Print"), 180},    {control<ExportMidiButton>(w, "ExportMidi"), 180},
+            {control<QPushButton>(w, "PlayPage"), 120}};
         for (const auto& f : faces) {
             const QColor c = faceOf(f.button);
             QVERIFY2(c.hsvSaturation() > 60 && std::abs(c.hsvHue() - f.hue) <= 8,
                      qPrintable(f.button->objectName() + QLatin1Char(' ') + c.name()));
         }
-        QCOMPARE(faceOf(w.playerBar->StopPlay), QColor(0xe0, 0xe0, 0xe0));
-        w.playerBar->showPlaying(true);
-        QCOMPARE(faceOf(w.playerBar->StopPlay), QColor(255, 255, 0));
+        QCOMPARE(faceOf(control<QPushButton>(w, "StopPlay")), QColor(0xe0, 0xe0, 0xe0));
+        w.showPlaying(true);
+        QCOMPARE(faceOf(control<QPushButton>(w, "StopPlay")), QColor(255, 255, 0));
     }
 
     void startUpLayout() {
         Editor e;
-        const ::Picture1& p = *e.screen->Picture1;
+        const ::Picture1& p = *control<Picture1>(*e.screen, "Picture1");
         int black = 0, blue = 0;
         for (int i = 0; i <= 70; ++i) {
             if (!p.Line1[i].visible) continue;
@@ -150,12 +157,13 @@ private slots:
     void gridToggle() {
         Editor e;
         DrawScreen& w = *e.screen;
-        QTest::mouseClick(w.DoGrid, Qt::LeftButton);
+        QTest::mouseClick(control<ClickLabel>(w, "DoGrid"), Qt::LeftButton);
         QCOMPARE(e.module.GridShown, true);
-        QVERIFY(w.Picture1->Line6[1].visible && w.Picture1->Line6[37].visible);
-        QTest::mouseClick(w.DoGrid, Qt::LeftButton);
-        QVERIFY(!w.Picture1->Line6[20].visible);
-        QTest::mouseClick(w.DoGrid, Qt::LeftButton);
+        QVERIFY(control<Picture1>(w, "Picture1")->Line6[1].visible &&
+                control<Picture1>(w, "Picture1")->Line6[37].visible);
+        QTest::mouseClick(control<ClickLabel>(w, "DoGrid"), Qt::LeftButton);
+        QVERIFY(!control<Picture1>(w, "Picture1")->Line6[20].visible);
+        QTest::mouseClick(control<ClickLabel>(w, "DoGrid"), Qt::LeftButton);
 
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("GRID01.TXT"));
@@ -163,11 +171,11 @@ private slots:
         e.select(path);
         w.LoadPage();
         QCOMPARE(e.module.GridShown, false);
-        QVERIFY(w.Picture1->Line6[5].visible);
-        QTest::mouseClick(w.DoGrid, Qt::LeftButton);
-        QVERIFY(w.Picture1->Line6[5].visible);
-        QTest::mouseClick(w.DoGrid, Qt::LeftButton);
-        QVERIFY(!w.Picture1->Line6[5].visible);
+        QVERIFY(control<Picture1>(w, "Picture1")->Line6[5].visible);
+        QTest::mouseClick(control<ClickLabel>(w, "DoGrid"), Qt::LeftButton);
+        QVERIFY(control<Picture1>(w, "Picture1")->Line6[5].visible);
+        QTest::mouseClick(control<ClickLabel>(w, "DoGrid"), Qt::LeftButton);
+        QVERIFY(!control<Picture1>(w, "Picture1")->Line6[5].visible);
     }
 
     void noFileSelected_data() {
@@ -187,15 +195,15 @@ private slots:
         QCOMPARE(e.dialogs.shown[0].icon, Dialogs::Icon::Information);
         QCOMPARE(e.dialogs.shown[0].buttons, Dialogs::Buttons::Ok);
         QCOMPARE(e.module.ChangesUnsaved, true);
-        QVERIFY(!e.screen->Label2->isVisible());
+        QVERIFY(!control<QLabel>(e.screen, "Label2")->isVisible());
 
         // The reader clears the picture, redraws the clefs and shows Save It before its test.
         e.screen->surface().line({0, 0}, {10, 10}, Qt::red);
         e.screen->LoadPage();
         QCOMPARE(e.dialogs.shown.size(), 2);
         QCOMPARE(e.dialogs.shown[1].text, kNoFile);
-        QVERIFY(e.screen->SaveIt->isVisible());
-        QVERIFY(!e.screen->PICinterface->isVisible());
+        QVERIFY(control<QPushButton>(e.screen, "SaveIt")->isVisible());
+        QVERIFY(!control<QPushButton>(e.screen, "PICinterface")->isVisible());
         QCOMPARE(e.module.ChangesUnsaved, false);
         QCOMPARE(e.texts().size(), 4);
         QCOMPARE(e.screen->surface().ops().size(), 8);
@@ -211,14 +219,15 @@ private slots:
         Editor e;
         e.module.SelectedSymbol = 37;
         e.module.ChangesUnsaved = true;
-        e.screen->Label2->show();
+        control<QLabel>(e.screen, "Label2")->show();
         e.select(path);
         e.screen->LoadPage();
         DrawScreen& w = *e.screen;
         QCOMPARE(e.module.WorkFilePath, path);
-        QCOMPARE(w.LoadedFile->text(), QStringLiteral("ALLSYM01.TXT"));
-        QVERIFY(w.PICinterface->isVisible() && w.SaveIt->isVisible());
-        QVERIFY(!w.Label2->isVisible());
+        QCOMPARE(control<QLabel>(w, "LoadedFile")->text(), QStringLiteral("ALLSYM01.TXT"));
+        QVERIFY(control<QPushButton>(w, "PICinterface")->isVisible() &&
+                control<QPushButton>(w, "SaveIt")->isVisible());
+        QVERIFY(!control<QLabel>(w, "Label2")->isVisible());
         QCOMPARE(e.module.ChangesUnsaved, false);
         QCOMPARE(e.module.SelectedSymbol, 37.0);
         QCOMPARE(e.module.PageGrid.code(3, 2), 5);
@@ -227,12 +236,12 @@ private slots:
 
         QVERIFY(QFile::remove(path));
         e.module.ChangesUnsaved = true;
-        QTest::mouseClick(w.SaveIt, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(w, "SaveIt"), Qt::LeftButton);
         QCOMPARE(FileAccess::readBytes(path),
                  FileAccess::readBytes(QStringLiteral(CANTORIX_TEST_DATA "/ALLSYM01.TXT")));
-        QVERIFY(w.Label2->isVisible());
-        QCOMPARE(w.Label2->text(), QStringLiteral("Saved"));
-        QVERIFY(!w.Label7->isVisible());
+        QVERIFY(control<QLabel>(w, "Label2")->isVisible());
+        QCOMPARE(control<QLabel>(w, "Label2")->text(), QStringLiteral("Saved"));
+        QVERIFY(!control<QLabel>(w, "Label7")->isVisible());
         QCOMPARE(e.module.ChangesUnsaved, false);
         QVERIFY(e.failures->numbers.isEmpty());
     }
@@ -255,10 +264,10 @@ private slots:
         Editor e;
         e.select(dir.filePath(QStringLiteral("MISSING/PAGE01.TXT")));
         e.module.ChangesUnsaved = true;
-        QTest::mouseClick(e.screen->SaveIt, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(e.screen, "SaveIt"), Qt::LeftButton);
         QCOMPARE(e.failures->numbers, (QList<int>{int(Failure::PathNotFound)}));
         QCOMPARE(e.module.ChangesUnsaved, true);
-        QVERIFY(!e.screen->Label2->isVisible());
+        QVERIFY(!control<QLabel>(e.screen, "Label2")->isVisible());
         QVERIFY_THROWS_EXCEPTION(Failure, e.screen->SavePage());
     }
 
@@ -270,8 +279,8 @@ private slots:
         e.select(dir.filePath(QStringLiteral("GONE01.TXT")));
         QVERIFY_THROWS_EXCEPTION(Failure, e.screen->LoadPage());
         QCOMPARE(e.module.PageGrid.code(20, 4), 6);
-        QCOMPARE(e.screen->LoadedFile->text(), QStringLiteral("No file selected yet"));
-        QVERIFY(!e.screen->PICinterface->isVisible());
+        QCOMPARE(control<QLabel>(e.screen, "LoadedFile")->text(), QStringLiteral("No file selected yet"));
+        QVERIFY(!control<QPushButton>(e.screen, "PICinterface")->isVisible());
     }
 
     // Mouse presses and moves on the picture are reported in the same twips at any window size.
@@ -289,12 +298,12 @@ private slots:
         QCoreApplication::processEvents();
         const double scale = w.scale();
         QVERIFY(qAbs(scale - factor) < 0.01);
-        QCOMPARE(w.Picture1->width(), qRound(777 * scale));
-        QSignalSpy pressed(w.Picture1, &::Picture1::mousePressed);
-        QSignalSpy moved(w.Picture1, &::Picture1::mouseMoved);
+        QCOMPARE(control<Picture1>(w, "Picture1")->width(), qRound(777 * scale));
+        QSignalSpy pressed(control<Picture1>(w, "Picture1"), &::Picture1::mousePressed);
+        QSignalSpy moved(control<Picture1>(w, "Picture1"), &::Picture1::mouseMoved);
         const QPoint at(qRound(3060 * scale / 15), qRound(1215 * scale / 15));
-        QTest::mousePress(w.Picture1, Qt::RightButton, {}, at);
-        QTest::mouseMove(w.Picture1, at + QPoint(qRound(scale * 10), 0));
+        QTest::mousePress(control<Picture1>(w, "Picture1"), Qt::RightButton, {}, at);
+        QTest::mouseMove(control<Picture1>(w, "Picture1"), at + QPoint(qRound(scale * 10), 0));
         QCOMPARE(pressed.size(), 1);
         QCOMPARE(pressed[0][0].toInt(), 2);
         QCOMPARE(pressed[0][1].toDouble(), at.x() * 15 / scale);

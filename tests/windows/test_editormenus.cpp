@@ -1,10 +1,11 @@
 // The staff editor's menu bar: every entry does what its button or key does, is disabled where its
 // button is, shows its key; the key table of Help, Keys is the README's.
 #include "keyfixture.h"
+#include "support/controls.h"
 
 #include "link/adapterlatency.h"
-#include "score/pagefile.h"
 #include "score/pageedits.h"
+#include "score/pagefile.h"
 #include "shell/fileaccess.h"
 #include "shell/recentpages.h"
 #include "support/recordingfailurereporter.h"
@@ -13,7 +14,6 @@
 #include "windows/exportmidibutton.h"
 #include "windows/exportmusicxmlbutton.h"
 #include "windows/keyhelp.h"
-#include "windows/playerbar.h"
 #include "windows/printbutton.h"
 #include "windows/themeexports.h"
 
@@ -69,27 +69,43 @@ private slots:
     void entriesAndKeys_data() {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("keys");
-        QTest::newRow("save") << "File/Save" << "Ctrl+S";
-        QTest::newRow("quit") << "File/Quit" << "Ctrl+Q";
-        QTest::newRow("open") << "File/Open" << "Ctrl+O";
-        QTest::newRow("undo") << "Edit/Undo" << "Ctrl+Z";
-        QTest::newRow("redo") << "Edit/Redo" << "Ctrl+Shift+Z";
-        QTest::newRow("cut") << "Edit/Cut" << "Ctrl+X";
-        QTest::newRow("copy") << "Edit/Copy" << "Ctrl+C";
-        QTest::newRow("paste") << "Edit/Paste" << "Ctrl+V";
-        QTest::newRow("select all") << "Edit/Select All" << "Ctrl+A";
-        QTest::newRow("insert column") << "Edit/Insert Column" << "Ins";
-        QTest::newRow("delete column") << "Edit/Delete Column" << "Ctrl+Del";
-        QTest::newRow("semitone up") << "Edit/Transpose/Up a Semitone" << "Ctrl+Shift+Up";
-        QTest::newRow("octave down") << "Edit/Transpose/Down an Octave" << "Ctrl+Alt+Down";
-        QTest::newRow("play") << "Play/Play" << "Space";
-        QTest::newRow("play from cursor") << "Play/Play from Cursor" << "Shift+Space";
-        QTest::newRow("stop") << "Play/Stop" << "Esc";
-        for (const char* e : {"File/New Theme", "File/Import", "File/Export MIDI", "File/Export MusicXML", "File/Export WAV",
-                              "File/Export PDF", "File/Print", "Edit/Clear Page", "Play/Play Theme",
-                              "Play/Hear Notes", "Play/Player Settings", "Unit/PIC Link", "Unit/Compile",
-                              "Unit/Send", "Unit/Decode", "Unit/Ports and Chip", "Help/Keys", "Help/Notes",
-                              "Help/About Cantorix"})
+        QTest::newRow("save") << "File/Save"
+                              << "Ctrl+S";
+        QTest::newRow("quit") << "File/Quit"
+                              << "Ctrl+Q";
+        QTest::newRow("open") << "File/Open"
+                              << "Ctrl+O";
+        QTest::newRow("undo") << "Edit/Undo"
+                              << "Ctrl+Z";
+        QTest::newRow("redo") << "Edit/Redo"
+                              << "Ctrl+Shift+Z";
+        QTest::newRow("cut") << "Edit/Cut"
+                             << "Ctrl+X";
+        QTest::newRow("copy") << "Edit/Copy"
+                              << "Ctrl+C";
+        QTest::newRow("paste") << "Edit/Paste"
+                               << "Ctrl+V";
+        QTest::newRow("select all") << "Edit/Select All"
+                                    << "Ctrl+A";
+        QTest::newRow("insert column") << "Edit/Insert Column"
+                                       << "Ins";
+        QTest::newRow("delete column") << "Edit/Delete Column"
+                                       << "Ctrl+Del";
+        QTest::newRow("semitone up") << "Edit/Transpose/Up a Semitone"
+                                     << "Ctrl+Shift+Up";
+        QTest::newRow("octave down") << "Edit/Transpose/Down an Octave"
+                                     << "Ctrl+Alt+Down";
+        QTest::newRow("play") << "Play/Play"
+                              << "Space";
+        QTest::newRow("play from cursor") << "Play/Play from Cursor"
+                                          << "Shift+Space";
+        QTest::newRow("stop") << "Play/Stop"
+                              << "Esc";
+        for (const char* e :
+             {"File/New Theme", "File/Import", "File/Export MIDI", "File/Export MusicXML", "File/Export WAV",
+              "File/Export PDF", "File/Print", "Edit/Clear Page", "Play/Play Theme", "Play/Hear Notes",
+              "Play/Player Settings", "Unit/PIC Link", "Unit/Compile", "Unit/Send", "Unit/Decode",
+              "Unit/Ports and Chip", "Help/Keys", "Help/Notes", "Help/About Cantorix"})
             QTest::newRow(e) << e << "";
     }
     void entriesAndKeys() {
@@ -116,7 +132,7 @@ private slots:
 
         f.entry("File/Save")->trigger();
         QCOMPARE(f.pageBytes(), PageFile::format(f.module.PageGrid, f.module.StaffClef));
-        QVERIFY(s.Label2->isVisible());
+        QVERIFY(control<QLabel>(s, "Label2")->isVisible());
         QVERIFY(!s.isWindowModified());
 
         // The selection's notes a semitone up, then the octave down again, by the Transpose entries.
@@ -138,12 +154,12 @@ private slots:
         QCOMPARE(play[0][0].toBool(), false);
         QCOMPARE(play[1][0].toBool(), true);
         // The button and the entry are one action: a click on Play is the entry's.
-        QTest::mouseClick(s.playerBar->PlayPage, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(s, "PlayPage"), Qt::LeftButton);
         QCOMPARE(play.size(), 3);
 
         f.entry("Play/Hear Notes")->trigger();
-        QVERIFY(!s.playerBar->HearNotes->isChecked());
-        s.playerBar->HearNotes->click();
+        QVERIFY(!control<QCheckBox>(s, "HearNotes")->isChecked());
+        control<QCheckBox>(s, "HearNotes")->click();
         QVERIFY(f.entry("Play/Hear Notes")->isChecked());
 
         QSignalSpy unit(&s, &DrawScreen::unitStepWanted);
@@ -191,9 +207,9 @@ private slots:
             asked << title + u' ' + FileAccess::nameOf(QDir::fromNativeSeparators(suggested));
             return title.endsWith(QLatin1String("WAV")) ? wav : pdf;
         };
-        s.ExportMidi->askFile = [&](const QString&) { return mid; };
+        control<ExportMidiButton>(s, "ExportMidi")->askFile = [&](const QString&) { return mid; };
         const QString xml = f.folder.path() + QStringLiteral("/out.musicxml");
-        s.ExportMusicXml->askFile = [&](const QString&) { return xml; };
+        control<ExportMusicXmlButton>(s, "ExportMusicXml")->askFile = [&](const QString&) { return xml; };
         f.entry("File/Export WAV")->trigger();
         f.entry("File/Export PDF")->trigger();
         f.entry("File/Export MIDI")->trigger();
@@ -212,7 +228,7 @@ private slots:
         QVERIFY(f.dialogs.shown[1].text.endsWith(QStringLiteral(": 2 pages")));
 
         bool printed = false;
-        s.Print->askPrinter = [&](QPrinter&) {
+        control<PrintButton>(s, "Print")->askPrinter = [&](QPrinter&) {
             printed = true;
             return false;
         };
@@ -245,7 +261,9 @@ private slots:
     void disabledWhereTheButtonIs() {
         KeyFixture f;
         DrawScreen& s = *f.screen;
-        const auto enabled = [&s](const char* path) { return s.menuAction(QString::fromLatin1(path))->isEnabled(); };
+        const auto enabled = [&s](const char* path) {
+            return s.menuAction(QString::fromLatin1(path))->isEnabled();
+        };
         QVERIFY(!enabled("File/Save"));
         QVERIFY(!enabled("Unit/PIC Link"));
         QVERIFY(!enabled("Unit/Send"));
@@ -254,9 +272,9 @@ private slots:
         QVERIFY(enabled("Play/Play"));
         f.type("C");
         QVERIFY(enabled("Edit/Undo"));
-        s.playerBar->showPlaying(true);
+        s.showPlaying(true);
         QVERIFY(enabled("Play/Stop"));
-        s.playerBar->showPlaying(false);
+        s.showPlaying(false);
         QVERIFY(!enabled("Play/Stop"));
 
         MenuFixture onPage;
@@ -272,13 +290,13 @@ private slots:
         QCOMPARE(s.windowTitle(), QStringLiteral("TUNE01.TXT[*] - Draw Screen - PIC Cantorix 03DEC06"));
         QVERIFY(!s.isWindowModified());
         f.entry("File/Save")->trigger();
-        QVERIFY(s.Label2->isVisible());
+        QVERIFY(control<QLabel>(s, "Label2")->isVisible());
         f.type("D");
         QVERIFY(s.isWindowModified());
-        QVERIFY(!s.Label2->isVisible());
+        QVERIFY(!control<QLabel>(s, "Label2")->isVisible());
         f.type("Ctrl+Z");
         QVERIFY(!s.isWindowModified());
-        QVERIFY(s.Label2->isVisible());
+        QVERIFY(control<QLabel>(s, "Label2")->isVisible());
     }
 
     // Open Recent lists the pages opened, the last first, and opens the one chosen.
@@ -294,13 +312,13 @@ private slots:
         emit recent->aboutToShow();
         QCOMPARE(recent->actions().size(), 2);
         recent->actions()[1]->trigger();
-        QCOMPARE(s.LoadedFile->text(), QStringLiteral("TUNE01.TXT"));
+        QCOMPARE(control<QLabel>(s, "LoadedFile")->text(), QStringLiteral("TUNE01.TXT"));
         QCOMPARE(RecentPages::read(), (QStringList{f.page, second}));
         // A page gone since is told, and the page on screen stays.
         QFile::remove(second);
         emit recent->aboutToShow();
         recent->actions()[1]->trigger();
-        QCOMPARE(s.LoadedFile->text(), QStringLiteral("TUNE01.TXT"));
+        QCOMPARE(control<QLabel>(s, "LoadedFile")->text(), QStringLiteral("TUNE01.TXT"));
         QCOMPARE(f.failures.numbers, QList<int>{53});
     }
 
@@ -310,9 +328,11 @@ private slots:
         QTest::addColumn<QStringList>("after");
         QTest::newRow("first") << QStringList{} << "/a/X01.TXT" << QStringList{"/a/X01.TXT"};
         QTest::newRow("again, in other letters, goes first once")
-            << QStringList{"/a/Y01.TXT", "/a/X01.TXT"} << "/A/x01.txt" << QStringList{"/A/x01.txt", "/a/Y01.TXT"};
+            << QStringList{"/a/Y01.TXT", "/a/X01.TXT"} << "/A/x01.txt"
+            << QStringList{"/A/x01.txt", "/a/Y01.TXT"};
         QStringList ten, kept{"/new01.txt"};
-        for (int i = 1; i <= 10; ++i) ten << QStringLiteral("/p%1.txt").arg(i);
+        for (int i = 1; i <= 10; ++i)
+            ten << QStringLiteral("/p%1.txt").arg(i);
         kept << ten.mid(0, 9);
         QTest::newRow("the oldest of ten goes") << ten << "/new01.txt" << kept;
     }
@@ -331,7 +351,8 @@ private slots:
         const qsizetype heading = lines.indexOf(QStringLiteral("## Keys"));
         QVERIFY(heading >= 0);
         qsizetype at = heading;
-        while (at < lines.size() && !lines[at].startsWith(QLatin1String("| keys |"))) ++at;
+        while (at < lines.size() && !lines[at].startsWith(QLatin1String("| keys |")))
+            ++at;
         at += 2; // the header and the line under it
         QList<KeyHelp::Row> readmeRows;
         for (; at < lines.size() && lines[at].startsWith(u'|'); ++at) {

@@ -1,6 +1,7 @@
 // What the staff picture shows after edits made with the mouse: the grid, exactly as a fresh editor
 // that loads the same grid shows it, pixel for pixel.
 #include "editorfixture.h"
+#include "support/controls.h"
 
 #include "picture/pagepicture.h"
 #include "score/keyboardediting.h"
@@ -45,7 +46,7 @@ struct Loaded : EditorFixture {
         screen->LoadPage();
         QCoreApplication::processEvents();
     }
-    QImage picture() { return screen->Picture1->grab().toImage(); }
+    QImage picture() { return control<Picture1>(screen, "Picture1")->grab().toImage(); }
     // The keyboard's cursor where another editor's stands, so that the two pictures may match.
     void cursorAs(EditorFixture& other) {
         const EditCursor& c = other.screen->keys().cursor();
@@ -94,7 +95,7 @@ private slots:
              {[](EditorFixture& f) {
                   f.press(Qt::RightButton, cellCentre(16, 10));
                   f.press(Qt::RightButton, cellCentre(85, 14));
-                  QTest::mouseClick(f.screen->editing->RefreshIt, Qt::LeftButton);
+                  QTest::mouseClick(control<QPushButton>(f.screen, "RefreshIt"), Qt::LeftButton);
               },
               false}},
             {"erase, undo, redo",
@@ -112,14 +113,14 @@ private slots:
              {[](EditorFixture& f) {
                   f.press(Qt::LeftButton, cellCentre(18, 20));
                   f.dialogs.answers = {Dialogs::Answer::No};
-                  QTest::mouseClick(f.screen->ClearIt, Qt::LeftButton);
+                  QTest::mouseClick(control<QPushButton>(f.screen, "ClearIt"), Qt::LeftButton);
                   f.screen->undo();
               },
               false}},
             {"clear, undo, redo",
              {[](EditorFixture& f) {
                   f.dialogs.answers = {Dialogs::Answer::No};
-                  QTest::mouseClick(f.screen->ClearIt, Qt::LeftButton);
+                  QTest::mouseClick(control<QPushButton>(f.screen, "ClearIt"), Qt::LeftButton);
                   f.screen->undo();
                   f.screen->redo();
               },
@@ -165,7 +166,7 @@ private slots:
                 for (int n = 0; n < 3; ++n)
                     dense.set(top + 4 + 5 * n + column % 3, column, 1 + (column + n) % 14);
         Loaded f(scale, dense);
-        ::Picture1& picture = *f.screen->Picture1;
+        ::Picture1& picture = *control<Picture1>(*f.screen, "Picture1");
         picture.repaint(); // the page is painted
         const QList<Surface::Op> before = f.surface().ops();
         QVERIFY(before.size() > 1000);

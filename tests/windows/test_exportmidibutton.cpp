@@ -1,5 +1,6 @@
 // Export MIDI on the staff editor and on the PIC interface window, the file dialog answered by the
 // test: the file written is the one the command line writes for the same pages.
+#include "support/controls.h"
 #include "toolboxwindows.h"
 #include "windows/exportmidibutton.h"
 
@@ -30,7 +31,8 @@ struct World : Windows {
             QFile::copy(kThemes + QLatin1String(name), work.theme(QLatin1String(name)));
         load(QStringLiteral("DENSE02.TXT"));
         out = work.path() + QStringLiteral("/dense.mid");
-        for (ExportMidiButton* b : {editor->ExportMidi, toolbox->ExportMidi})
+        for (ExportMidiButton* b : {control<ExportMidiButton>(editor, "ExportMidi"),
+                                    control<ExportMidiButton>(toolbox, "ExportMidi")})
             b->askFile = [this](const QString& s) {
                 suggested << s;
                 return out;
@@ -60,7 +62,7 @@ private slots:
     void fromTheEditor() {
         World w;
         w.placeCrotchet();
-        w.click(w.editor->ExportMidi);
+        w.click(control<ExportMidiButton>(w.editor, "ExportMidi"));
         QCOMPARE(w.failures.numbers, QList<int>{});
         QCOMPARE(w.suggested,
                  QStringList{QDir::toNativeSeparators(w.work.theme(QStringLiteral("DENSE.mid")))});
@@ -84,10 +86,10 @@ private slots:
     // The PIC interface window takes the pages of its range as their files hold them.
     void fromThePicWindow() {
         World w;
-        w.toolbox->openFromEditor(w.editor->LoadedFile->text());
-        w.toolbox->Text1[0]->setText(QStringLiteral("2"));
-        w.toolbox->Text1[1]->setText(QStringLiteral("3"));
-        w.click(w.toolbox->ExportMidi);
+        w.toolbox->openFromEditor(control<QLabel>(w.editor, "LoadedFile")->text());
+        control<QLineEdit>(w.toolbox, "Text1", 0)->setText(QStringLiteral("2"));
+        control<QLineEdit>(w.toolbox, "Text1", 1)->setText(QStringLiteral("3"));
+        w.click(control<ExportMidiButton>(w.toolbox, "ExportMidi"));
         QCOMPARE(w.failures.numbers, QList<int>{});
         QCOMPARE(FileAccess::readBytes(w.out), cliExport(w.work.theme(), {"--from", "2", "--to", "3"}));
     }
@@ -121,8 +123,9 @@ private slots:
         const QString users = w.work.path() + QStringLiteral("/greensleeves.mid");
         FileAccess::writeBytes(users, "the user's own tune");
         QStringList offered;
-        ExportMidiButton* button = picWindow ? w.toolbox->ExportMidi : w.editor->ExportMidi;
-        if (picWindow) w.toolbox->openFromEditor(w.editor->LoadedFile->text());
+        ExportMidiButton* button = picWindow ? control<ExportMidiButton>(w.toolbox, "ExportMidi")
+                                             : control<ExportMidiButton>(w.editor, "ExportMidi");
+        if (picWindow) w.toolbox->openFromEditor(control<QLabel>(w.editor, "LoadedFile")->text());
         button->askFile = [&](const QString& suggested) {
             offered << suggested;
             const QString name = names.value(offered.size() - 1);
@@ -154,7 +157,7 @@ private slots:
     void cancelledDialogWritesNothing() {
         World w;
         w.out.clear();
-        w.click(w.editor->ExportMidi);
+        w.click(control<ExportMidiButton>(w.editor, "ExportMidi"));
         QCOMPARE(w.suggested.size(), 1);
         QCOMPARE(w.dialogs.shown.size(), 0);
         QVERIFY(!QFile::exists(w.work.path() + QStringLiteral("/dense.mid")));
@@ -164,11 +167,11 @@ private slots:
     void noPageSelected() {
         Windows w;
         bool asked = false;
-        w.editor->ExportMidi->askFile = [&](const QString&) {
+        control<ExportMidiButton>(w.editor, "ExportMidi")->askFile = [&](const QString&) {
             asked = true;
             return QString();
         };
-        w.click(w.editor->ExportMidi);
+        w.click(control<ExportMidiButton>(w.editor, "ExportMidi"));
         QVERIFY(!asked);
         QCOMPARE(w.dialogs.beeps, 1);
         QCOMPARE(w.dialogs.shown.size(), 1);

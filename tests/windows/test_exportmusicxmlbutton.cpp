@@ -1,5 +1,6 @@
 // Export MusicXML on the staff editor and on the PIC interface window, the file dialog answered by the
 // test: the score written is the one the command line writes for the same pages.
+#include "support/controls.h"
 #include "toolboxwindows.h"
 #include "windows/exportmusicxmlbutton.h"
 
@@ -30,7 +31,8 @@ struct World : Windows {
             QFile::copy(kThemes + QLatin1String(name), work.theme(QLatin1String(name)));
         load(QStringLiteral("DENSE02.TXT"));
         out = work.path() + QStringLiteral("/dense.musicxml");
-        for (ExportMusicXmlButton* b : {editor->ExportMusicXml, toolbox->ExportMusicXml})
+        for (ExportMusicXmlButton* b : {control<ExportMusicXmlButton>(editor, "ExportMusicXml"),
+                                        control<ExportMusicXmlButton>(toolbox, "ExportMusicXml")})
             b->askFile = [this](const QString& s) {
                 suggested << s;
                 return out;
@@ -56,7 +58,7 @@ private slots:
         QCOMPARE(w.module.PageGrid.code(20, 30), 0);
         w.module.PageGrid.set(20, 30, 5);
         w.module.ChangesUnsaved = true;
-        w.click(w.editor->ExportMusicXml);
+        w.click(control<ExportMusicXmlButton>(w.editor, "ExportMusicXml"));
         QCOMPARE(w.failures.numbers, QList<int>{});
         QCOMPARE(w.suggested,
                  QStringList{QDir::toNativeSeparators(w.work.theme(QStringLiteral("DENSE.musicxml")))});
@@ -78,10 +80,10 @@ private slots:
     // The PIC interface window takes the pages of its range as their files hold them.
     void fromThePicWindow() {
         World w;
-        w.toolbox->openFromEditor(w.editor->LoadedFile->text());
-        w.toolbox->Text1[0]->setText(QStringLiteral("2"));
-        w.toolbox->Text1[1]->setText(QStringLiteral("3"));
-        w.click(w.toolbox->ExportMusicXml);
+        w.toolbox->openFromEditor(control<QLabel>(w.editor, "LoadedFile")->text());
+        control<QLineEdit>(w.toolbox, "Text1", 0)->setText(QStringLiteral("2"));
+        control<QLineEdit>(w.toolbox, "Text1", 1)->setText(QStringLiteral("3"));
+        w.click(control<ExportMusicXmlButton>(w.toolbox, "ExportMusicXml"));
         QCOMPARE(w.failures.numbers, QList<int>{});
         const QByteArray expected = cliExport(w.work.theme(), {"--from", "2", "--to", "3"});
         QVERIFY(!expected.isEmpty());

@@ -1,12 +1,13 @@
 #include "support/compilefixtures.h"
+#include "support/controls.h"
 #include "toolboxwindows.h"
 
-#include "windows/cantorixtoolbox.h"
-#include "windows/drawscreen.h"
 #include "score/pagefile.h"
 #include "score/pagegrid.h"
 #include "shell/dialogs.h"
 #include "shell/fileaccess.h"
+#include "windows/cantorixtoolbox.h"
+#include "windows/drawscreen.h"
 
 #include "testmain.h"
 
@@ -46,8 +47,8 @@ private slots:
         w.load(QStringLiteral("WALTZ01.TXT"));
         w.toolbox->onSendDataClicked();
         QCOMPARE(w.failures.numbers, QList<int>{380});
-        QVERIFY(w.toolbox->OK->isHidden());
-        QVERIFY(w.toolbox->FileBytesQty->isHidden());
+        QVERIFY(control<QLabel>(w.toolbox, "OK")->isHidden());
+        QVERIFY(control<QLabel>(w.toolbox, "FileBytesQty")->isHidden());
         QVERIFY(!w.toolbox->KVOSerial1->isOpen());
         QVERIFY(w.dialogs.shown.isEmpty());
 
@@ -58,7 +59,7 @@ private slots:
         // The page in hand was saved and is the page on screen.
         const QString decoded = w.work.theme(QStringLiteral("DecodeWALTZ01.TXT"));
         QCOMPARE(w.module.selectedPath(), decoded);
-        QCOMPARE(w.editor->LoadedFile->text(), QStringLiteral("DecodeWALTZ01.TXT"));
+        QCOMPARE(control<QLabel>(w.editor, "LoadedFile")->text(), QStringLiteral("DecodeWALTZ01.TXT"));
         QCOMPARE(FileAccess::size(decoded), qint64(PageFile::FileBytes));
         QVERIFY(!FileAccess::exists(w.work.theme(QStringLiteral("DecodeWALTZ02.TXT"))));
         PageGrid grid;
@@ -86,10 +87,10 @@ private slots:
         FileAccess::writeBytes(w.work.theme(QStringLiteral("HUGE01.TXT")), big);
         for (const QString& name : {QStringLiteral("WALTZ01.TXT"), QStringLiteral("HUGE01.TXT")}) {
             w.load(name);
-            w.toolbox->Text1[0]->setText(QStringLiteral("1"));
-            w.toolbox->Text1[1]->setText(QStringLiteral("1"));
+            control<QLineEdit>(w.toolbox, "Text1", 0)->setText(QStringLiteral("1"));
+            control<QLineEdit>(w.toolbox, "Text1", 1)->setText(QStringLiteral("1"));
             w.toolbox->onCompPICClicked();
-            QVERIFY(w.toolbox->Ok2->isVisibleTo(w.toolbox.get()));
+            QVERIFY(control<QLabel>(w.toolbox, "Ok2")->isVisibleTo(w.toolbox.get()));
         }
         QVERIFY(w.failures.numbers.isEmpty());
         const QByteArray expected = FileAccess::readBytes(w.work.theme(QStringLiteral("WALTZ.CNC")));

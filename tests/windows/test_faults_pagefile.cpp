@@ -1,9 +1,10 @@
+#include "support/controls.h"
 #include "windows/drawscreen.h"
 
 #include "editorfixture.h"
+#include "score/cantorixmodule.h"
 #include "score/pagefile.h"
 #include "score/pagegrid.h"
-#include "score/cantorixmodule.h"
 #include "shell/failure.h"
 #include "shell/fileaccess.h"
 #include "support/recordingfailurereporter.h"
@@ -87,7 +88,7 @@ private slots:
         // No half-written or temporary file beside it.
         QCOMPARE(QDir(e.theme).entryList(QDir::Files | QDir::Hidden), QStringList{"WALTZ01.TXT"});
         QCOMPARE(e.f.module.ChangesUnsaved, true);
-        QVERIFY(e.f.screen->Label2->isHidden());
+        QVERIFY(control<QLabel>(e.f.screen, "Label2")->isHidden());
 
         // Once the disk takes writes again, the same save keeps both notes.
         e.f.screen->onSaveItClicked();
@@ -173,7 +174,7 @@ private slots:
         // No offer to make the page: it is there, only unusable.
         QVERIFY(e.f.dialogs.shown.isEmpty());
         QCOMPARE(e.f.module.selectedPath(), e.page(here));
-        QCOMPARE(e.f.screen->LoadedFile->text(), FileAccess::nameOf(e.page(here)));
+        QCOMPARE(control<QLabel>(e.f.screen, "LoadedFile")->text(), FileAccess::nameOf(e.page(here)));
         QCOMPARE(e.f.module.PageGrid.code(16, 10), 5);
         QVERIFY(QFileInfo(e.page(there)).isDir());
     }
@@ -204,7 +205,7 @@ private slots:
         e.f.module.PageGrid.set(PageFile::LastReadRow + 1, 2, 77);
         e.f.selectPage(e.page(1));
         e.f.screen->LoadPage();
-        QCOMPARE(e.f.screen->LoadedFile->text(), QStringLiteral("WALTZ01.TXT"));
+        QCOMPARE(control<QLabel>(e.f.screen, "LoadedFile")->text(), QStringLiteral("WALTZ01.TXT"));
         for (qsizetype i = 0; i + 2 < cells.size(); i += 3)
             QCOMPARE(e.f.module.PageGrid.code(cells[i], cells[i + 1]), cells[i + 2]);
         QCOMPARE(e.f.module.PageGrid.code(PageFile::LastReadRow + 1, 2), 77);

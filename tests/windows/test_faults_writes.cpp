@@ -2,6 +2,7 @@
 // new is left in the folder, the message window says why with the file's name, and no label or flag
 // claims that the step succeeded.
 #include "editorfixture.h"
+#include "support/controls.h"
 #include "windows/cantorixdir.h"
 #include "windows/cantorixtoolbox.h"
 #include "windows/drawscreen.h"
@@ -122,7 +123,7 @@ QStringList noClaims(const World&) {
 // The editor after a page save that failed: the page in memory, still unsaved, and no "Saved".
 QStringList editorClaims(const World& w) {
     QStringList c;
-    if (!w.f.screen->Label2->isHidden()) c << QStringLiteral("the editor shows Saved");
+    if (!control<QLabel>(w.f.screen, "Label2")->isHidden()) c << QStringLiteral("the editor shows Saved");
     if (!w.f.module.ChangesUnsaved) c << QStringLiteral("the page counts as saved");
     return c;
 }
@@ -137,16 +138,16 @@ QStringList pageKept(const World& w) {
         c << QStringLiteral("the page name is now ") + m.selectedName();
     if (m.selectedPath() != w.inTheme(QStringLiteral("DENSE01.TXT")))
         c << QStringLiteral("the selected page moved");
-    if (w.f.screen->LoadedFile->text() != QStringLiteral("DENSE01.TXT"))
-        c << QStringLiteral("the editor names ") + w.f.screen->LoadedFile->text();
+    if (control<QLabel>(w.f.screen, "LoadedFile")->text() != QStringLiteral("DENSE01.TXT"))
+        c << QStringLiteral("the editor names ") + control<QLabel>(w.f.screen, "LoadedFile")->text();
     return c;
 }
 
 QStringList compileClaims(const World& w) {
     QStringList c;
-    if (!w.toolbox->Ok2->isHidden()) c << QStringLiteral("Compiled shows");
-    if (!w.toolbox->FileBytesQty->isHidden())
-        c << QStringLiteral("a size shows: ") + w.toolbox->FileBytesQty->text();
+    if (!control<QLabel>(w.toolbox, "Ok2")->isHidden()) c << QStringLiteral("Compiled shows");
+    if (!control<QLabel>(w.toolbox, "FileBytesQty")->isHidden())
+        c << QStringLiteral("a size shows: ") + control<QLabel>(w.toolbox, "FileBytesQty")->text();
     return c;
 }
 
@@ -177,11 +178,13 @@ std::function<QString(const World&)> startStatement(const QString& name, Kind ki
 }
 
 // A click on a button of the editor or of the PIC interface window.
-std::function<void(World&)> clicking(QPushButton* DrawScreen::*button) {
-    return [button](World& w) { QTest::mouseClick(w.f.screen.get()->*button, Qt::LeftButton); };
+// A button of the staff editor, or of the PIC interface window, clicked.
+std::function<void(World&)> clicking(const char* button) {
+    return
+        [button](World& w) { QTest::mouseClick(control<QPushButton>(w.f.screen, button), Qt::LeftButton); };
 }
-std::function<void(World&)> clicking(QPushButton* CantorixToolbox::*button) {
-    return [button](World& w) { QTest::mouseClick(w.toolbox.get()->*button, Qt::LeftButton); };
+std::function<void(World&)> clickingOnToolbox(const char* button) {
+    return [button](World& w) { QTest::mouseClick(control<QPushButton>(w.toolbox, button), Qt::LeftButton); };
 }
 
 // The last page of the theme on screen, saved: the next page is to be made.
@@ -199,8 +202,8 @@ QStringList lastPageKept(const World& w) {
         c << QStringLiteral("the grid no longer holds DENSE03.TXT");
     if (m.selectedName() != QStringLiteral("DENSE03.TXT"))
         c << QStringLiteral("the page name is now ") + m.selectedName();
-    if (w.f.screen->LoadedFile->text() != QStringLiteral("DENSE03.TXT"))
-        c << QStringLiteral("the editor names ") + w.f.screen->LoadedFile->text();
+    if (control<QLabel>(w.f.screen, "LoadedFile")->text() != QStringLiteral("DENSE03.TXT"))
+        c << QStringLiteral("the editor names ") + control<QLabel>(w.f.screen, "LoadedFile")->text();
     for (const auto& shown : w.f.dialogs.shown)
         if (shown.text.endsWith(QStringLiteral(" created ok"))) c << shown.text;
     return c;
@@ -210,8 +213,8 @@ void showChooser(World& w) {
     w.chooser->showChooser();
 }
 void makeFile(World& w) {
-    w.chooser->Text3->setText(QStringLiteral("Minuet"));
-    QTest::mouseClick(w.chooser->CreateNew, Qt::LeftButton);
+    control<QLineEdit>(w.chooser, "Text3")->setText(QStringLiteral("Minuet"));
+    QTest::mouseClick(control<QPushButton>(w.chooser, "CreateNew"), Qt::LeftButton);
 }
 QStringList makeFileClaims(const World& w) {
     QStringList c = pageKept(w);
@@ -224,19 +227,19 @@ QStringList makeFileClaims(const World& w) {
 // page takes its place.
 void saveAndOpenToolbox(World& w) {
     w.f.screen->onSaveItClicked();
-    w.toolbox->openFromEditor(w.f.screen->LoadedFile->text());
+    w.toolbox->openFromEditor(control<QLabel>(w.f.screen, "LoadedFile")->text());
 }
 QStringList decodeClaims(const World& w) {
     QStringList c = editorClaims(w);
-    if (w.toolbox->LoadedFile->text() != QStringLiteral("DENSE"))
-        c << QStringLiteral("the PIC window names ") + w.toolbox->LoadedFile->text();
+    if (control<QLabel>(w.toolbox, "LoadedFile")->text() != QStringLiteral("DENSE"))
+        c << QStringLiteral("the PIC window names ") + control<QLabel>(w.toolbox, "LoadedFile")->text();
     return c;
 }
 void clickCom1(World& w) {
-    QTest::mouseClick(w.toolbox->Port[0], Qt::LeftButton);
+    QTest::mouseClick(control<QRadioButton>(w.toolbox, "Port", 0), Qt::LeftButton);
 }
 void chooseChip32K(World& w) {
-    QTest::mouseClick(w.toolbox->Chip[1], Qt::LeftButton);
+    QTest::mouseClick(control<QRadioButton>(w.toolbox, "Chip", 1), Qt::LeftButton);
 }
 void chooseDense02(World& w) {
     w.chooser->onFile1DblClick(QStringLiteral("DENSE02.TXT"));
@@ -246,7 +249,7 @@ void firstRun(World& w) {
 }
 
 void openToolbox(World& w) {
-    w.toolbox->openFromEditor(w.f.screen->LoadedFile->text());
+    w.toolbox->openFromEditor(control<QLabel>(w.f.screen, "LoadedFile")->text());
 }
 void runStartup(World& w) {
     StartupHooks hooks;
@@ -279,26 +282,20 @@ private slots:
         QTest::addColumn<WriteCase>("c");
         // A case: the folder whose write is to fail, output files to put there beforehand, a step
         // before the fault, the step, the file the message names, and what would claim success.
-        add("Save It",
-            {Folder::Theme, {}, {}, clicking(&DrawScreen::SaveIt), inTheme("DENSE01.TXT"), pageKept});
+        add("Save It", {Folder::Theme, {}, {}, clicking("SaveIt"), inTheme("DENSE01.TXT"), pageKept});
         // The steps that leave the page ask first, and Yes saves it. The page writer sets no context
         // of its own there: the message shows what the step before left, as the DIR button's drive
         // question does.
-        add("next page, Yes to saving",
-            {Folder::Theme, {}, {}, clicking(&DrawScreen::ForwardPage), {}, pageKept});
-        add("DIR, Yes to saving", {Folder::Theme, {}, {}, clicking(&DrawScreen::DirRoute), {}, pageKept});
-        add("Clear, Yes to saving", {Folder::Theme, {}, {}, clicking(&DrawScreen::ClearIt), {}, pageKept});
-        add("next page, Yes to making it", {Folder::Theme,
-                                            {},
-                                            lastPage,
-                                            clicking(&DrawScreen::ForwardPage),
-                                            inTheme("DENSE04.txt"),
-                                            lastPageKept});
+        add("next page, Yes to saving", {Folder::Theme, {}, {}, clicking("ForwardPage"), {}, pageKept});
+        add("DIR, Yes to saving", {Folder::Theme, {}, {}, clicking("DirRoute"), {}, pageKept});
+        add("Clear, Yes to saving", {Folder::Theme, {}, {}, clicking("ClearIt"), {}, pageKept});
+        add("next page, Yes to making it",
+            {Folder::Theme, {}, lastPage, clicking("ForwardPage"), inTheme("DENSE04.txt"), lastPageKept});
         add("MAKE FILE", {Folder::Theme, {}, showChooser, makeFile, inTheme("Minuet01.txt"), makeFileClaims});
         add("Comp Data, StoreTMP.TXT", {Folder::Work,
                                         {},
                                         openToolbox,
-                                        clicking(&CantorixToolbox::CompPIC),
+                                        clickingOnToolbox("CompPIC"),
                                         named("StoreTMP.TXT"),
                                         compileClaims});
         // StoreTMP.TXT is larger than the .CNC file, so a size limit never lets the compile reach it.
@@ -306,14 +303,14 @@ private slots:
             {Folder::Theme,
              {},
              openToolbox,
-             clicking(&CantorixToolbox::CompPIC),
+             clickingOnToolbox("CompPIC"),
              inTheme("DENSE.CNC"),
              compileClaims},
             {Kind::DiskFull, Kind::ReadOnly});
         add("De-code", {Folder::Theme,
                         {"DecodeDENSE01.TXT", "DecodeDENSE02.TXT"},
                         saveAndOpenToolbox,
-                        clicking(&CantorixToolbox::Decode),
+                        clickingOnToolbox("Decode"),
                         inTheme("DecodeDENSE01.TXT"),
                         decodeClaims});
         add("Com1 option, settings",
@@ -324,22 +321,23 @@ private slots:
                                         chooseChip32K,
                                         inWork("CantorixPorts.txt"),
                                         noClaims});
-        add("Export MIDI", {Folder::Theme,
-                            {"DENSE.mid"},
-                            {},
-                            [](World& w) {
-                                w.f.screen->ExportMidi->askFile = [&w](const QString&) {
-                                    return w.inTheme("DENSE.mid");
-                                };
-                                QTest::mouseClick(w.f.screen->ExportMidi, Qt::LeftButton);
-                            },
-                            inTheme("DENSE.mid"),
-                            [](const World& w) {
-                                QStringList c = pageKept(w);
-                                for (const auto& s : w.f.dialogs.shown)
-                                    if (s.text.contains(" written: ")) c << s.text;
-                                return c;
-                            }});
+        add("Export MIDI",
+            {Folder::Theme,
+             {"DENSE.mid"},
+             {},
+             [](World& w) {
+                 control<ExportMidiButton>(w.f.screen, "ExportMidi")->askFile = [&w](const QString&) {
+                     return w.inTheme("DENSE.mid");
+                 };
+                 QTest::mouseClick(control<ExportMidiButton>(w.f.screen, "ExportMidi"), Qt::LeftButton);
+             },
+             inTheme("DENSE.mid"),
+             [](const World& w) {
+                 QStringList c = pageKept(w);
+                 for (const auto& s : w.f.dialogs.shown)
+                     if (s.text.contains(" written: ")) c << s.text;
+                 return c;
+             }});
         // The page kept against a crash: told once, however often the keep timer runs.
         add("keeping the unsaved page", {Folder::Work,
                                          {QStringLiteral("CantorixUnsaved.txt")},
@@ -350,22 +348,24 @@ private slots:
                                          },
                                          inWork("CantorixUnsaved.txt"),
                                          pageKept});
-        add("Export MusicXML", {Folder::Theme,
-                                {"DENSE.musicxml"},
-                                {},
-                                [](World& w) {
-                                    w.f.screen->ExportMusicXml->askFile = [&w](const QString&) {
-                                        return w.inTheme("DENSE.musicxml");
-                                    };
-                                    QTest::mouseClick(w.f.screen->ExportMusicXml, Qt::LeftButton);
-                                },
-                                inTheme("DENSE.musicxml"),
-                                [](const World& w) {
-                                    QStringList c = pageKept(w);
-                                    for (const auto& s : w.f.dialogs.shown)
-                                        if (s.text.contains(" written: ")) c << s.text;
-                                    return c;
-                                }});
+        add("Export MusicXML",
+            {Folder::Theme,
+             {"DENSE.musicxml"},
+             {},
+             [](World& w) {
+                 control<ExportMusicXmlButton>(w.f.screen, "ExportMusicXml")->askFile = [&w](const QString&) {
+                     return w.inTheme("DENSE.musicxml");
+                 };
+                 QTest::mouseClick(control<ExportMusicXmlButton>(w.f.screen, "ExportMusicXml"),
+                                   Qt::LeftButton);
+             },
+             inTheme("DENSE.musicxml"),
+             [](const World& w) {
+                 QStringList c = pageKept(w);
+                 for (const auto& s : w.f.dialogs.shown)
+                     if (s.text.contains(" written: ")) c << s.text;
+                 return c;
+             }});
         add("chooser EXIT, history",
             {Folder::Work, {}, showChooser, chooseDense02, named("CantorixHistory.txt"), noClaims});
         for (Kind kind : kEveryKind) {

@@ -1,6 +1,7 @@
 // Import MIDI in the chooser: the file question answered by the test, the dialog driven through its
 // own controls, the theme written as the command line's import writes it.
 #include "interchange/interchangefixtures.h"
+#include "support/controls.h"
 #include "windows/cantorixdir.h"
 #include "windows/midiimportdialog.h"
 
@@ -98,32 +99,35 @@ struct World {
             return tuneAnswer;
         };
         chooser->runImportDialog = [this](MidiImportDialog& d) {
-            Seen s{d.FileLabel->text(), d.ThemeName->text(), itemsOf(d.Tracks), itemsOf(d.Channels),
-                   itemsOf(d.Channels, true)};
-            QPushButton* ok = d.Buttons->button(QDialogButtonBox::Ok);
-            const QString suggested = d.ThemeName->text();
-            d.ThemeName->clear();
+            Seen s{control<QLabel>(d, "FileLabel")->text(), control<QLineEdit>(d, "ThemeName")->text(),
+                   itemsOf(control<QListWidget>(d, "Tracks")), itemsOf(control<QListWidget>(d, "Channels")),
+                   itemsOf(control<QListWidget>(d, "Channels"), true)};
+            QPushButton* ok = control<QDialogButtonBox>(d, "Buttons")->button(QDialogButtonBox::Ok);
+            const QString suggested = control<QLineEdit>(d, "ThemeName")->text();
+            control<QLineEdit>(d, "ThemeName")->clear();
             s.okWithoutName = ok->isEnabled();
-            QTest::keyClicks(d.ThemeName, suggested);
+            QTest::keyClicks(control<QLineEdit>(d, "ThemeName"), suggested);
             seen << s;
             if (answers.isEmpty()) return false;
             const Answer a = answers.takeFirst();
             if (!a.name.isEmpty()) {
-                d.ThemeName->clear();
-                QTest::keyClicks(d.ThemeName, a.name);
+                control<QLineEdit>(d, "ThemeName")->clear();
+                QTest::keyClicks(control<QLineEdit>(d, "ThemeName"), a.name);
             }
             for (int row : a.tracksClicked)
-                clickRow(d.Tracks, row);
+                clickRow(control<QListWidget>(d, "Tracks"), row);
             for (int row : a.channelsClicked)
-                clickRow(d.Channels, row);
-            QTest::mouseClick(a.import ? ok : d.Buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+                clickRow(control<QListWidget>(d, "Channels"), row);
+            QTest::mouseClick(
+                a.import ? ok : control<QDialogButtonBox>(d, "Buttons")->button(QDialogButtonBox::Cancel),
+                Qt::LeftButton);
             return d.result() == QDialog::Accepted;
         };
     }
     QString theme() const { return dir.filePath(QStringLiteral("theme")); }
     QString inTheme(const QString& name) const { return QDir(theme()).filePath(name); }
-    QStringList listed() const { return itemsOf(chooser->File1); }
-    void click() { QTest::mouseClick(chooser->ImportMidi, Qt::LeftButton); }
+    QStringList listed() const { return itemsOf(control<FileList>(chooser, "File1")); }
+    void click() { QTest::mouseClick(control<QPushButton>(chooser, "ImportMidi"), Qt::LeftButton); }
 };
 
 // The command line's import of the same file into a folder of its own: its pages' bytes by name, and
@@ -267,7 +271,7 @@ private slots:
         QString shownSummary;
         const auto run = w.chooser->runImportDialog;
         w.chooser->runImportDialog = [&](MidiImportDialog& d) {
-            shownSummary = d.Summary->text();
+            shownSummary = control<QLabel>(d, "Summary")->text();
             return run(d);
         };
         w.answers << Answer{};
@@ -315,7 +319,8 @@ private slots:
         QStringList pages;
         for (const QString& name : w.listed())
             if (name.startsWith(QLatin1String("TUNES"))) pages << name;
-        QCOMPARE(pagesIn(w.theme(), pages), cliImport(w.midiAsked, {QStringLiteral("--tune"), answer}, QStringLiteral("TUNES")));
+        QCOMPARE(pagesIn(w.theme(), pages),
+                 cliImport(w.midiAsked, {QStringLiteral("--tune"), answer}, QStringLiteral("TUNES")));
     }
 
     // The command line's options chosen in the dialog give the pages the command line writes with
@@ -327,11 +332,12 @@ private slots:
         const auto run = w.chooser->runImportDialog;
         bool offered = true;
         w.chooser->runImportDialog = [&](MidiImportDialog& d) {
-            d.Split->setValue(50);
-            d.Transpose->setValue(2);
-            d.Grid->setCurrentIndex(d.Grid->findText(QStringLiteral("1/8")));
-            d.RestLength->setText(QStringLiteral("1/2"));
-            offered = d.SetTempo->isEnabled();
+            control<QSpinBox>(d, "Split")->setValue(50);
+            control<QSpinBox>(d, "Transpose")->setValue(2);
+            control<QComboBox>(d, "Grid")->setCurrentIndex(
+                control<QComboBox>(d, "Grid")->findText(QStringLiteral("1/8")));
+            control<QLineEdit>(d, "RestLength")->setText(QStringLiteral("1/2"));
+            offered = control<QCheckBox>(d, "SetTempo")->isEnabled();
             return run(d);
         };
         QSignalSpy opened(w.chooser.get(), &CantorixDir::pageChosen);

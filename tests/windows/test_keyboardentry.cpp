@@ -1,5 +1,6 @@
 // Writing a page from the keyboard of the real window: keys typed, cells written.
 #include "keyfixture.h"
+#include "support/controls.h"
 
 #include "picture/pagepicture.h"
 #include "score/clipboardtext.h"
@@ -164,17 +165,16 @@ private slots:
     // The pitch display shows the cursor's cell as it shows the mouse's.
     void pitchDisplayFollowsTheCursor() {
         KeyFixture f;
-        SymbolPalette& p = f.palette();
         f.type("- A Left");
-        QCOMPARE(p.notesymbol[101]->text(), QString("A1"));
-        QVERIFY(p.NoteFreq->isVisible());
-        QCOMPARE(p.NoteFreq->text(), QString("415.304Hz"));
-        QVERIFY(p.notesymbol[100]->isVisible());
-        QCOMPARE(p.notesymbol[100]->text(), QString("qb"));
+        QCOMPARE(control<PaletteLabel>(f.screen, "notesymbol", 101)->text(), QString("A1"));
+        QVERIFY(control<PaletteLabel>(f.screen, "NoteFreq")->isVisible());
+        QCOMPARE(control<PaletteLabel>(f.screen, "NoteFreq")->text(), QString("415.304Hz"));
+        QVERIFY(control<PaletteLabel>(f.screen, "notesymbol", 100)->isVisible());
+        QCOMPARE(control<PaletteLabel>(f.screen, "notesymbol", 100)->text(), QString("qb"));
         f.type("Right");
-        QCOMPARE(p.notesymbol[101]->text(), QString("A1"));
-        QVERIFY(p.NoteFreq->isHidden());
-        QVERIFY(p.notesymbol[100]->isHidden());
+        QCOMPARE(control<PaletteLabel>(f.screen, "notesymbol", 101)->text(), QString("A1"));
+        QVERIFY(control<PaletteLabel>(f.screen, "NoteFreq")->isHidden());
+        QVERIFY(control<PaletteLabel>(f.screen, "notesymbol", 100)->isHidden());
         // The mouse's values stay the mouse's.
         QCOMPARE(f.module.MouseRow, 0);
         QCOMPARE(f.module.MouseColumn, 0);
@@ -209,7 +209,8 @@ private slots:
         f.type("Right Right");
         const auto clickWithShift = [&f](QPointF at) {
             f.move(at);
-            QTest::mouseClick(f.screen->Picture1, Qt::LeftButton, Qt::ShiftModifier, f.picturePixels(at));
+            QTest::mouseClick(control<Picture1>(f.screen, "Picture1"), Qt::LeftButton, Qt::ShiftModifier,
+                              f.picturePixels(at));
         };
         clickWithShift(cellCentre(16, 9));
         QCOMPARE(*f.cursor().selection(), (EditCursor::Selection{0, 0, 4, 9}));
@@ -224,7 +225,7 @@ private slots:
     // The cursor is outlined over the picture and the selection shaded, both outside the record.
     void cursorAndSelectionAreDrawn() {
         KeyFixture f(1.5);
-        ::Picture1& picture = *f.screen->Picture1;
+        ::Picture1& picture = *control<Picture1>(*f.screen, "Picture1");
         QCOMPARE(picture.cursorOutline(), PagePicture::cursorOutline(14, 2));
         const QRectF outline = picture.cursorOutline();
         QCOMPARE(outline,
@@ -253,7 +254,7 @@ private slots:
         QCOMPARE(pixel(cellCentre(61, 20)), plain);
         // Neither is part of the page's record, which Clear empties; the cursor stays.
         QCOMPARE(f.surface().ops(), record);
-        QTest::mouseClick(f.screen->ClearIt, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(f.screen, "ClearIt"), Qt::LeftButton);
         QVERIFY(f.surface().ops().isEmpty());
         QCOMPARE(picture.cursorOutline(), PagePicture::cursorOutline(15, 2));
     }
@@ -373,7 +374,7 @@ private slots:
         KeyFixture f;
         static const QRegularExpression named(QStringLiteral("\\((?:key (\\S)|keys (\\S) and \\.)\\)$"));
         for (int code : {1, 2, 3, 4, 5, 6, 7, 8, 11, 14, 27}) {
-            const QString tip = f.palette().notesymbol[code]->toolTip();
+            const QString tip = control<PaletteLabel>(f.screen, "notesymbol", code)->toolTip();
             const QRegularExpressionMatch m = named.match(tip);
             QVERIFY2(m.hasMatch(), qPrintable(tip));
             f.type("4");
@@ -385,8 +386,9 @@ private slots:
             }
             QCOMPARE(int(f.module.SelectedSymbol), code);
         }
-        for (QLabel* sign : {static_cast<QLabel*>(f.palette().SharpSymbol[5]), static_cast<QLabel*>(f.palette().FlatSymbol[5]),
-                             static_cast<QLabel*>(f.palette().NaturalSymbol[5])}) {
+        for (QLabel* sign : {static_cast<QLabel*>(control<PaletteLabel>(f.screen, "SharpSymbol", 5)),
+                             static_cast<QLabel*>(control<PaletteLabel>(f.screen, "FlatSymbol", 5)),
+                             static_cast<QLabel*>(control<PaletteLabel>(f.screen, "NaturalSymbol", 5))}) {
             const QString key = sign->toolTip().section(QStringLiteral("(key "), 1).chopped(1);
             f.type("5");
             f.type(key);

@@ -1,4 +1,5 @@
 #include "editorfixture.h"
+#include "support/controls.h"
 
 #include "picture/surface.h"
 #include "score/pagefile.h"
@@ -43,24 +44,26 @@ Rows keyRows(const CantorixModule& m, int code) {
 void doubleClickAt(EditorFixture& f, Qt::MouseButton button, QPointF twips) {
     f.move(twips);
     const QPointF at = f.picturePixels(twips);
-    QMouseEvent event(QEvent::MouseButtonDblClick, at, f.screen->Picture1->mapToGlobal(at), button, button,
+    QMouseEvent event(QEvent::MouseButtonDblClick, at,
+                      control<Picture1>(f.screen, "Picture1")->mapToGlobal(at), button, button,
                       Qt::NoModifier);
-    QCoreApplication::sendEvent(f.screen->Picture1, &event);
-    QTest::mouseRelease(f.screen->Picture1, button, {}, at.toPoint());
+    QCoreApplication::sendEvent(control<Picture1>(f.screen, "Picture1"), &event);
+    QTest::mouseRelease(control<Picture1>(f.screen, "Picture1"), button, {}, at.toPoint());
 }
 
 // A double click as the window system delivers it: press, release, double click, release.
 void doubleClick(EditorFixture& f, Qt::MouseButton button, QPointF twips) {
     f.press(button, twips);
     const QPointF at = f.picturePixels(twips);
-    QMouseEvent event(QEvent::MouseButtonDblClick, at, f.screen->Picture1->mapToGlobal(at), button, button,
+    QMouseEvent event(QEvent::MouseButtonDblClick, at,
+                      control<Picture1>(f.screen, "Picture1")->mapToGlobal(at), button, button,
                       Qt::NoModifier);
-    QCoreApplication::sendEvent(f.screen->Picture1, &event);
-    QTest::mouseRelease(f.screen->Picture1, button, {}, at.toPoint());
+    QCoreApplication::sendEvent(control<Picture1>(f.screen, "Picture1"), &event);
+    QTest::mouseRelease(control<Picture1>(f.screen, "Picture1"), button, {}, at.toPoint());
 }
 
-QString label(EditorFixture& f, QLabel* StaffEditing::*member) {
-    return (f.screen->editing->*member)->text();
+QString label(EditorFixture& f, const char* name) {
+    return control<QLabel>(f.screen, name)->text();
 }
 
 } // namespace
@@ -72,18 +75,18 @@ private slots:
         for (double scale : kScales) {
             EditorFixture f(scale);
             f.selectPage("/nowhere/THEME01.TXT");
-            f.screen->Label2->show();
-            f.screen->Label7->show();
+            control<QLabel>(f.screen, "Label2")->show();
+            control<QLabel>(f.screen, "Label7")->show();
             const int before = f.surface().ops().size();
             f.press(Qt::LeftButton, QPointF(3000, 1180));
             QCOMPARE(f.module.PageGrid.code(16, 10), 5);
             QCOMPARE(f.module.ChangesUnsaved, true);
-            QCOMPARE(label(f, &StaffEditing::Label8), QString("16"));
-            QCOMPARE(label(f, &StaffEditing::Label4), QString("16"));
-            QCOMPARE(label(f, &StaffEditing::Label9), QString("16"));
-            QCOMPARE(f.palette().notesymbol[101]->text(), QString("G"));
-            QVERIFY(f.screen->Label2->isHidden());
-            QVERIFY(f.screen->Label7->isHidden());
+            QCOMPARE(label(f, "Label8"), QString("16"));
+            QCOMPARE(label(f, "Label4"), QString("16"));
+            QCOMPARE(label(f, "Label9"), QString("16"));
+            QCOMPARE(control<PaletteLabel>(f.screen, "notesymbol", 101)->text(), QString("G"));
+            QVERIFY(control<QLabel>(f.screen, "Label2")->isHidden());
+            QVERIFY(control<QLabel>(f.screen, "Label7")->isHidden());
             QCOMPARE(f.module.SelectedSymbol, 5.0);
             QCOMPARE(f.module.SavedSymbol, 5.0);
             QVERIFY(f.surface().ops().size() > before);
@@ -135,8 +138,8 @@ private slots:
             f.press(Qt::LeftButton, cellCentre(row, 12));
             QCOMPARE(f.module.PageGrid.code(stored, 12), code);
             if (stored != row) QCOMPARE(f.module.PageGrid.code(row, 12), 0);
-            QCOMPARE(label(f, &StaffEditing::Label8), QString::number(row));
-            QCOMPARE(label(f, &StaffEditing::Label9), QString::number(stored));
+            QCOMPARE(label(f, "Label8"), QString::number(row));
+            QCOMPARE(label(f, "Label9"), QString::number(stored));
         }
     }
 
@@ -168,12 +171,12 @@ private slots:
         for (double scale : kScales) {
             EditorFixture f(scale);
             f.module.SelectedSymbol = code;
-            f.palette().notesymbol[101]->setText("x");
+            control<PaletteLabel>(f.screen, "notesymbol", 101)->setText("x");
             // Anywhere in columns 0 and 1 while a key sign is chosen.
             f.press(Qt::LeftButton, QPointF(row % 2 ? 150 : 450, cellCentre(row, 1).y()));
             QCOMPARE(keyRows(f.module, code), rows);
-            QCOMPARE(label(f, &StaffEditing::Label9), QString::number(row));
-            if (row > 2) QCOMPARE(f.palette().notesymbol[101]->text(), letter);
+            QCOMPARE(label(f, "Label9"), QString::number(row));
+            if (row > 2) QCOMPARE(control<PaletteLabel>(f.screen, "notesymbol", 101)->text(), letter);
         }
     }
 
@@ -206,12 +209,12 @@ private slots:
             EditorFixture f(scale);
             f.selectPage("/nowhere/THEME01.TXT");
             f.move(cellCentre(16, 10));
-            QCOMPARE(f.palette().notesymbol[101]->text(), QString("G0"));
+            QCOMPARE(control<PaletteLabel>(f.screen, "notesymbol", 101)->text(), QString("G0"));
 
             // Left of x = 540 with a note chosen: only the note name goes, for either button.
             f.press(Qt::LeftButton, QPointF(320, cellCentre(16, 1).y()));
-            QCOMPARE(f.palette().notesymbol[101]->text(), QString());
-            QCOMPARE(label(f, &StaffEditing::Label8), QString());
+            QCOMPARE(control<PaletteLabel>(f.screen, "notesymbol", 101)->text(), QString());
+            QCOMPARE(label(f, "Label8"), QString());
             QCOMPARE(f.module.ChangesUnsaved, false);
             f.module.PageGrid.set(16, 1, 29);
             f.press(Qt::RightButton, QPointF(320, cellCentre(16, 1).y()));
@@ -222,8 +225,8 @@ private slots:
             // Column 1 from x = 540: a change of the page, a pressed row, but nothing stored.
             f.press(Qt::LeftButton, QPointF(560, cellCentre(20, 1).y()));
             QCOMPARE(f.module.ChangesUnsaved, true);
-            QCOMPARE(label(f, &StaffEditing::Label8), QString("20"));
-            QCOMPARE(label(f, &StaffEditing::Label9), QString());
+            QCOMPARE(label(f, "Label8"), QString("20"));
+            QCOMPARE(label(f, "Label9"), QString());
             QCOMPARE(f.module.PageGrid.code(20, 1), 0);
         }
     }
@@ -232,7 +235,7 @@ private slots:
         EditorFixture f;
         f.press(Qt::LeftButton, cellCentre(2, 10));
         QCOMPARE(f.module.PageGrid.code(2, 10), 0);
-        QCOMPARE(label(f, &StaffEditing::Label9), QString("2"));
+        QCOMPARE(label(f, "Label9"), QString("2"));
     }
 
     // Outside the page: stored and drawn at once, but neither redrawn nor saved.
@@ -253,7 +256,7 @@ private slots:
             const QPointF at(300.0 * column + 50, 73.5 * row - 520);
             QCOMPARE(printed(f.surface()).last().at, at);
             f.surface().clear();
-            QTest::mouseClick(f.screen->editing->RefreshIt, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(f.screen, "RefreshIt"), Qt::LeftButton);
             for (const Printed& p : printed(f.surface()))
                 QVERIFY(p.at != at);
             PageGrid without = f.module.PageGrid;
@@ -302,8 +305,10 @@ private slots:
         f.module.PageGrid.set(16, 10, 6);
         f.module.PageGrid.set(30, 20, 7);
         f.move(cellCentre(30, 20));
-        QTest::mousePress(f.screen->Picture1, Qt::RightButton, {}, f.picturePixels(cellCentre(16, 10)));
-        QTest::mouseRelease(f.screen->Picture1, Qt::RightButton, {}, f.picturePixels(cellCentre(16, 10)));
+        QTest::mousePress(control<Picture1>(f.screen, "Picture1"), Qt::RightButton, {},
+                          f.picturePixels(cellCentre(16, 10)));
+        QTest::mouseRelease(control<Picture1>(f.screen, "Picture1"), Qt::RightButton, {},
+                            f.picturePixels(cellCentre(16, 10)));
         QCOMPARE(f.module.SelectedSymbol, 6.0);
         QCOMPARE(f.module.PageGrid.code(16, 10), 0);
         QCOMPARE(f.module.PageGrid.code(30, 20), 7);
@@ -351,7 +356,7 @@ private slots:
         doubleClickAt(f, Qt::LeftButton, second);
         QCOMPARE(f.module.PageGrid.code(16, 10), 5);
         QCOMPARE(f.module.PageGrid.code(secondRow, 10), 5);
-        QCOMPARE(label(f, &StaffEditing::Label8), QString::number(secondRow));
+        QCOMPARE(label(f, "Label8"), QString::number(secondRow));
         int heads = 0;
         for (const Printed& p : printed(f.surface()))
             heads += p.text == QLatin1String("q");
@@ -465,10 +470,10 @@ private slots:
         f.module.SavedSymbol = 0;
         const int clears = f.surface().clearCount();
 
-        QTest::mouseClick(f.screen->editing->RefreshIt, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(f.screen, "RefreshIt"), Qt::LeftButton);
         QCOMPARE(f.surface().clearCount(), clears);
         QCOMPARE(f.module.GridShown, false);
-        QVERIFY(f.screen->Picture1->Line6[1].visible);
+        QVERIFY(control<Picture1>(f.screen, "Picture1")->Line6[1].visible);
         QCOMPARE(f.module.SavedSymbol, 5.0);
         // The clefs and the page are drawn again, and the picture then holds nothing else: the red
         // copy of the picked-up crotchet is gone. (This used to check that the red copy stayed, which
@@ -486,19 +491,18 @@ private slots:
             EditorFixture f(scale);
             f.module.PageGrid.set(15, 10, 69);
             f.move(cellCentre(15, 10));
-            SymbolPalette& p = f.palette();
-            QCOMPARE(p.notesymbol[101]->text(), QString("A1"));
-            QVERIFY(p.NoteFreq->isVisible());
-            QCOMPARE(p.NoteFreq->text(), QString("466.164Hz"));
-            QVERIFY(p.notesymbol[100]->isVisible());
-            QCOMPARE(p.notesymbol[100]->text(), QString("#q"));
+            QCOMPARE(control<PaletteLabel>(f.screen, "notesymbol", 101)->text(), QString("A1"));
+            QVERIFY(control<PaletteLabel>(f.screen, "NoteFreq")->isVisible());
+            QCOMPARE(control<PaletteLabel>(f.screen, "NoteFreq")->text(), QString("466.164Hz"));
+            QVERIFY(control<PaletteLabel>(f.screen, "notesymbol", 100)->isVisible());
+            QCOMPARE(control<PaletteLabel>(f.screen, "notesymbol", 100)->text(), QString("#q"));
             QCOMPARE(f.module.SymbolUnderCursor, 69.0);
 
             f.move(cellCentre(15, 11));
-            QCOMPARE(p.notesymbol[101]->text(), QString("A1"));
-            QVERIFY(!p.NoteFreq->isVisible());
-            QVERIFY(!p.notesymbol[100]->isVisible());
-            QCOMPARE(p.notesymbol[100]->text(), QString("#q"));
+            QCOMPARE(control<PaletteLabel>(f.screen, "notesymbol", 101)->text(), QString("A1"));
+            QVERIFY(!control<PaletteLabel>(f.screen, "NoteFreq")->isVisible());
+            QVERIFY(!control<PaletteLabel>(f.screen, "notesymbol", 100)->isVisible());
+            QCOMPARE(control<PaletteLabel>(f.screen, "notesymbol", 100)->text(), QString("#q"));
         }
     }
 };

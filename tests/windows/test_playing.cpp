@@ -1,10 +1,11 @@
 // The windows that play, for real: a private PulseAudio server with a null sink stands for the sound
 // card, the program's player plays into it, and what the sink played is recorded and analysed.
 #include "playwindows.h"
-#include "windows/midiimportdialog.h"
 #include "pulseserver.h"
 #include "soundfixtures.h"
+#include "support/controls.h"
 #include "testmain.h"
+#include "windows/midiimportdialog.h"
 
 #include "score/staffgeometry.h"
 #include "sound/playermodel.h"
@@ -89,29 +90,30 @@ private slots:
         if (!PulseServer::installed()) QSKIP("pulseaudio is not installed");
         QVERIFY2(m_sound.start(), qPrintable(m_server.log()));
     }
-    void cleanupTestCase() {
-        m_sound.stop();
-    }
+    void cleanupTestCase() { m_sound.stop(); }
 
     // The import dialog's Play hears the theme as it would be written, before anything is written;
     // Import with the tempo offer taken writes the pages and the file's tempo into the player settings.
     void importDialogPlaysFirst() {
         PlayWindows w;
         const QString abc = w.work.path() + QStringLiteral("/air.abc");
-        FileAccess::writeText(abc, QStringLiteral("X:1\r\nT:Air\r\nM:4/4\r\nL:1/4\r\nQ:1/4=90\r\nK:C\r\nA4|\r\n"));
+        FileAccess::writeText(abc,
+                              QStringLiteral("X:1\r\nT:Air\r\nM:4/4\r\nL:1/4\r\nQ:1/4=90\r\nK:C\r\nA4|\r\n"));
         w.chooser->askMidiFile = [&](const QString&) { return abc; };
         std::optional<Analysis> heard;
         QStringList beforeImport;
         bool offered = false;
         w.chooser->runImportDialog = [&](MidiImportDialog& d) {
-            offered = d.SetTempo->isEnabled() && d.SetTempo->text().contains(QStringLiteral("90"));
-            heard = recorded(w, [&] { w.click(d.Play); }, 5000);
+            offered = control<QCheckBox>(d, "SetTempo")->isEnabled() &&
+                      control<QCheckBox>(d, "SetTempo")->text().contains(QStringLiteral("90"));
+            heard = recorded(
+                w, [&] { w.click(control<QPushButton>(d, "Play")); }, 5000);
             beforeImport = QDir(w.work.theme()).entryList(QDir::Files);
-            d.SetTempo->setChecked(true);
-            d.ThemeName->setText(QStringLiteral("AIR"));
+            control<QCheckBox>(d, "SetTempo")->setChecked(true);
+            control<QLineEdit>(d, "ThemeName")->setText(QStringLiteral("AIR"));
             return true;
         };
-        w.click(w.chooser->ImportMidi);
+        w.click(control<QPushButton>(w.chooser, "ImportMidi"));
         QVERIFY(offered);
         // One A of 440 Hz, a semibreve at the tempo of the settings then.
         QVERIFY(heard);
@@ -149,11 +151,11 @@ private slots:
         for (int i = 0; i < cursorRights; ++i)
             QTest::keyClick(w.editor.get(), Qt::Key_Right);
         StepLog steps(*w.player);
-        QVERIFY(!w.bar().StopPlay->isEnabled());
+        QVERIFY(!control<QPushButton>(w.editor, "StopPlay")->isEnabled());
         QSignalSpy started(w.player.get(), &ProgramPlayer::started);
 
         if (start == QLatin1String("Play"))
-            w.click(w.bar().PlayPage);
+            w.click(control<QPushButton>(w.editor, "PlayPage"));
         else
             QTest::keySequence(w.editor.get(), QKeySequence(start));
         QVERIFY(w.waitPlaying());
@@ -163,21 +165,22 @@ private slots:
         QVERIFY(waitUntil([&] { return !steps.at.isEmpty(); }, 3000));
         QCOMPARE(steps.at.first().column, firstColumn);
         QCOMPARE(steps.at.first().page, 1);
-        QVERIFY(w.bar().StopPlay->isEnabled());
-        QVERIFY(!w.editor->Picture1->playingBar().isEmpty());
-        QCOMPARE(w.bar().Playing->text(), QStringLiteral("Page 1, column %1").arg(firstColumn));
+        QVERIFY(control<QPushButton>(w.editor, "StopPlay")->isEnabled());
+        QVERIFY(!control<Picture1>(w.editor, "Picture1")->playingBar().isEmpty());
+        QCOMPARE(control<QLabel>(w.editor, "Playing")->text(),
+                 QStringLiteral("Page 1, column %1").arg(firstColumn));
 
         QSignalSpy ended(w.player.get(), &ProgramPlayer::ended);
         if (stop == QLatin1String("Stop"))
-            w.click(w.bar().StopPlay);
+            w.click(control<QPushButton>(w.editor, "StopPlay"));
         else
             QTest::keyClick(w.editor.get(), Qt::Key_Escape);
         QVERIFY(!w.player->isPlaying());
         QCOMPARE(ended.size(), 1);
         QCOMPARE(ended[0][1].value<ProgramPlayer::End>(), ProgramPlayer::End::Stopped);
-        QVERIFY(w.editor->Picture1->playingBar().isEmpty());
-        QVERIFY(w.bar().Playing->text().isEmpty());
-        QVERIFY(!w.bar().StopPlay->isEnabled());
+        QVERIFY(control<Picture1>(w.editor, "Picture1")->playingBar().isEmpty());
+        QVERIFY(control<QLabel>(w.editor, "Playing")->text().isEmpty());
+        QVERIFY(!control<QPushButton>(w.editor, "StopPlay")->isEnabled());
     }
 
     // Every Stop fades the sound out rather than cutting it (see TestLivePlayer::stopFadesTheNoteOut for
@@ -197,13 +200,13 @@ private slots:
         MonitorRecorder recorder;
         QVERIFY(recorder.start(m_server, nullptr));
         if (where == QLatin1String("PIC")) {
-            w.toolbox->openFromEditor(w.editor->LoadedFile->text());
+            w.toolbox->openFromEditor(control<QLabel>(w.editor, "LoadedFile")->text());
             w.toolbox->onCompPICClicked();
-            w.click(w.toolbox->PlayTheme);
+            w.click(control<QPushButton>(w.toolbox, "PlayTheme"));
         } else if (where == QLatin1String("chooser")) {
             w.chooser->dirshow();
             w.chooser->onFile1Click(QStringLiteral("LONG01.TXT"));
-            w.click(w.chooser->PlayPage);
+            w.click(control<QPushButton>(w.chooser, "PlayPage"));
         } else {
             QVERIFY(w.focusEditor());
             QTest::keyClick(w.editor.get(), Qt::Key_Space);
@@ -211,11 +214,11 @@ private slots:
         QVERIFY(w.waitPlaying());
         QTest::qWait(400);
         if (where == QLatin1String("PIC"))
-            w.click(w.toolbox->StopTheme);
+            w.click(control<QPushButton>(w.toolbox, "StopTheme"));
         else if (where == QLatin1String("chooser"))
-            w.click(w.chooser->PlayPage);
+            w.click(control<QPushButton>(w.chooser, "PlayPage"));
         else if (where == QLatin1String("Stop"))
-            w.click(w.bar().StopPlay);
+            w.click(control<QPushButton>(w.editor, "StopPlay"));
         else
             QTest::keyClick(w.editor.get(), Qt::Key_Escape);
         QVERIFY(!w.player->isPlaying());
@@ -287,11 +290,12 @@ private slots:
         sampler.setInterval(5);
         connect(&sampler, &QTimer::timeout, this, [&] {
             if (w.player->isPlaying())
-                samples.append({w.player->output().position(), w.editor->Picture1->playingBar()});
+                samples.append(
+                    {w.player->output().position(), control<Picture1>(w.editor, "Picture1")->playingBar()});
         });
         sampler.start();
         const auto heard = recorded(
-            w, [&] { w.click(w.bar().PlayPage); }, 5000);
+            w, [&] { w.click(control<QPushButton>(w.editor, "PlayPage")); }, 5000);
         sampler.stop();
         QVERIFY(heard);
 
@@ -375,9 +379,9 @@ private slots:
             PlayWindows w;
             w.work.writePage(QStringLiteral("WALTZ01.TXT"), fourNotes());
             w.load(QStringLiteral("WALTZ01.TXT"));
-            QVERIFY(w.bar().HearNotes->isChecked());
-            w.click(w.bar().HearNotes);
-            QVERIFY(!w.bar().HearNotes->isChecked());
+            QVERIFY(control<QCheckBox>(w.editor, "HearNotes")->isChecked());
+            w.click(control<QCheckBox>(w.editor, "HearNotes"));
+            QVERIFY(!control<QCheckBox>(w.editor, "HearNotes")->isChecked());
             QVERIFY(w.work.lines(QStringLiteral("CantorixPlayer.txt"))
                         .contains(QStringLiteral("hear notes = off")));
             w.press(16, 8);
@@ -389,12 +393,12 @@ private slots:
             DrawScreen editor(w.module);
             wireWindows(editor, nullptr, nullptr, &again);
             again.settings();
-            QVERIFY(!editor.playerBar->HearNotes->isChecked());
+            QVERIFY(!control<QCheckBox>(editor, "HearNotes")->isChecked());
 
-            w.click(w.bar().HearNotes);
+            w.click(control<QCheckBox>(w.editor, "HearNotes"));
             QVERIFY(w.work.lines(QStringLiteral("CantorixPlayer.txt"))
                         .contains(QStringLiteral("hear notes = on")));
-            w.click(w.bar().PlayPage);
+            w.click(control<QPushButton>(w.editor, "PlayPage"));
             QVERIFY(w.waitPlaying());
             w.press(14, 9);
             QCoreApplication::processEvents();
@@ -420,17 +424,17 @@ private slots:
         connect(w.player.get(), &ProgramPlayer::stepChanged, this,
                 [&](const QObject*, int, const SourcePosition& at) {
                     if (!at.known()) return;
-                    labels.append(w.bar().Playing->text());
-                    barShown.append(!w.editor->Picture1->playingBar().isEmpty());
+                    labels.append(control<QLabel>(w.editor, "Playing")->text());
+                    barShown.append(!control<Picture1>(w.editor, "Picture1")->playingBar().isEmpty());
                 });
-        w.click(w.bar().PlayTheme);
+        w.click(control<QPushButton>(w.editor, "PlayTheme"));
         QVERIFY(w.waitPlaying());
         QVERIFY(w.waitEnded(5000));
         QCOMPARE(labels,
                  (QStringList{"Page 1, column 2", "Page 1, column 4", "Page 2, column 3 (not the page shown)",
                               "Page 2, column 4 (not the page shown)"}));
         QCOMPARE(barShown, (QList<bool>{true, true, false, false}));
-        QVERIFY(w.bar().Playing->text().isEmpty());
+        QVERIFY(control<QLabel>(w.editor, "Playing")->text().isEmpty());
         QVERIFY(!QFile::exists(w.work.theme(QStringLiteral("WALTZ.CNC"))));
     }
 
@@ -440,7 +444,7 @@ private slots:
         PlayWindows w;
         w.work.writePage(QStringLiteral("WALTZ01.TXT"), fourNotes());
         w.load(QStringLiteral("WALTZ01.TXT"));
-        w.toolbox->openFromEditor(w.editor->LoadedFile->text());
+        w.toolbox->openFromEditor(control<QLabel>(w.editor, "LoadedFile")->text());
         w.toolbox->onCompPICClicked();
         QVERIFY(QFile::exists(w.work.theme(QStringLiteral("WALTZ.CNC"))));
         // The page changes after the compile; the file plays as compiled.
@@ -450,18 +454,19 @@ private slots:
         QStringList times;
         QTimer sampler;
         sampler.setInterval(50);
-        connect(&sampler, &QTimer::timeout, this, [&] { times.append(w.toolbox->PlayedTime->text()); });
+        connect(&sampler, &QTimer::timeout, this,
+                [&] { times.append(control<QLabel>(w.toolbox, "PlayedTime")->text()); });
         sampler.start();
-        w.click(w.toolbox->PlayTheme);
+        w.click(control<QPushButton>(w.toolbox, "PlayTheme"));
         QVERIFY(w.waitPlaying());
-        QVERIFY(w.toolbox->StopTheme->isEnabled());
+        QVERIFY(control<QPushButton>(w.toolbox, "StopTheme")->isEnabled());
         const PlayTimeline& t = w.player->output().timeline();
         QCOMPARE(t.notes.size(), 4);
         QVERIFY(!t.notes[0].at.known());
         QVERIFY(w.waitEnded(5000));
         sampler.stop();
-        QCOMPARE(w.toolbox->PlayedTime->text(), QStringLiteral("0:01.0 / 0:01.0"));
-        QVERIFY(!w.toolbox->StopTheme->isEnabled());
+        QCOMPARE(control<QLabel>(w.toolbox, "PlayedTime")->text(), QStringLiteral("0:01.0 / 0:01.0"));
+        QVERIFY(!control<QPushButton>(w.toolbox, "StopTheme")->isEnabled());
         // The time shown grew while it played.
         const QRegularExpression shown(QStringLiteral("^0:00\\.(\\d) / 0:01\\.0$"));
         QList<int> tenths;
@@ -471,27 +476,28 @@ private slots:
         QVERIFY(std::is_sorted(tenths.begin(), tenths.end()) && tenths.first() < tenths.last());
 
         // Stopped by its Stop button, then by a play of the editor.
-        w.click(w.toolbox->PlayTheme);
+        w.click(control<QPushButton>(w.toolbox, "PlayTheme"));
         QVERIFY(w.waitPlaying());
         QTest::qWait(300);
-        w.click(w.toolbox->StopTheme);
+        w.click(control<QPushButton>(w.toolbox, "StopTheme"));
         QVERIFY(!w.player->isPlaying());
-        QVERIFY2(w.toolbox->PlayedTime->text().contains(
-                     QRegularExpression("^Stopped at 0:00\\.[1-9] / 0:01\\.0$")),
-                 qPrintable(w.toolbox->PlayedTime->text()));
-        w.click(w.toolbox->PlayTheme);
+        QVERIFY2(control<QLabel>(w.toolbox, "PlayedTime")
+                     ->text()
+                     .contains(QRegularExpression("^Stopped at 0:00\\.[1-9] / 0:01\\.0$")),
+                 qPrintable(control<QLabel>(w.toolbox, "PlayedTime")->text()));
+        w.click(control<QPushButton>(w.toolbox, "PlayTheme"));
         QVERIFY(w.waitPlaying());
-        w.click(w.bar().PlayPage);
+        w.click(control<QPushButton>(w.editor, "PlayPage"));
         QVERIFY(w.player->isPlayingFor(w.editorPlayer()));
-        QVERIFY(w.toolbox->PlayedTime->text().startsWith(QStringLiteral("Stopped at ")));
-        QVERIFY(!w.toolbox->StopTheme->isEnabled());
-        QVERIFY(w.bar().StopPlay->isEnabled());
+        QVERIFY(control<QLabel>(w.toolbox, "PlayedTime")->text().startsWith(QStringLiteral("Stopped at ")));
+        QVERIFY(!control<QPushButton>(w.toolbox, "StopTheme")->isEnabled());
+        QVERIFY(control<QPushButton>(w.editor, "StopPlay")->isEnabled());
         // And the other way round.
-        w.click(w.toolbox->PlayTheme);
+        w.click(control<QPushButton>(w.toolbox, "PlayTheme"));
         QVERIFY(w.player->isPlaying());
         QVERIFY(!w.player->isPlayingFor(w.editorPlayer()));
-        QVERIFY(!w.bar().StopPlay->isEnabled());
-        QVERIFY(w.editor->Picture1->playingBar().isEmpty());
+        QVERIFY(!control<QPushButton>(w.editor, "StopPlay")->isEnabled());
+        QVERIFY(control<Picture1>(w.editor, "Picture1")->playingBar().isEmpty());
         w.player->stop();
         QCOMPARE(w.failures.numbers, QList<int>());
     }
@@ -514,7 +520,7 @@ private slots:
         const QDateTime now = QDateTime::currentDateTime();
         if (cncAge != 0) {
             w.load(QStringLiteral("WALTZ01.TXT"));
-            w.toolbox->openFromEditor(w.editor->LoadedFile->text());
+            w.toolbox->openFromEditor(control<QLabel>(w.editor, "LoadedFile")->text());
             w.toolbox->onCompPICClicked();
             QFile cnc(w.work.theme(QStringLiteral("WALTZ.CNC")));
             QVERIFY(cnc.open(QIODevice::ReadWrite));
@@ -533,16 +539,16 @@ private slots:
         w.chooser->onFile1Click(QStringLiteral("WALTZ02.TXT"));
         const QString selected = w.module.selectedPath();
 
-        w.click(w.chooser->PlayPage);
+        w.click(control<QPushButton>(w.chooser, "PlayPage"));
         QVERIFY(w.waitPlaying());
-        QCOMPARE(w.chooser->PlayPage->text(), QStringLiteral("Stop"));
+        QCOMPARE(control<QPushButton>(w.chooser, "PlayPage")->text(), QStringLiteral("Stop"));
         const PlayTimeline& t = w.player->output().timeline();
         QCOMPARE(t.notes.size(), compiled || cncAge == 0 ? 5 : 6);
         QCOMPARE(t.notes[0].at.known(), !compiled);
         QCOMPARE(w.module.selectedPath(), selected); // not opened
-        w.click(w.chooser->PlayPage);
+        w.click(control<QPushButton>(w.chooser, "PlayPage"));
         QVERIFY(!w.player->isPlaying());
-        QCOMPARE(w.chooser->PlayPage->text(), QStringLiteral("Play"));
+        QCOMPARE(control<QPushButton>(w.chooser, "PlayPage")->text(), QStringLiteral("Play"));
         QCOMPARE(w.failures.numbers, QList<int>());
     }
 
@@ -553,41 +559,41 @@ private slots:
         PlayWindows w;
         w.work.writePage(QStringLiteral("WALTZ01.TXT"), fourNotes());
         w.load(QStringLiteral("WALTZ01.TXT"));
-        w.click(w.bar().PlayerSetup);
+        w.click(control<QPushButton>(w.editor, "PlayerSetup"));
         auto* dialog = w.editor->findChild<PlayerSettingsDialog*>();
         QVERIFY(dialog && dialog->isVisible());
-        QCOMPARE(dialog->Tempo->value(), 240.0);
-        dialog->Tempo->setValue(120);
-        dialog->RestLength->setValue(2);
-        dialog->VoiceLimit->setValue(3);
-        w.click(dialog->Ok);
+        QCOMPARE(control<QDoubleSpinBox>(dialog, "Tempo")->value(), 240.0);
+        control<QDoubleSpinBox>(dialog, "Tempo")->setValue(120);
+        control<QDoubleSpinBox>(dialog, "RestLength")->setValue(2);
+        control<QSpinBox>(dialog, "VoiceLimit")->setValue(3);
+        w.click(control<QPushButton>(dialog, "Ok"));
         QVERIFY(!dialog->isVisible());
         const QStringList lines = w.work.lines(QStringLiteral("CantorixPlayer.txt"));
         QVERIFY2(lines.contains(QStringLiteral("tempo = 120")) &&
                      lines.contains(QStringLiteral("rest length = 2")) &&
                      lines.contains(QStringLiteral("voice limit = 3")),
                  qPrintable(lines.join(u'|')));
-        w.click(w.bar().PlayPage);
+        w.click(control<QPushButton>(w.editor, "PlayPage"));
         QVERIFY(w.waitPlaying());
         QCOMPARE(w.player->output().timeline().duration, 2.0);
         w.player->stop();
 
-        w.click(w.toolbox->PlayerSetup);
+        w.click(control<QPushButton>(w.toolbox, "PlayerSetup"));
         auto* picDialog = w.toolbox->findChild<PlayerSettingsDialog*>();
         QVERIFY(picDialog && picDialog->isVisible());
-        QCOMPARE(picDialog->Tempo->value(), 120.0);
-        picDialog->Tempo->setValue(60);
+        QCOMPARE(control<QDoubleSpinBox>(picDialog, "Tempo")->value(), 120.0);
+        control<QDoubleSpinBox>(picDialog, "Tempo")->setValue(60);
         {
             WriteFaults::FileSizeLimit full;
-            w.click(picDialog->Ok);
+            w.click(control<QPushButton>(picDialog, "Ok"));
         }
         QCOMPARE(w.failures.numbers.size(), 1);
         QVERIFY(picDialog->isVisible());
-        QVERIFY(picDialog->NotWritten->isVisible());
+        QVERIFY(control<QLabel>(picDialog, "NotWritten")->isVisible());
         QCOMPARE(w.player->settings().tempo, 60.0);
         QVERIFY(w.work.lines(QStringLiteral("CantorixPlayer.txt")).contains(QStringLiteral("tempo = 120")));
         picDialog->reject();
-        w.click(w.bar().PlayPage);
+        w.click(control<QPushButton>(w.editor, "PlayPage"));
         QVERIFY(w.waitPlaying());
         QCOMPARE(w.player->output().timeline().duration, 4.0);
         w.player->stop();
@@ -646,9 +652,9 @@ private slots:
             QVERIFY(w.focusEditor());
             QTest::keyClick(w.editor.get(), Qt::Key_Space);
         } else {
-            w.toolbox->openFromEditor(w.editor->LoadedFile->text());
+            w.toolbox->openFromEditor(control<QLabel>(w.editor, "LoadedFile")->text());
             w.toolbox->onCompPICClicked();
-            w.click(w.toolbox->PlayTheme);
+            w.click(control<QPushButton>(w.toolbox, "PlayTheme"));
         }
         QVERIFY(took.elapsed() < 5000);
         QVERIFY(!w.player->isPlaying());
@@ -658,10 +664,11 @@ private slots:
         QCOMPARE(shown.number, QStringLiteral("Error number 68"));
         QVERIFY2(shown.context.startsWith(context), qPrintable(shown.context));
         QCOMPARE(shown.explanation, LivePlayer::Explanation);
-        QVERIFY(!w.bar().StopPlay->isEnabled());
-        QVERIFY(!w.toolbox->StopTheme->isEnabled());
+        QVERIFY(!control<QPushButton>(w.editor, "StopPlay")->isEnabled());
+        QVERIFY(!control<QPushButton>(w.toolbox, "StopTheme")->isEnabled());
         if (window == QLatin1String("pic"))
-            QVERIFY(w.toolbox->PlayedTime->text().startsWith(QStringLiteral("Not played / ")));
+            QVERIFY(
+                control<QLabel>(w.toolbox, "PlayedTime")->text().startsWith(QStringLiteral("Not played / ")));
         // The rest goes on working.
         w.press(14, 7);
         QCOMPARE(w.module.PageGrid.code(14, 7), kCrotchet);

@@ -4,6 +4,7 @@
 #include "score/cantorixmodule.h"
 #include "shell/dialogs.h"
 #include "shell/fileaccess.h"
+#include "support/controls.h"
 #include "support/playersim.h"
 #include "support/recordingfailurereporter.h"
 #include "support/scripteddialogs.h"
@@ -43,13 +44,13 @@ private slots:
         CantorixModule module;
         CantorixToolbox toolbox(module);
         QCOMPARE(toolbox.windowTitle(), QStringLiteral("Cantorix PIC Interface 29NOV06"));
-        QCOMPARE(toolbox.Port[0]->text(), QStringLiteral("Com1"));
-        QCOMPARE(toolbox.Port[1]->text(), QStringLiteral("Com2"));
-        QCOMPARE(toolbox.Port[0]->toolTip(), QStringLiteral("Selects Com Port 1"));
-        QCOMPARE(toolbox.Port[1]->toolTip(), QStringLiteral("Selects Com Port 2"));
-        QVERIFY(toolbox.Port[0]->font().bold());
+        QCOMPARE(control<QRadioButton>(toolbox, "Port", 0)->text(), QStringLiteral("Com1"));
+        QCOMPARE(control<QRadioButton>(toolbox, "Port", 1)->text(), QStringLiteral("Com2"));
+        QCOMPARE(control<QRadioButton>(toolbox, "Port", 0)->toolTip(), QStringLiteral("Selects Com Port 1"));
+        QCOMPARE(control<QRadioButton>(toolbox, "Port", 1)->toolTip(), QStringLiteral("Selects Com Port 2"));
+        QVERIFY(control<QRadioButton>(toolbox, "Port", 0)->font().bold());
         // Frame at 120,0; the second option 240 twips below the first.
-        QCOMPARE(toolbox.Port[1]->mapTo(&toolbox, QPoint(0, 0)), QPoint(24, 32));
+        QCOMPARE(control<QRadioButton>(toolbox, "Port", 1)->mapTo(&toolbox, QPoint(0, 0)), QPoint(24, 32));
     }
 
     void clickWritesSettings() {
@@ -59,15 +60,15 @@ private slots:
         CantorixToolbox toolbox(module);
         toolbox.show();
 
-        QTest::mouseClick(toolbox.Port[0], Qt::LeftButton);
-        QVERIFY(toolbox.Port[0]->isChecked());
+        QTest::mouseClick(control<QRadioButton>(toolbox, "Port", 0), Qt::LeftButton);
+        QVERIFY(control<QRadioButton>(toolbox, "Port", 0)->isChecked());
         QCOMPARE(int(module.ComPort), 1);
         QCOMPARE(settingsBytes(), QByteArray("4800\tBaudrate\r\n1\tComport val + 1\r\n"));
 
         // A selection by program runs the click steps too.
         toolbox.selectPort(1);
-        QVERIFY(toolbox.Port[1]->isChecked());
-        QVERIFY(!toolbox.Port[0]->isChecked());
+        QVERIFY(control<QRadioButton>(toolbox, "Port", 1)->isChecked());
+        QVERIFY(!control<QRadioButton>(toolbox, "Port", 0)->isChecked());
         QCOMPARE(int(module.ComPort), 2);
         QCOMPARE(settingsBytes(), QByteArray("4800\tBaudrate\r\n2\tComport val + 1\r\n"));
     }
@@ -94,7 +95,7 @@ private slots:
 
         // The next click works again once the file can be written.
         QVERIFY(QDir().rmdir("CantorixSettings.txt"));
-        QTest::mouseClick(toolbox.Port[1], Qt::LeftButton);
+        QTest::mouseClick(control<QRadioButton>(toolbox, "Port", 1), Qt::LeftButton);
         QCOMPARE(reporter.numbers.size(), 1);
         QCOMPARE(settingsBytes(), QByteArray("9600\tBaudrate\r\n2\tComport val + 1\r\n"));
     }
@@ -105,9 +106,9 @@ private slots:
         CantorixToolbox toolbox(module);
         toolbox.show();
         const QList<SerialPortEntry> listed = SerialPortList::available();
-        QCOMPARE(toolbox.PortList->topLevelItemCount(), int(listed.size()));
+        QCOMPARE(control<QTreeWidget>(toolbox, "PortList")->topLevelItemCount(), int(listed.size()));
         for (int i = 0; i < int(listed.size()); ++i) {
-            const QTreeWidgetItem* row = toolbox.PortList->topLevelItem(i);
+            const QTreeWidgetItem* row = control<QTreeWidget>(toolbox, "PortList")->topLevelItem(i);
             QCOMPARE(row->text(0), listed[i].name);
             QCOMPARE(row->text(1), listed[i].description);
             QCOMPARE(row->text(2), listed[i].manufacturer);
@@ -122,11 +123,11 @@ private slots:
         CantorixToolbox toolbox(module);
         QList<SerialPortEntry> ports = {{"ttyS0", "/dev/ttyS0", "", "", ""}};
         toolbox.setPortLister([&] { return ports; });
-        QCOMPARE(toolbox.PortList->topLevelItemCount(), 1);
+        QCOMPARE(control<QTreeWidget>(toolbox, "PortList")->topLevelItemCount(), 1);
         ports = {{"ttyUSB0", "/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A50285BI"}};
-        QTest::mouseClick(toolbox.RefreshPorts, Qt::LeftButton);
-        QCOMPARE(toolbox.PortList->topLevelItemCount(), 1);
-        const QTreeWidgetItem* row = toolbox.PortList->topLevelItem(0);
+        QTest::mouseClick(control<QPushButton>(toolbox, "RefreshPorts"), Qt::LeftButton);
+        QCOMPARE(control<QTreeWidget>(toolbox, "PortList")->topLevelItemCount(), 1);
+        const QTreeWidgetItem* row = control<QTreeWidget>(toolbox, "PortList")->topLevelItem(0);
         QCOMPARE(QStringList({row->text(0), row->text(1), row->text(2), row->text(3)}),
                  QStringList({"ttyUSB0", "FT232R USB UART", "FTDI", "A50285BI"}));
     }
@@ -161,23 +162,24 @@ private slots:
                                           {"unit", picked.device(), "Player unit", "Cantorix", "0001"}};
         });
         toolbox.show();
-        QVERIFY(!toolbox.UseForCom[0]->isEnabled());
-        toolbox.PortList->setCurrentItem(toolbox.PortList->topLevelItem(1));
-        QVERIFY(toolbox.UseForCom[0]->isEnabled());
-        QTest::mouseClick(toolbox.UseForCom[0], Qt::LeftButton);
-        QVERIFY(toolbox.Port[0]->isChecked());
+        QVERIFY(!control<QPushButton>(toolbox, "UseForCom", 0)->isEnabled());
+        control<QTreeWidget>(toolbox, "PortList")
+            ->setCurrentItem(control<QTreeWidget>(toolbox, "PortList")->topLevelItem(1));
+        QVERIFY(control<QPushButton>(toolbox, "UseForCom", 0)->isEnabled());
+        QTest::mouseClick(control<QPushButton>(toolbox, "UseForCom", 0), Qt::LeftButton);
+        QVERIFY(control<QRadioButton>(toolbox, "Port", 0)->isChecked());
         QCOMPARE(int(module.ComPort), 1);
-        QCOMPARE(toolbox.ComDevice[0]->text(),
+        QCOMPARE(control<QLabel>(toolbox, "ComDevice", 0)->text(),
                  environment ? QStringLiteral("Com1: %1 (set by CANTORIX_COM1)").arg(other.device())
                              : QStringLiteral("Com1: %1 (chosen here)").arg(picked.device()));
-        QCOMPARE(toolbox.PortList->topLevelItem(1)->text(4),
+        QCOMPARE(control<QTreeWidget>(toolbox, "PortList")->topLevelItem(1)->text(4),
                  environment ? QString() : QStringLiteral("Com1"));
 
         QString opened;
         QObject::connect(toolbox.upload(), &Upload::traced, &toolbox,
                          [&] { opened = toolbox.KVOSerial1->device(); });
-        QTest::mouseClick(toolbox.SendData, Qt::LeftButton);
-        QVERIFY(toolbox.OK->isVisibleTo(&toolbox));
+        QTest::mouseClick(control<QPushButton>(toolbox, "SendData"), Qt::LeftButton);
+        QVERIFY(control<QLabel>(toolbox, "OK")->isVisibleTo(&toolbox));
         PlayerSim& reached = environment ? other : picked;
         PlayerSim& idle = environment ? picked : other;
         QCOMPARE(opened, reached.device());
@@ -188,10 +190,11 @@ private slots:
         // The variable winning over the choice is said, with the device it names and the one kept.
         if (environment) {
             QCOMPARE(dialogs.shown.size(), 1);
-            QCOMPARE(dialogs.shown[0].text,
-                     QStringLiteral("Com1 is set to %1 by CANTORIX_COM1, which wins over the choice made here.\r\n"
-                                    "The choice of %2 is kept: Com1 opens it once CANTORIX_COM1 is no longer set.")
-                         .arg(other.device(), picked.device()));
+            QCOMPARE(
+                dialogs.shown[0].text,
+                QStringLiteral("Com1 is set to %1 by CANTORIX_COM1, which wins over the choice made here.\r\n"
+                               "The choice of %2 is kept: Com1 opens it once CANTORIX_COM1 is no longer set.")
+                    .arg(other.device(), picked.device()));
         } else {
             QVERIFY(dialogs.shown.isEmpty());
         }
@@ -204,7 +207,7 @@ private slots:
         {
             CantorixToolbox toolbox(module);
             toolbox.chooseDevice(2, "/dev/serial/by-id/usb-FTDI_FT232R_A50285BI-if00-port0");
-            QTest::mouseClick(toolbox.Chip[1], Qt::LeftButton);
+            QTest::mouseClick(control<QRadioButton>(toolbox, "Chip", 1), Qt::LeftButton);
         }
         QCOMPARE(FileAccess::readBytes("CantorixPorts.txt"),
                  QByteArray("Com1=\r\nCom2=/dev/serial/by-id/usb-FTDI_FT232R_A50285BI-if00-port0\r\n"
@@ -215,10 +218,11 @@ private slots:
         QCOMPARE(again.portSettings().chosen[1],
                  QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_A50285BI-if00-port0"));
         QCOMPARE(again.portSettings().chip, EepromChip::C24LC256);
-        QVERIFY(again.Chip[1]->isChecked());
+        QVERIFY(control<QRadioButton>(again, "Chip", 1)->isChecked());
         QCOMPARE(again.KVOSerial1->deviceFor(2).device, again.portSettings().chosen[1]);
-        QVERIFY(again.ComDevice[1]->text().startsWith(
-            "Com2: /dev/serial/by-id/usb-FTDI_FT232R_A50285BI-if00-port0 (chosen here"));
+        QVERIFY(control<QLabel>(again, "ComDevice", 1)
+                    ->text()
+                    .startsWith("Com2: /dev/serial/by-id/usb-FTDI_FT232R_A50285BI-if00-port0 (chosen here"));
     }
 
     // A damaged file is reported once, when the window first shows, and the defaults are used.
@@ -241,7 +245,7 @@ private slots:
         QCOMPARE(dialogs.shown[0].icon, Dialogs::Icon::Exclamation);
         QCOMPARE(toolbox.portSettings(), PortSettings{});
         QCOMPARE(toolbox.KVOSerial1->deviceFor(1).device, SerialLink::platformDevice(1));
-        QVERIFY(toolbox.Chip[0]->isChecked());
+        QVERIFY(control<QRadioButton>(toolbox, "Chip", 0)->isChecked());
     }
 };
 

@@ -1,4 +1,5 @@
 #include "editorfixture.h"
+#include "support/controls.h"
 #include "windows/printbutton.h"
 
 #include "score/pagefile.h"
@@ -63,7 +64,7 @@ private slots:
         World w;
         QVERIFY(w.f.module.ChangesUnsaved);
         Printed printed;
-        w.f.screen->Print->askPrinter = [&](QPrinter& printer) {
+        control<PrintButton>(w.f.screen, "Print")->askPrinter = [&](QPrinter& printer) {
             printed = {true, printer.printRange(), printer.fromPage(), printer.toPage()};
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(w.pdf());
@@ -71,7 +72,7 @@ private slots:
             if (from) printer.setFromTo(from, to);
             return true;
         };
-        QTest::mouseClick(w.f.screen->Print, Qt::LeftButton);
+        QTest::mouseClick(control<PrintButton>(w.f.screen, "Print"), Qt::LeftButton);
         QCOMPARE(w.failures.numbers, QList<int>{});
         // The dialog offers the page on screen, and the theme's three pages.
         QVERIFY(printed.asked);
@@ -99,12 +100,12 @@ private slots:
 
     void cancelledDialogPrintsNothing() {
         World w;
-        w.f.screen->Print->askPrinter = [&](QPrinter& printer) {
+        control<PrintButton>(w.f.screen, "Print")->askPrinter = [&](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(w.pdf());
             return false;
         };
-        QTest::mouseClick(w.f.screen->Print, Qt::LeftButton);
+        QTest::mouseClick(control<PrintButton>(w.f.screen, "Print"), Qt::LeftButton);
         QVERIFY(!QFile::exists(w.pdf()));
         QCOMPARE(w.failures.numbers, QList<int>{});
     }
@@ -122,13 +123,13 @@ private slots:
         const QByteArray users("the user's own printed.pdf\r\n");
         FileAccess::writeBytes(w.pdf(), users);
         const QString named = w.dir.filePath(QStringLiteral("PRINTED.pdf"));
-        w.f.screen->Print->askPrinter = [&](QPrinter& printer) {
+        control<PrintButton>(w.f.screen, "Print")->askPrinter = [&](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(named);
             return true;
         };
         w.f.dialogs.answers << (yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
-        QTest::mouseClick(w.f.screen->Print, Qt::LeftButton);
+        QTest::mouseClick(control<PrintButton>(w.f.screen, "Print"), Qt::LeftButton);
 
         QCOMPARE(w.failures.numbers, QList<int>{});
         QCOMPARE(w.f.dialogs.shown.size(), 1);
@@ -149,7 +150,7 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("previous printed.pdf\r\n");
         old.close();
-        w.f.screen->Print->askPrinter = [&](QPrinter& printer) {
+        control<PrintButton>(w.f.screen, "Print")->askPrinter = [&](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(w.pdf());
             printer.setPrintRange(QPrinter::AllPages);
@@ -157,7 +158,7 @@ private slots:
         };
         {
             WriteFaults::FileSizeLimit limit;
-            QTest::mouseClick(w.f.screen->Print, Qt::LeftButton);
+            QTest::mouseClick(control<PrintButton>(w.f.screen, "Print"), Qt::LeftButton);
         }
         QCOMPARE(w.failures.numbers, QList<int>{WriteFaults::failureNumber(WriteFaults::Kind::FileTooLarge)});
         QCOMPARE(w.failures.shown[0].context, w.pdf());
@@ -169,8 +170,8 @@ private slots:
     void noPageSelected() {
         EditorFixture f;
         bool asked = false;
-        f.screen->Print->askPrinter = [&](QPrinter&) { return asked = true; };
-        QTest::mouseClick(f.screen->Print, Qt::LeftButton);
+        control<PrintButton>(f.screen, "Print")->askPrinter = [&](QPrinter&) { return asked = true; };
+        QTest::mouseClick(control<PrintButton>(f.screen, "Print"), Qt::LeftButton);
         QVERIFY(!asked);
         QCOMPARE(f.dialogs.beeps, 1);
         QCOMPARE(f.dialogs.shown.size(), 1);
@@ -184,8 +185,8 @@ private slots:
         QFile::remove(w.dir.filePath(QStringLiteral("DENSE03.TXT")));
         QVERIFY(QDir().mkdir(w.dir.filePath(QStringLiteral("DENSE03.TXT"))));
         bool asked = false;
-        w.f.screen->Print->askPrinter = [&](QPrinter&) { return asked = true; };
-        QTest::mouseClick(w.f.screen->Print, Qt::LeftButton);
+        control<PrintButton>(w.f.screen, "Print")->askPrinter = [&](QPrinter&) { return asked = true; };
+        QTest::mouseClick(control<PrintButton>(w.f.screen, "Print"), Qt::LeftButton);
         QVERIFY(!asked);
         QCOMPARE(w.failures.numbers.size(), 1);
         QCOMPARE(w.failures.shown[0].context, w.dir.filePath(QStringLiteral("DENSE03.TXT")));

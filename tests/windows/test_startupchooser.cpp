@@ -3,11 +3,12 @@
 #include "score/cantorixmodule.h"
 #include "score/pagefile.h"
 #include "shell/dialogs.h"
+#include "shell/failure.h"
 #include "shell/fileaccess.h"
 #include "shell/startup.h"
-#include "support/scripteddialogs.h"
-#include "shell/failure.h"
+#include "support/controls.h"
 #include "support/recordingfailurereporter.h"
+#include "support/scripteddialogs.h"
 #include "windows/cantorixdir.h"
 #include "windows/cantorixtoolbox.h"
 #include "windows/drawscreen.h"
@@ -87,10 +88,10 @@ private slots:
 
     void firstRunLeavesTheHistoryBoxEmpty() {
         QVERIFY(start());
-        QCOMPARE(chooser().Dir1->path(), FileAccess::workingFolder());
-        QCOMPARE(chooser().File1->path(), FileAccess::workingFolder());
+        QCOMPARE(control<FolderList>(chooser(), "Dir1")->path(), FileAccess::workingFolder());
+        QCOMPARE(control<FileList>(chooser(), "File1")->path(), FileAccess::workingFolder());
         QVERIFY(chooser().historyItems().isEmpty());
-        QVERIFY(chooser().Combo1->currentText().isEmpty());
+        QVERIFY(control<QComboBox>(chooser(), "Combo1")->currentText().isEmpty());
         QCOMPARE(m->HistoryCount, 0.0);
         QCOMPARE(FileAccess::readLines("CantorixHistory.txt"), QStringList{FileAccess::workingFolder()});
     }
@@ -100,25 +101,26 @@ private slots:
         QVERIFY(start());
         const QString work = FileAccess::workingFolder();
         if (m_windows) QVERIFY(!m_windows->madeChooser()); // nothing until DIR
-        QTest::mouseClick(m_editor->DirRoute, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_editor, "DirRoute"), Qt::LeftButton);
         QVERIFY(chooser().isVisible());
-        chooser().Text3->setText("Minuet");
-        QTest::keyClick(chooser().Text3, Qt::Key_Return);
-        QCOMPARE(m_editor->LoadedFile->text(), QStringLiteral("Minuet01.txt"));
+        control<QLineEdit>(chooser(), "Text3")->setText("Minuet");
+        QTest::keyClick(control<QLineEdit>(chooser(), "Text3"), Qt::Key_Return);
+        QCOMPARE(control<QLabel>(m_editor, "LoadedFile")->text(), QStringLiteral("Minuet01.txt"));
 
         m->PageGrid.set(10, 2, 5); // a crotchet, as a mouse press would place it
         m->ChangesUnsaved = true;
-        QTest::mouseClick(m_editor->SaveIt, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_editor, "SaveIt"), Qt::LeftButton);
         m_dialogs.answers = {Dialogs::Answer::Yes};
-        QTest::mouseClick(m_editor->ForwardPage, Qt::LeftButton);
-        QCOMPARE(m_editor->LoadedFile->text(), QStringLiteral("Minuet02.txt"));
+        QTest::mouseClick(control<QPushButton>(m_editor, "ForwardPage"), Qt::LeftButton);
+        QCOMPARE(control<QLabel>(m_editor, "LoadedFile")->text(), QStringLiteral("Minuet02.txt"));
         QCOMPARE(m->PageGrid.code(10, 2), 0);
         m->PageGrid.set(20, 3, 23);
         m->ChangesUnsaved = true;
-        QTest::mouseClick(m_editor->BackPage, Qt::LeftButton); // asks; the default answer saves
-        QCOMPARE(m_editor->LoadedFile->text(), QStringLiteral("Minuet01.txt"));
+        QTest::mouseClick(control<QPushButton>(m_editor, "BackPage"),
+                          Qt::LeftButton); // asks; the default answer saves
+        QCOMPARE(control<QLabel>(m_editor, "LoadedFile")->text(), QStringLiteral("Minuet01.txt"));
         QCOMPARE(m->PageGrid.code(10, 2), 5);
-        QTest::mouseClick(m_editor->ForwardPage, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_editor, "ForwardPage"), Qt::LeftButton);
         QCOMPARE(m->PageGrid.code(20, 3), 23);
 
         QCOMPARE(QDir(work).entryList(QDir::Files, QDir::Name),
@@ -136,8 +138,8 @@ private slots:
         FileAccess::writeLines("CantorixHistory.txt", {"/B", "/A", "/A", "/C", "/A"});
         QVERIFY(start());
         QCOMPARE(chooser().historyItems(), (QStringList{"/A", "/A", "/B", "/C"}));
-        QCOMPARE(chooser().Combo1->currentText(), QStringLiteral("/A"));
-        QCOMPARE(chooser().Dir1->path(), FileAccess::workingFolder());
+        QCOMPARE(control<QComboBox>(chooser(), "Combo1")->currentText(), QStringLiteral("/A"));
+        QCOMPARE(control<FolderList>(chooser(), "Dir1")->path(), FileAccess::workingFolder());
         QVERIFY(m_dialogs.shown.isEmpty());
     }
 
@@ -150,7 +152,7 @@ private slots:
         QVERIFY(start());
         QCOMPARE(m->HistoryCount, 100.0);
         QCOMPARE(chooser().historyItems(), lines.mid(2));
-        QCOMPARE(chooser().Combo1->currentText(), QStringLiteral("/F102"));
+        QCOMPARE(control<QComboBox>(chooser(), "Combo1")->currentText(), QStringLiteral("/F102"));
     }
 
     // The program shows the editor alone; DIR, the next page and PIC Link make their windows.
@@ -168,18 +170,19 @@ private slots:
         m->selectedName() = QStringLiteral("Fugue01.txt");
         m_editor->LoadPage();
         m_dialogs.answers = {Dialogs::Answer::Yes};
-        QTest::mouseClick(m_editor->ForwardPage, Qt::LeftButton); // there is no second page: make it
+        QTest::mouseClick(control<QPushButton>(m_editor, "ForwardPage"),
+                          Qt::LeftButton); // there is no second page: make it
         QVERIFY(m_windows->madeChooser());
         QVERIFY(!m_windows->madeChooser()->isVisible());
-        QCOMPARE(m_editor->LoadedFile->text(), QStringLiteral("Fugue02.txt"));
+        QCOMPARE(control<QLabel>(m_editor, "LoadedFile")->text(), QStringLiteral("Fugue02.txt"));
         QVERIFY(QFileInfo::exists("Fugue02.txt"));
 
-        QTest::mouseClick(m_editor->PICinterface, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_editor, "PICinterface"), Qt::LeftButton);
         CantorixToolbox* toolbox = m_windows->madeToolbox();
         QVERIFY(toolbox);
         QVERIFY(toolbox->isVisible());
-        QCOMPARE(toolbox->LoadedFile->text(), QStringLiteral("Fugue"));
-        QVERIFY(toolbox->Port[1]->isChecked()); // the port of the settings, COM2
+        QCOMPARE(control<QLabel>(toolbox, "LoadedFile")->text(), QStringLiteral("Fugue"));
+        QVERIFY(control<QRadioButton>(toolbox, "Port", 1)->isChecked()); // the port of the settings, COM2
         QCOMPARE(&m_windows->toolbox(), toolbox);
         QVERIFY(m_failures->numbers.isEmpty());
     }
@@ -203,7 +206,7 @@ private slots:
         StartupHooks h = hooks();
         h.pointFolderList(QDir(m_work->path()).filePath("songs"));
         QVERIFY(QDir(m_work->path()).rmdir("songs"));
-        QTest::mouseClick(m_editor->DirRoute, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(m_editor, "DirRoute"), Qt::LeftButton);
         QVERIFY(chooser().isVisible());
         QCOMPARE(m_failures->numbers, QList<int>{int(Failure::PathNotFound)});
     }

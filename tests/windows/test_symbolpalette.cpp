@@ -1,9 +1,10 @@
 #include "editorfixture.h"
+#include "support/controls.h"
 
 #include "picture/musicfont.h"
-#include "windows/notesymbols.h"
 #include "picture/surface.h"
 #include "score/symbolcodes.h"
+#include "windows/notesymbols.h"
 
 #include "testmain.h"
 
@@ -25,23 +26,24 @@ private slots:
     void startState() {
         EditorFixture f;
         QCOMPARE(f.redLabels(), Names{"notesymbol(5)"});
-        SymbolPalette& p = f.palette();
-        QVERIFY(p.notesymbol[100]->isHidden());
-        QCOMPARE(p.notesymbol[101]->text(), QString());
-        QCOMPARE(p.NoteFreq->text(), QString("Note Frequency"));
-        QVERIFY(p.NoteFreq->isVisible());
-        QVERIFY(!p.notesymbol[24]);
-        QVERIFY(!p.notesymbol[30] && !p.notesymbol[79] && !p.notesymbol[96]);
+        QVERIFY(control<PaletteLabel>(f.screen, "notesymbol", 100)->isHidden());
+        QCOMPARE(control<PaletteLabel>(f.screen, "notesymbol", 101)->text(), QString());
+        QCOMPARE(control<PaletteLabel>(f.screen, "NoteFreq")->text(), QString("Note Frequency"));
+        QVERIFY(control<PaletteLabel>(f.screen, "NoteFreq")->isVisible());
+        QVERIFY(!findControl<PaletteLabel>(f.screen, "notesymbol", 24));
+        QVERIFY(!findControl<PaletteLabel>(f.screen, "notesymbol", 30) &&
+                !findControl<PaletteLabel>(f.screen, "notesymbol", 79) &&
+                !findControl<PaletteLabel>(f.screen, "notesymbol", 96));
         // The labels of the codes the palette does not offer are hidden and carry the hover texts.
-        QVERIFY(p.notesymbol[37]->isHidden());
-        QCOMPARE(p.notesymbol[37]->text(), QString("qb"));
-        QCOMPARE(p.notesymbol[20]->text(), QString("&"));
-        QCOMPARE(p.notesymbol[22]->text(), QString("D E L "));
-        QCOMPARE(p.notesymbol[94]->text(), QString("nW"));
-        QCOMPARE(p.notesymbol[95]->text(), QString(""));
+        QVERIFY(control<PaletteLabel>(f.screen, "notesymbol", 37)->isHidden());
+        QCOMPARE(control<PaletteLabel>(f.screen, "notesymbol", 37)->text(), QString("qb"));
+        QCOMPARE(control<PaletteLabel>(f.screen, "notesymbol", 20)->text(), QString("&"));
+        QCOMPARE(control<PaletteLabel>(f.screen, "notesymbol", 22)->text(), QString("D E L "));
+        QCOMPARE(control<PaletteLabel>(f.screen, "notesymbol", 94)->text(), QString("nW"));
+        QCOMPARE(control<PaletteLabel>(f.screen, "notesymbol", 95)->text(), QString(""));
         for (PaletteLabel* l : f.screen->findChildren<PaletteLabel*>()) {
-            if (l->isHidden() || l == p.notesymbol[101] || l == p.NoteFreq ||
-                l->objectName() == "notesymbol(5)")
+            if (l->isHidden() || l == control<PaletteLabel>(f.screen, "notesymbol", 101) ||
+                l == control<PaletteLabel>(f.screen, "NoteFreq") || l->objectName() == "notesymbol(5)")
                 continue;
             QVERIFY2(l->faceColour() == SymbolPalette::NotChosen, qPrintable(l->objectName()));
         }
@@ -88,7 +90,7 @@ private slots:
         QFETCH(Names, red);
         for (double scale : {1.0, 1.5}) {
             EditorFixture f(scale);
-            f.palette().notesymbol[100]->show(); // as after a hover over a symbol
+            control<PaletteLabel>(f.screen, "notesymbol", 100)->show(); // as after a hover over a symbol
             if (before.x() >= 0) f.clickWindow(before);
             f.clickWindow(at);
             QCOMPARE(f.module.SelectedSymbol, double(code));
@@ -130,15 +132,17 @@ private slots:
         QTest::addColumn<QString>("toolTip");
         QTest::newRow("crotchet") << "notesymbol(5)" << QRect(3960, 120, 375, 615)
                                   << "Crotchet  select for use (key 5)";
-        QTest::newRow("dotted demisemiquaver")
-            << "notesymbol(8)" << QRect(5760, 120, 495, 615) << "Dotted DemiSemiQuaver select for use (keys 2 and .)";
+        QTest::newRow("dotted demisemiquaver") << "notesymbol(8)" << QRect(5760, 120, 495, 615)
+                                               << "Dotted DemiSemiQuaver select for use (keys 2 and .)";
         QTest::newRow("sharp") << "SharpSymbol(4)" << QRect(4320, 0, 375, 255) << "Sharp Symbol (key +)";
         QTest::newRow("flat") << "FlatSymbol(14)" << QRect(7920, 360, 375, 615) << "Flat Symbol (key -)";
-        QTest::newRow("natural") << "NaturalSymbol(1)" << QRect(2880, 720, 375, 495)
-                                 << "Natural symbol, replacing general stave symbol for this note only (key =)";
+        QTest::newRow("natural")
+            << "NaturalSymbol(1)" << QRect(2880, 720, 375, 495)
+            << "Natural symbol, replacing general stave symbol for this note only (key =)";
         QTest::newRow("key sharp") << "notesymbol(28)" << QRect(840, 240, 375, 375)
                                    << "General stave sharp symbol select";
-        QTest::newRow("bar line") << "notesymbol(23)" << QRect(1560, 240, 255, 735) << "Vertical Bar Line (key |)";
+        QTest::newRow("bar line") << "notesymbol(23)" << QRect(1560, 240, 255, 735)
+                                  << "Vertical Bar Line (key |)";
         QTest::newRow("note name") << "notesymbol(101)" << QRect(5400, 0, 375, 375)
                                    << "Shows name and octave of any note positioned at the cursor grid point";
         QTest::newRow("preview") << "notesymbol(100)" << QRect(5400, 360, 375, 855) << "";
@@ -208,8 +212,8 @@ private slots:
     void fontViewer() {
         EditorFixture f;
         f.module.PageGrid.set(16, 10, 5);
-        QTest::mouseClick(f.palette().ShowFonts, Qt::LeftButton);
-        NoteSymbols* viewer = f.screen->editing->noteSymbols;
+        QTest::mouseClick(control<QPushButton>(f.screen, "ShowFonts"), Qt::LeftButton);
+        NoteSymbols* viewer = findControl<NoteSymbols>(f.screen, "NoteSymbols");
         QVERIFY(viewer);
         QVERIFY(viewer->isVisible());
         // Every character the symbols are drawn with is shown, and each shown one draws a glyph.
@@ -234,8 +238,8 @@ private slots:
         QVERIFY(drawn);
 
         // The same window comes back on the next click.
-        QTest::mouseClick(f.palette().ShowFonts, Qt::LeftButton);
-        QCOMPARE(f.screen->editing->noteSymbols, viewer);
+        QTest::mouseClick(control<QPushButton>(f.screen, "ShowFonts"), Qt::LeftButton);
+        QCOMPARE(findControl<NoteSymbols>(f.screen, "NoteSymbols"), viewer);
         QVERIFY(viewer->isVisible());
     }
 };

@@ -1,4 +1,5 @@
 #include "support/compilefixtures.h"
+#include "support/controls.h"
 #include "support/themefixtures.h"
 #include "toolboxwindows.h"
 
@@ -38,37 +39,37 @@ private slots:
         w.work.writePage(QStringLiteral("WALTZ02.TXT"), page());
         w.module.ChangesUnsaved = true;
         w.dialogs.answers.append(Dialogs::Answer::No);
-        w.click(w.editor->PICinterface);
+        w.click(control<QPushButton>(w.editor, "PICinterface"));
         // The unsaved-changes question came first; No leaves the page unsaved.
         QCOMPARE(w.dialogs.shown.size(), 1);
         QCOMPARE(w.dialogs.shown[0].buttons, Dialogs::Buttons::YesNo);
         QVERIFY(w.toolbox->isVisible());
-        QCOMPARE(w.toolbox->LoadedFile->text(), QStringLiteral("WALTZ"));
-        QCOMPARE(w.toolbox->Label8->text(), QStringLiteral("2 Pages"));
-        QCOMPARE(w.toolbox->Text1[0]->text(), QStringLiteral("1"));
-        QCOMPARE(w.toolbox->Text1[1]->text(), QStringLiteral("2"));
-        QVERIFY(w.toolbox->Port[1]->isChecked());
+        QCOMPARE(control<QLabel>(w.toolbox, "LoadedFile")->text(), QStringLiteral("WALTZ"));
+        QCOMPARE(control<QLabel>(w.toolbox, "Label8")->text(), QStringLiteral("2 Pages"));
+        QCOMPARE(control<QLineEdit>(w.toolbox, "Text1", 0)->text(), QStringLiteral("1"));
+        QCOMPARE(control<QLineEdit>(w.toolbox, "Text1", 1)->text(), QStringLiteral("2"));
+        QVERIFY(control<QRadioButton>(w.toolbox, "Port", 1)->isChecked());
     }
 
     void compDataCompilesTheSampleTheme() {
         Windows w;
         w.sampleTheme();
-        w.click(w.editor->PICinterface);
-        w.click(w.toolbox->CompPIC);
+        w.click(control<QPushButton>(w.editor, "PICinterface"));
+        w.click(control<QPushButton>(w.toolbox, "CompPIC"));
         QCOMPARE(w.failures.shown.size(), 0);
         const QStringList cnc = w.work.lines(QStringLiteral("theme/WALTZ.CNC"));
         QVERIFY(cnc.size() > 1);
         const double bytes = 3.0 * (cnc.size() - 1);
         QCOMPARE(cnc.last(), u'#' + Numbers::plainNumber(bytes));
-        QVERIFY(w.toolbox->FileBytesQty->isVisibleTo(w.toolbox.get()));
-        QCOMPARE(w.toolbox->FileBytesQty->text(), CompileDriver::sizeText(bytes));
-        QVERIFY(w.toolbox->Ok2->isVisibleTo(w.toolbox.get()));
-        QVERIFY(!w.toolbox->Label1->isVisibleTo(w.toolbox.get()));
-        QCOMPARE(w.toolbox->ProgressBar1->maximum(), 2);
-        QCOMPARE(w.toolbox->ProgressBar1->value(), 2);
-        QCOMPARE(w.toolbox->List1->count(), 2);
-        QCOMPARE(w.toolbox->List1->text(0), QStringLiteral("**WALTZ01.TXT"));
-        QCOMPARE(w.toolbox->List1->text(1), Numbers::plainNumber(bytes));
+        QVERIFY(control<QLabel>(w.toolbox, "FileBytesQty")->isVisibleTo(w.toolbox.get()));
+        QCOMPARE(control<QLabel>(w.toolbox, "FileBytesQty")->text(), CompileDriver::sizeText(bytes));
+        QVERIFY(control<QLabel>(w.toolbox, "Ok2")->isVisibleTo(w.toolbox.get()));
+        QVERIFY(!control<QLabel>(w.toolbox, "Label1")->isVisibleTo(w.toolbox.get()));
+        QCOMPARE(control<QProgressBar>(w.toolbox, "ProgressBar1")->maximum(), 2);
+        QCOMPARE(control<QProgressBar>(w.toolbox, "ProgressBar1")->value(), 2);
+        QCOMPARE(control<TraceList>(w.toolbox, "List1")->count(), 2);
+        QCOMPARE(control<TraceList>(w.toolbox, "List1")->text(0), QStringLiteral("**WALTZ01.TXT"));
+        QCOMPARE(control<TraceList>(w.toolbox, "List1")->text(1), Numbers::plainNumber(bytes));
         // The batch tool compiles the same page to the same file.
         const QByteArray fromWindow = w.work.read(QStringLiteral("theme/WALTZ.CNC"));
         QCOMPARE(
@@ -82,21 +83,21 @@ private slots:
     void failedCompileKeepsLastResult() {
         Windows w;
         w.sampleTheme();
-        w.click(w.editor->PICinterface);
-        w.click(w.toolbox->CompPIC);
-        QVERIFY(w.toolbox->Ok2->isVisibleTo(w.toolbox.get()));
-        const QString size = w.toolbox->FileBytesQty->text();
+        w.click(control<QPushButton>(w.editor, "PICinterface"));
+        w.click(control<QPushButton>(w.toolbox, "CompPIC"));
+        QVERIFY(control<QLabel>(w.toolbox, "Ok2")->isVisibleTo(w.toolbox.get()));
+        const QString size = control<QLabel>(w.toolbox, "FileBytesQty")->text();
         const QByteArray before = w.work.read(QStringLiteral("theme/WALTZ.CNC"));
         w.work.writeText(QStringLiteral("WALTZ02.TXT"), QStringLiteral("Clefs=GCGC\r\n\r\n"));
-        w.toolbox->Text1[1]->setText(QStringLiteral("2"));
-        w.click(w.toolbox->CompPIC);
+        control<QLineEdit>(w.toolbox, "Text1", 1)->setText(QStringLiteral("2"));
+        w.click(control<QPushButton>(w.toolbox, "CompPIC"));
         QCOMPARE(w.failures.shown.size(), 1);
         QCOMPARE(w.failures.shown[0].context, QStringLiteral("WALTZ02.TXT"));
-        QVERIFY(w.toolbox->FileBytesQty->isVisibleTo(w.toolbox.get()));
-        QCOMPARE(w.toolbox->FileBytesQty->text(), size);
-        QVERIFY(w.toolbox->Ok2->isVisibleTo(w.toolbox.get()));
-        QCOMPARE(w.toolbox->Ok2->text(), QStringLiteral("Compiled"));
-        QVERIFY(!w.toolbox->Label1->isVisibleTo(w.toolbox.get()));
+        QVERIFY(control<QLabel>(w.toolbox, "FileBytesQty")->isVisibleTo(w.toolbox.get()));
+        QCOMPARE(control<QLabel>(w.toolbox, "FileBytesQty")->text(), size);
+        QVERIFY(control<QLabel>(w.toolbox, "Ok2")->isVisibleTo(w.toolbox.get()));
+        QCOMPARE(control<QLabel>(w.toolbox, "Ok2")->text(), QStringLiteral("Compiled"));
+        QVERIFY(!control<QLabel>(w.toolbox, "Label1")->isVisibleTo(w.toolbox.get()));
         QCOMPARE(w.work.read(QStringLiteral("theme/WALTZ.CNC")), before);
     }
 
@@ -105,21 +106,21 @@ private slots:
     void compDataOfNoPageKeepsCnc() {
         Windows w;
         w.sampleTheme();
-        w.click(w.editor->PICinterface);
-        w.click(w.toolbox->CompPIC);
-        const QString size = w.toolbox->FileBytesQty->text();
+        w.click(control<QPushButton>(w.editor, "PICinterface"));
+        w.click(control<QPushButton>(w.toolbox, "CompPIC"));
+        const QString size = control<QLabel>(w.toolbox, "FileBytesQty")->text();
         const QByteArray before = w.work.read(QStringLiteral("theme/WALTZ.CNC"));
-        w.toolbox->Text1[0]->setText(QStringLiteral("5"));
-        w.toolbox->Text1[1]->setText(QStringLiteral("9"));
-        w.click(w.toolbox->CompPIC);
+        control<QLineEdit>(w.toolbox, "Text1", 0)->setText(QStringLiteral("5"));
+        control<QLineEdit>(w.toolbox, "Text1", 1)->setText(QStringLiteral("9"));
+        w.click(control<QPushButton>(w.toolbox, "CompPIC"));
         QCOMPARE(w.failures.numbers, QList<int>{53});
         QCOMPARE(w.failures.shown[0].description, QStringLiteral("File not found"));
         QCOMPARE(w.failures.shown[0].context, w.work.theme(QStringLiteral("WALTZ05.TXT")));
         QCOMPARE(w.failures.shown[0].explanation,
                  QStringLiteral("No page was compiled; the .CNC file is as it was"));
         QCOMPARE(w.work.read(QStringLiteral("theme/WALTZ.CNC")), before);
-        QCOMPARE(w.toolbox->FileBytesQty->text(), size);
-        QVERIFY(w.toolbox->Ok2->isVisibleTo(w.toolbox.get()));
+        QCOMPARE(control<QLabel>(w.toolbox, "FileBytesQty")->text(), size);
+        QVERIFY(control<QLabel>(w.toolbox, "Ok2")->isVisibleTo(w.toolbox.get()));
     }
 
     // De-code of data of more pages than a theme can have writes pages 1 to 99, each once, and says
@@ -127,10 +128,10 @@ private slots:
     void decodeOfMoreThan99Pages() {
         Windows w;
         w.sampleTheme();
-        w.click(w.editor->PICinterface);
+        w.click(control<QPushButton>(w.editor, "PICinterface"));
         QVERIFY(ThemeFixtures::writeFile(w.work.theme(QStringLiteral("WALTZ.CNC")),
                                          ThemeFixtures::cncOfPages(120, 100)));
-        w.click(w.toolbox->Decode);
+        w.click(control<QPushButton>(w.toolbox, "Decode"));
         QCOMPARE(w.failures.numbers, QList<int>{9});
         QCOMPARE(w.failures.shown[0].description,
                  QStringLiteral("The data holds 120 pages; a theme has at most 99"));
@@ -141,9 +142,9 @@ private slots:
         QCOMPARE(w.work.read(QStringLiteral("theme/DecodeWALTZ01.TXT")),
                  w.work.read(QStringLiteral("theme/DecodeWALTZ99.TXT")));
         QCOMPARE(w.module.selectedName(), QStringLiteral("DecodeWALTZ99.TXT"));
-        QCOMPARE(w.toolbox->LoadedFile->text(), QStringLiteral("DecodeWALTZ99.TXT"));
-        QCOMPARE(w.editor->Label2->text(), QStringLiteral("Saved"));
-        QVERIFY(w.editor->Label2->isVisibleTo(w.editor.get()));
+        QCOMPARE(control<QLabel>(w.toolbox, "LoadedFile")->text(), QStringLiteral("DecodeWALTZ99.TXT"));
+        QCOMPARE(control<QLabel>(w.editor, "Label2")->text(), QStringLiteral("Saved"));
+        QVERIFY(control<QLabel>(w.editor, "Label2")->isVisibleTo(w.editor.get()));
     }
 
     void viewCnc_data() {
@@ -160,10 +161,10 @@ private slots:
         w.dialogs.viewerWorks = viewerWorks;
         if (selected) {
             w.sampleTheme();
-            w.click(w.editor->PICinterface);
-            w.click(w.toolbox->CompPIC);
+            w.click(control<QPushButton>(w.editor, "PICinterface"));
+            w.click(control<QPushButton>(w.toolbox, "CompPIC"));
         }
-        w.click(w.toolbox->ViewCNC);
+        w.click(control<QPushButton>(w.toolbox, "ViewCNC"));
         if (!selected) {
             QCOMPARE(w.dialogs.beeps, 1);
             QCOMPARE(w.dialogs.shown.size(), 1);
@@ -180,17 +181,17 @@ private slots:
     void decodeShowsAndSelectsTheLastPage() {
         Windows w;
         w.sampleTheme();
-        w.click(w.editor->PICinterface);
-        w.click(w.toolbox->CompPIC);
-        w.click(w.toolbox->Decode);
+        w.click(control<QPushButton>(w.editor, "PICinterface"));
+        w.click(control<QPushButton>(w.toolbox, "CompPIC"));
+        w.click(control<QPushButton>(w.toolbox, "Decode"));
         QCOMPARE(w.failures.shown.size(), 0);
         const QString last = w.module.selectedName();
         QVERIFY2(last.startsWith(QLatin1String("DecodeWALTZ")), qPrintable(last));
         QVERIFY(QFile::exists(w.work.theme(last)));
         QCOMPARE(w.module.selectedPath(), FileAccess::join(w.work.theme(), last));
-        QCOMPARE(w.toolbox->LoadedFile->text(), last);
-        QCOMPARE(w.editor->LoadedFile->text(), last);
-        QCOMPARE(w.editor->Label2->text(), QStringLiteral("Saved"));
+        QCOMPARE(control<QLabel>(w.toolbox, "LoadedFile")->text(), last);
+        QCOMPARE(control<QLabel>(w.editor, "LoadedFile")->text(), last);
+        QCOMPARE(control<QLabel>(w.editor, "Label2")->text(), QStringLiteral("Saved"));
         QCOMPARE(w.module.ChangesUnsaved, false);
         // The page on screen is the decoded one: its notes are drawn.
         PageGrid saved;
@@ -205,11 +206,11 @@ private slots:
     void decodeStartsANewHistory() {
         Windows w;
         w.sampleTheme();
-        w.click(w.editor->PICinterface);
-        w.click(w.toolbox->CompPIC);
+        w.click(control<QPushButton>(w.editor, "PICinterface"));
+        w.click(control<QPushButton>(w.toolbox, "CompPIC"));
         w.editor->edits().push(GridEdit::place(w.module.PageGrid, 27, 85, 30));
         QCOMPARE(w.editor->edits().stack().count(), 1);
-        w.click(w.toolbox->Decode);
+        w.click(control<QPushButton>(w.toolbox, "Decode"));
         QCOMPARE(w.failures.shown.size(), 0);
         QCOMPARE(w.editor->edits().stack().count(), 0);
         QCOMPARE(w.module.ChangesUnsaved, false);
@@ -218,9 +219,9 @@ private slots:
     void exitClosesAndRedrawsTheEditor() {
         Windows w;
         w.sampleTheme();
-        w.click(w.editor->PICinterface);
+        w.click(control<QPushButton>(w.editor, "PICinterface"));
         w.editor->surface().clear();
-        w.click(w.toolbox->Exit);
+        w.click(control<QPushButton>(w.toolbox, "Exit"));
         QVERIFY(!w.toolbox->isVisible());
         QVERIFY(noteOps(w.editor->surface()) > 0);
     }

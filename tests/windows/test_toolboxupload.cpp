@@ -5,6 +5,7 @@
 #include "shell/dialogs.h"
 #include "shell/fileaccess.h"
 #include "support/artefacts.h"
+#include "support/controls.h"
 #include "support/playersim.h"
 #include "support/recordingfailurereporter.h"
 #include "support/scripteddialogs.h"
@@ -76,8 +77,9 @@ struct Window {
     void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     // Runs step each time the upload adds a trace line, while the window handles its events.
     void onTrace(std::function<void(int rows)> step) {
-        QObject::connect(toolbox->List1->model(), &QAbstractItemModel::rowsInserted, toolbox.get(),
-                         [this, step] { step(toolbox->List1->count()); });
+        TraceList* list = control<TraceList>(toolbox, "List1");
+        QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, toolbox.get(),
+                         [list, step] { step(list->count()); });
     }
     bool shown(QWidget* w) const { return w->isVisibleTo(toolbox.get()); }
     // A device name that stays while the unit behind it is replaced, as an adapter plugged in again;
@@ -111,26 +113,27 @@ private slots:
                             w.dir.filePath(QStringLiteral("WALTZ01.TXT"))));
         QVERIFY(w.startSim());
         w.toolbox->GetFileQty();
-        w.click(w.toolbox->CompPIC);
-        QVERIFY(w.shown(w.toolbox->Ok2));
+        w.click(control<QPushButton>(w.toolbox, "CompPIC"));
+        QVERIFY(w.shown(control<QLabel>(w.toolbox, "Ok2")));
         const Upload::Contents compiled = Upload::read(w.cncPath());
         QVERIFY(compiled.count > 0);
 
         // The list keeps the compile's lines; the upload adds one a byte.
-        const int compileLines = w.toolbox->List1->count();
-        w.click(w.toolbox->SendData);
+        const int compileLines = control<TraceList>(w.toolbox, "List1")->count();
+        w.click(control<QPushButton>(w.toolbox, "SendData"));
         QCOMPARE(w.sim->finish().last(), QStringLiteral("received %1 bytes").arg(compiled.count));
         QCOMPARE(w.sim->image(), compiled.data + QByteArray(32768 - compiled.count, char(0xFF)));
-        QVERIFY(w.shown(w.toolbox->OK));
-        QCOMPARE(w.toolbox->OK->text(), QStringLiteral(" Data Sent "));
-        QVERIFY(!w.shown(w.toolbox->Ok2));
-        QVERIFY(!w.shown(w.toolbox->StopSend));
-        QVERIFY(w.shown(w.toolbox->FileBytesQty));
-        QCOMPARE(w.toolbox->FileBytesQty->text(), QStringLiteral("File size %1 bytes").arg(compiled.count));
-        QCOMPARE(w.toolbox->ProgressBar1->maximum(), compiled.count);
-        QCOMPARE(w.toolbox->ProgressBar1->value(), compiled.count);
-        QVERIFY(w.shown(w.toolbox->List1));
-        QCOMPARE(w.toolbox->List1->count(), compileLines + compiled.count);
+        QVERIFY(w.shown(control<QLabel>(w.toolbox, "OK")));
+        QCOMPARE(control<QLabel>(w.toolbox, "OK")->text(), QStringLiteral(" Data Sent "));
+        QVERIFY(!w.shown(control<QLabel>(w.toolbox, "Ok2")));
+        QVERIFY(!w.shown(control<QPushButton>(w.toolbox, "StopSend")));
+        QVERIFY(w.shown(control<QLabel>(w.toolbox, "FileBytesQty")));
+        QCOMPARE(control<QLabel>(w.toolbox, "FileBytesQty")->text(),
+                 QStringLiteral("File size %1 bytes").arg(compiled.count));
+        QCOMPARE(control<QProgressBar>(w.toolbox, "ProgressBar1")->maximum(), compiled.count);
+        QCOMPARE(control<QProgressBar>(w.toolbox, "ProgressBar1")->value(), compiled.count);
+        QVERIFY(w.shown(control<TraceList>(w.toolbox, "List1")));
+        QCOMPARE(control<TraceList>(w.toolbox, "List1")->count(), compileLines + compiled.count);
         QVERIFY(!w.toolbox->KVOSerial1->isOpen());
         QVERIFY(w.failures.numbers.isEmpty());
         QVERIFY(w.dialogs.shown.isEmpty());
@@ -149,26 +152,31 @@ private slots:
         const QByteArray settingsBefore = settings();
         w.onTrace([&](int rows) {
             if (rows != 5) return;
-            enabled = {w.toolbox->SendData->isEnabled(), w.toolbox->CompPIC->isEnabled(),
-                       w.toolbox->Decode->isEnabled(),   w.toolbox->Port[0]->isEnabled(),
-                       w.toolbox->Port[1]->isEnabled(),  w.toolbox->Chip[0]->isEnabled(),
-                       w.toolbox->Chip[1]->isEnabled()};
-            stopShown = w.shown(w.toolbox->StopSend);
+            enabled = {control<QPushButton>(w.toolbox, "SendData")->isEnabled(),
+                       control<QPushButton>(w.toolbox, "CompPIC")->isEnabled(),
+                       control<QPushButton>(w.toolbox, "Decode")->isEnabled(),
+                       control<QRadioButton>(w.toolbox, "Port", 0)->isEnabled(),
+                       control<QRadioButton>(w.toolbox, "Port", 1)->isEnabled(),
+                       control<QRadioButton>(w.toolbox, "Chip", 0)->isEnabled(),
+                       control<QRadioButton>(w.toolbox, "Chip", 1)->isEnabled()};
+            stopShown = w.shown(control<QPushButton>(w.toolbox, "StopSend"));
             // A second click while sending starts nothing; the other port and chip are not taken.
-            w.click(w.toolbox->SendData);
-            QTest::mouseClick(w.toolbox->Port[1], Qt::LeftButton);
-            QTest::mouseClick(w.toolbox->Chip[1], Qt::LeftButton);
+            w.click(control<QPushButton>(w.toolbox, "SendData"));
+            QTest::mouseClick(control<QRadioButton>(w.toolbox, "Port", 1), Qt::LeftButton);
+            QTest::mouseClick(control<QRadioButton>(w.toolbox, "Chip", 1), Qt::LeftButton);
         });
-        w.click(w.toolbox->SendData);
+        w.click(control<QPushButton>(w.toolbox, "SendData"));
         QCOMPARE(enabled, (QList<bool>{false, false, false, false, false, false, false}));
         QCOMPARE(int(w.module.ComPort), 1);
-        QVERIFY(w.toolbox->Chip[0]->isChecked());
+        QVERIFY(control<QRadioButton>(w.toolbox, "Chip", 0)->isChecked());
         QCOMPARE(settings(), settingsBefore);
-        QVERIFY(w.toolbox->Port[1]->isEnabled() && w.toolbox->Chip[1]->isEnabled());
+        QVERIFY(control<QRadioButton>(w.toolbox, "Port", 1)->isEnabled() &&
+                control<QRadioButton>(w.toolbox, "Chip", 1)->isEnabled());
         QVERIFY(stopShown);
-        QCOMPARE(w.toolbox->List1->count(), 30);
-        QVERIFY(w.toolbox->SendData->isEnabled() && w.toolbox->CompPIC->isEnabled() &&
-                w.toolbox->Decode->isEnabled());
+        QCOMPARE(control<TraceList>(w.toolbox, "List1")->count(), 30);
+        QVERIFY(control<QPushButton>(w.toolbox, "SendData")->isEnabled() &&
+                control<QPushButton>(w.toolbox, "CompPIC")->isEnabled() &&
+                control<QPushButton>(w.toolbox, "Decode")->isEnabled());
         QCOMPARE(w.sim->finish().last(), QStringLiteral("received 30 bytes"));
     }
 
@@ -182,33 +190,34 @@ private slots:
                             w.dir.filePath(QStringLiteral("POLKA01.TXT"))));
         QVERIFY(w.startSim());
         w.toolbox->openFromEditor(QStringLiteral("WALTZ01.TXT"));
-        w.click(w.toolbox->CompPIC);
-        w.click(w.toolbox->SendData);
+        w.click(control<QPushButton>(w.toolbox, "CompPIC"));
+        w.click(control<QPushButton>(w.toolbox, "SendData"));
         QVERIFY(w.sim->finish().last().startsWith(QStringLiteral("received")));
-        QVERIFY(w.shown(w.toolbox->OK));
-        QVERIFY(w.toolbox->SendProgress->text().startsWith(QStringLiteral("Sent ")));
+        QVERIFY(w.shown(control<QLabel>(w.toolbox, "OK")));
+        QVERIFY(control<QLabel>(w.toolbox, "SendProgress")->text().startsWith(QStringLiteral("Sent ")));
         w.toolbox->openFromEditor(QStringLiteral("WALTZ01.TXT"));
-        QVERIFY(w.shown(w.toolbox->OK) && w.shown(w.toolbox->FileBytesQty));
+        QVERIFY(w.shown(control<QLabel>(w.toolbox, "OK")) &&
+                w.shown(control<QLabel>(w.toolbox, "FileBytesQty")));
 
         w.module.selectedPath() = w.dir.filePath(QStringLiteral("POLKA01.TXT"));
         w.module.selectedName() = QStringLiteral("POLKA01.TXT");
         w.toolbox->openFromEditor(QStringLiteral("POLKA01.TXT"));
-        QCOMPARE(w.toolbox->LoadedFile->text(), QStringLiteral("POLKA"));
-        QVERIFY(!w.shown(w.toolbox->OK));
-        QVERIFY(!w.shown(w.toolbox->FileBytesQty));
-        QVERIFY(!w.shown(w.toolbox->Ok2));
-        QVERIFY(w.toolbox->SendProgress->text().isEmpty());
+        QCOMPARE(control<QLabel>(w.toolbox, "LoadedFile")->text(), QStringLiteral("POLKA"));
+        QVERIFY(!w.shown(control<QLabel>(w.toolbox, "OK")));
+        QVERIFY(!w.shown(control<QLabel>(w.toolbox, "FileBytesQty")));
+        QVERIFY(!w.shown(control<QLabel>(w.toolbox, "Ok2")));
+        QVERIFY(control<QLabel>(w.toolbox, "SendProgress")->text().isEmpty());
 
         w.module.selectedPath() = w.dir.filePath(QStringLiteral("WALTZ01.TXT"));
         w.module.selectedName() = QStringLiteral("WALTZ01.TXT");
         w.toolbox->openFromEditor(QStringLiteral("WALTZ01.TXT"));
         QVERIFY(w.startSim());
-        w.click(w.toolbox->SendData);
-        QVERIFY(w.toolbox->SendProgress->text().startsWith(QStringLiteral("Sent ")));
-        w.click(w.toolbox->CompPIC);
-        QVERIFY(!w.shown(w.toolbox->OK));
-        QVERIFY(w.toolbox->SendProgress->text().isEmpty());
-        QVERIFY(w.shown(w.toolbox->Ok2));
+        w.click(control<QPushButton>(w.toolbox, "SendData"));
+        QVERIFY(control<QLabel>(w.toolbox, "SendProgress")->text().startsWith(QStringLiteral("Sent ")));
+        w.click(control<QPushButton>(w.toolbox, "CompPIC"));
+        QVERIFY(!w.shown(control<QLabel>(w.toolbox, "OK")));
+        QVERIFY(control<QLabel>(w.toolbox, "SendProgress")->text().isEmpty());
+        QVERIFY(w.shown(control<QLabel>(w.toolbox, "Ok2")));
     }
 
     // The meter's longest text wraps inside the window, which grows for it; a long device path stays
@@ -217,12 +226,14 @@ private slots:
         Window w;
         // More than a 24LC64 holds, with repeats, over many pages: the longest line the meter has.
         for (int page = 1; page <= 14; ++page)
-            QVERIFY(QFile::copy(QStringLiteral(CANTORIX_TEST_DATA "/themes/%1").arg(page == 1 ? "DENSE01.TXT" : "FULL01.TXT"),
-                                w.dir.filePath(QStringLiteral("WALTZ%1.TXT").arg(page, 2, 10, QLatin1Char('0')))));
+            QVERIFY(QFile::copy(
+                QStringLiteral(CANTORIX_TEST_DATA "/themes/%1").arg(page == 1 ? "DENSE01.TXT" : "FULL01.TXT"),
+                w.dir.filePath(QStringLiteral("WALTZ%1.TXT").arg(page, 2, 10, QLatin1Char('0')))));
         w.toolbox->openFromEditor(QStringLiteral("WALTZ01.TXT"));
-        w.click(w.toolbox->CompPIC);
-        QLabel* text = w.toolbox->MeterText;
-        QVERIFY2(text->text().contains(QStringLiteral("too many")) && text->text().contains(QStringLiteral("repeats")),
+        w.click(control<QPushButton>(w.toolbox, "CompPIC"));
+        QLabel* text = control<QLabel>(w.toolbox, "MeterText");
+        QVERIFY2(text->text().contains(QStringLiteral("too many")) &&
+                     text->text().contains(QStringLiteral("repeats")),
                  qPrintable(text->text()));
         // It takes more than the one line the window had for it.
         QVERIFY(text->fontMetrics().horizontalAdvance(text->text()) > text->width());
@@ -232,10 +243,12 @@ private slots:
                     .boundingRect(QRect(0, 0, text->width(), 1000), Qt::TextWordWrap, text->text())
                     .height() <= text->height());
         QVERIFY(w.toolbox->rect().contains(text->geometry()));
-        QVERIFY(!text->geometry().intersects(w.toolbox->List1->geometry()) || !w.toolbox->List1->isVisible());
-        const QString device = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+        QVERIFY(!text->geometry().intersects(control<TraceList>(w.toolbox, "List1")->geometry()) ||
+                !control<TraceList>(w.toolbox, "List1")->isVisible());
+        const QString device =
+            QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
         w.toolbox->chooseDevice(2, device);
-        QLabel* com = w.toolbox->ComDevice[1];
+        QLabel* com = control<QLabel>(w.toolbox, "ComDevice", 1);
         QVERIFY(com->text().contains(device));
         QVERIFY(w.toolbox->rect().contains(com->geometry()));
         QVERIFY(com->fontMetrics().horizontalAdvance(com->text()) > com->width());
@@ -265,19 +278,19 @@ private slots:
             if (byClosing)
                 w.toolbox->close();
             else
-                w.click(w.toolbox->StopSend);
+                w.click(control<QPushButton>(w.toolbox, "StopSend"));
         });
-        w.click(w.toolbox->SendData);
-        QCOMPARE(w.toolbox->List1->count(), 10);
+        w.click(control<QPushButton>(w.toolbox, "SendData"));
+        QCOMPARE(control<TraceList>(w.toolbox, "List1")->count(), 10);
         QCOMPARE(w.sim->finish().last(), QStringLiteral("received 10 bytes"));
         QCOMPARE(w.sim->image().left(11), data.left(10) + char(0xFF));
         QVERIFY(!w.toolbox->KVOSerial1->isOpen());
-        QVERIFY(!w.shown(w.toolbox->StopSend));
-        QVERIFY(!w.shown(w.toolbox->OK));
+        QVERIFY(!w.shown(control<QPushButton>(w.toolbox, "StopSend")));
+        QVERIFY(!w.shown(control<QLabel>(w.toolbox, "OK")));
         QCOMPARE(w.toolbox->isVisible(), !byClosing);
         QVERIFY(w.dialogs.shown.isEmpty());
         QCOMPARE(
-            w.toolbox->SendProgress->text(),
+            control<QLabel>(w.toolbox, "SendProgress")->text(),
             QStringLiteral("Stopped after 10 of 300 bytes reached the unit: it holds a partial theme. Send "
                            "Data again to send all of it."));
     }
@@ -286,21 +299,23 @@ private slots:
     // every control stays whole and in view; a whole send puts them back where they were.
     void stopTextShownWhole() {
         Window w;
-        const QRect line = w.toolbox->SendProgress->geometry();
-        const QRect chips = w.toolbox->ChipFrame->geometry();
-        const QRect meter = w.toolbox->Meter->geometry();
-        const QRect meterText = w.toolbox->MeterText->geometry();
+        const QRect line = control<QLabel>(w.toolbox, "SendProgress")->geometry();
+        const QRect chips = control<QWidget>(w.toolbox, "ChipFrame")->geometry();
+        const QRect meter = control<CapacityMeter>(w.toolbox, "Meter")->geometry();
+        const QRect meterText = control<QLabel>(w.toolbox, "MeterText")->geometry();
         const int height = w.toolbox->height();
         w.writeCnc(countingBytes(300));
         QVERIFY(w.startSim());
         w.onTrace([&](int rows) {
-            if (rows == 10) w.click(w.toolbox->StopSend);
+            if (rows == 10) w.click(control<QPushButton>(w.toolbox, "StopSend"));
         });
-        w.click(w.toolbox->SendData);
-        QVERIFY(w.toolbox->SendProgress->text().startsWith(QStringLiteral("Stopped after 10 of 300")));
+        w.click(control<QPushButton>(w.toolbox, "SendData"));
+        QVERIFY(control<QLabel>(w.toolbox, "SendProgress")
+                    ->text()
+                    .startsWith(QStringLiteral("Stopped after 10 of 300")));
         QVERIFY(Artefacts::savePicture(*w.toolbox, QStringLiteral("pic-window"), QStringLiteral("stopped")));
 
-        QLabel* text = w.toolbox->SendProgress;
+        QLabel* text = control<QLabel>(w.toolbox, "SendProgress");
         const QFontMetrics metrics(text->font());
         const QRect needed =
             metrics.boundingRect(QRect(0, 0, text->width(), 1000), Qt::TextWordWrap, text->text());
@@ -309,22 +324,24 @@ private slots:
         QCOMPARE(text->y(), line.y());
         const int grow = text->height() - line.height();
         QVERIFY(grow > 0);
-        QCOMPARE(w.toolbox->ChipFrame->geometry(), chips.translated(0, grow));
-        QCOMPARE(w.toolbox->Meter->geometry(), meter.translated(0, grow));
-        QCOMPARE(w.toolbox->MeterText->geometry(), meterText.translated(0, grow));
-        QVERIFY(text->geometry().bottom() < w.toolbox->ChipFrame->y());
+        QCOMPARE(control<QWidget>(w.toolbox, "ChipFrame")->geometry(), chips.translated(0, grow));
+        QCOMPARE(control<CapacityMeter>(w.toolbox, "Meter")->geometry(), meter.translated(0, grow));
+        QCOMPARE(control<QLabel>(w.toolbox, "MeterText")->geometry(), meterText.translated(0, grow));
+        QVERIFY(text->geometry().bottom() < control<QWidget>(w.toolbox, "ChipFrame")->y());
         QCOMPARE(w.toolbox->height(), height + grow);
-        QVERIFY(w.toolbox->rect().contains(w.toolbox->MeterText->geometry()));
+        QVERIFY(w.toolbox->rect().contains(control<QLabel>(w.toolbox, "MeterText")->geometry()));
         w.sim->finish();
 
-        QObject::disconnect(w.toolbox->List1->model(), nullptr, w.toolbox.get(), nullptr);
+        QObject::disconnect(control<TraceList>(w.toolbox, "List1")->model(), nullptr, w.toolbox.get(),
+                            nullptr);
         QVERIFY(w.startSim());
-        w.click(w.toolbox->SendData);
-        QVERIFY(w.toolbox->SendProgress->text().startsWith(QStringLiteral("Sent 300 bytes")));
+        w.click(control<QPushButton>(w.toolbox, "SendData"));
+        QVERIFY(
+            control<QLabel>(w.toolbox, "SendProgress")->text().startsWith(QStringLiteral("Sent 300 bytes")));
         QCOMPARE(text->geometry(), line);
-        QCOMPARE(w.toolbox->ChipFrame->geometry(), chips);
-        QCOMPARE(w.toolbox->Meter->geometry(), meter);
-        QCOMPARE(w.toolbox->MeterText->geometry(), meterText);
+        QCOMPARE(control<QWidget>(w.toolbox, "ChipFrame")->geometry(), chips);
+        QCOMPARE(control<CapacityMeter>(w.toolbox, "Meter")->geometry(), meter);
+        QCOMPARE(control<QLabel>(w.toolbox, "MeterText")->geometry(), meterText);
         QCOMPARE(w.toolbox->height(), height);
     }
 
@@ -350,33 +367,37 @@ private slots:
         w.onTrace([&](int rows) {
             if (rows != at) return;
             if (queued)
-                QTimer::singleShot(0, w.toolbox.get(), [&] { w.click(w.toolbox->StopSend); });
+                QTimer::singleShot(0, w.toolbox.get(),
+                                   [&] { w.click(control<QPushButton>(w.toolbox, "StopSend")); });
             else
-                w.click(w.toolbox->StopSend);
+                w.click(control<QPushButton>(w.toolbox, "StopSend"));
         });
-        w.click(w.toolbox->SendData);
+        w.click(control<QPushButton>(w.toolbox, "SendData"));
         const int reached = w.toolbox->upload()->bytesConfirmed();
         QVERIFY2(queued ? reached > at && reached < 300 : reached == at,
                  qPrintable(QString::number(reached)));
         QCOMPARE(w.sim->finish().last(), QStringLiteral("received %1 bytes").arg(reached));
-        QCOMPARE(w.toolbox->List1->count(), reached);
+        QCOMPARE(control<TraceList>(w.toolbox, "List1")->count(), reached);
         QCOMPARE(
-            w.toolbox->SendProgress->text(),
+            control<QLabel>(w.toolbox, "SendProgress")->text(),
             QStringLiteral("Stopped after %1 of 300 bytes reached the unit: it holds a partial theme. Send "
                            "Data again to send all of it.")
                 .arg(reached));
         QVERIFY(!w.toolbox->KVOSerial1->isOpen());
-        QVERIFY(!w.shown(w.toolbox->StopSend));
-        QVERIFY(!w.shown(w.toolbox->OK));
-        QVERIFY(w.toolbox->SendData->isEnabled());
+        QVERIFY(!w.shown(control<QPushButton>(w.toolbox, "StopSend")));
+        QVERIFY(!w.shown(control<QLabel>(w.toolbox, "OK")));
+        QVERIFY(control<QPushButton>(w.toolbox, "SendData")->isEnabled());
 
-        QObject::disconnect(w.toolbox->List1->model(), nullptr, w.toolbox.get(), nullptr);
+        QObject::disconnect(control<TraceList>(w.toolbox, "List1")->model(), nullptr, w.toolbox.get(),
+                            nullptr);
         QVERIFY(w.startSim());
-        w.click(w.toolbox->SendData);
+        w.click(control<QPushButton>(w.toolbox, "SendData"));
         QCOMPARE(w.sim->finish().last(), QStringLiteral("received 300 bytes"));
         QCOMPARE(w.sim->image().left(300), data);
-        QVERIFY(w.shown(w.toolbox->OK));
-        QVERIFY(w.toolbox->SendProgress->text().startsWith(QStringLiteral("Sent 300 bytes in 0:0")));
+        QVERIFY(w.shown(control<QLabel>(w.toolbox, "OK")));
+        QVERIFY(control<QLabel>(w.toolbox, "SendProgress")
+                    ->text()
+                    .startsWith(QStringLiteral("Sent 300 bytes in 0:0")));
         QVERIFY(w.dialogs.shown.isEmpty());
         QVERIFY(w.failures.numbers.isEmpty());
     }
@@ -388,27 +409,27 @@ private slots:
         const QByteArray data = countingBytes(300);
         w.writeCnc(data);
         QVERIFY(w.startSimAtStableDevice({"--fault", "hangup=20"}));
-        w.click(w.toolbox->SendData);
+        w.click(control<QPushButton>(w.toolbox, "SendData"));
         QCOMPARE(w.sim->finish().last(), QStringLiteral("received 20 bytes"));
         QCOMPARE(w.failures.numbers, QList<int>{57});
         const int reached = w.toolbox->upload()->bytesConfirmed();
         QVERIFY(reached == 20 || reached == 19);
         QCOMPARE(w.failures.shown[0].context,
                  QStringLiteral("%1 of 300 bytes reached the unit").arg(reached));
-        QCOMPARE(w.toolbox->SendProgress->text(),
+        QCOMPARE(control<QLabel>(w.toolbox, "SendProgress")->text(),
                  QStringLiteral(
                      "The link failed after %1 of 300 bytes reached the unit: it holds a partial theme. "
                      "Send Data again once the unit is back.")
                      .arg(reached));
-        QVERIFY(w.shown(w.toolbox->StopSend));
-        QVERIFY(w.toolbox->SendData->isEnabled());
+        QVERIFY(w.shown(control<QPushButton>(w.toolbox, "StopSend")));
+        QVERIFY(control<QPushButton>(w.toolbox, "SendData")->isEnabled());
 
         QVERIFY(w.startSimAtStableDevice());
-        w.click(w.toolbox->SendData);
+        w.click(control<QPushButton>(w.toolbox, "SendData"));
         QCOMPARE(w.sim->finish().last(), QStringLiteral("received 300 bytes"));
         QCOMPARE(w.sim->image().left(300), data);
-        QVERIFY(w.shown(w.toolbox->OK));
-        QVERIFY(!w.shown(w.toolbox->StopSend));
+        QVERIFY(w.shown(control<QLabel>(w.toolbox, "OK")));
+        QVERIFY(!w.shown(control<QPushButton>(w.toolbox, "StopSend")));
         QCOMPARE(w.failures.numbers, QList<int>{57});
     }
 
@@ -419,27 +440,27 @@ private slots:
         const QByteArray data = countingBytes(300);
         w.writeCnc(data);
         QVERIFY(w.startSim({"--fault", "mute=20"}));
-        w.click(w.toolbox->SendData);
+        w.click(control<QPushButton>(w.toolbox, "SendData"));
         QCOMPARE(w.dialogs.shown.size(), 1);
         QCOMPARE(w.dialogs.shown[0].text,
                  QStringLiteral("An error occured - \r\nTimeout exceeded\r\n"
                                 "Are you sure the unit is plugged in and switched on?"));
         QCOMPARE(w.toolbox->upload()->bytesConfirmed(), 20);
-        QCOMPARE(w.toolbox->SendProgress->text(),
+        QCOMPARE(control<QLabel>(w.toolbox, "SendProgress")->text(),
                  QStringLiteral("The unit stopped answering after 20 of 300 bytes reached it: it holds a "
                                 "partial theme. Send Data again once it answers."));
         QVERIFY(!w.toolbox->KVOSerial1->isOpen());
         QCOMPARE(w.sim->finish().last(), QStringLiteral("received 20 bytes"));
         QVERIFY(w.failures.numbers.isEmpty());
-        QVERIFY(!w.shown(w.toolbox->OK));
-        QVERIFY(w.shown(w.toolbox->StopSend));
-        QVERIFY(w.toolbox->SendData->isEnabled());
+        QVERIFY(!w.shown(control<QLabel>(w.toolbox, "OK")));
+        QVERIFY(w.shown(control<QPushButton>(w.toolbox, "StopSend")));
+        QVERIFY(control<QPushButton>(w.toolbox, "SendData")->isEnabled());
 
         QVERIFY(w.startSim());
-        w.click(w.toolbox->SendData);
+        w.click(control<QPushButton>(w.toolbox, "SendData"));
         QCOMPARE(w.sim->finish().last(), QStringLiteral("received 300 bytes"));
         QCOMPARE(w.sim->image().left(300), data);
-        QVERIFY(w.shown(w.toolbox->OK));
+        QVERIFY(w.shown(control<QLabel>(w.toolbox, "OK")));
         QCOMPARE(w.dialogs.shown.size(), 1);
     }
 
@@ -452,11 +473,11 @@ private slots:
         QList<int> bar;
         // After the window's own handler, so the label shows what this progress says.
         QObject::connect(w.toolbox->upload(), &Upload::transferProgress, w.toolbox.get(), [&] {
-            texts.append(w.toolbox->SendProgress->text());
-            bar.append(w.toolbox->ProgressBar1->value());
+            texts.append(control<QLabel>(w.toolbox, "SendProgress")->text());
+            bar.append(control<QProgressBar>(w.toolbox, "ProgressBar1")->value());
         });
-        w.click(w.toolbox->SendData);
-        QVERIFY(w.shown(w.toolbox->OK));
+        w.click(control<QPushButton>(w.toolbox, "SendData"));
+        QVERIFY(w.shown(control<QLabel>(w.toolbox, "OK")));
         QVERIFY2(texts.size() >= 4, qPrintable(texts.join(" | ")));
         const QRegularExpression form(
             QStringLiteral("^Sending: (\\d+) of 600 bytes(, \\d+ bytes/s, 0:0\\d left)?$"));
@@ -473,11 +494,11 @@ private slots:
         }
         QCOMPARE(last, 600);
         QVERIFY(texts[texts.size() / 2].contains(QStringLiteral(" bytes/s, ")));
-        QCOMPARE(w.toolbox->ProgressBar1->value(), 600);
+        QCOMPARE(control<QProgressBar>(w.toolbox, "ProgressBar1")->value(), 600);
         QVERIFY2(QRegularExpression(QStringLiteral("^Sent 600 bytes in 0:0\\d\\.$"))
-                     .match(w.toolbox->SendProgress->text())
+                     .match(control<QLabel>(w.toolbox, "SendProgress")->text())
                      .hasMatch(),
-                 qPrintable(w.toolbox->SendProgress->text()));
+                 qPrintable(control<QLabel>(w.toolbox, "SendProgress")->text()));
     }
 
     // A theme larger than the chip is sent only when the user says so; the question's default is No.
@@ -507,10 +528,10 @@ private slots:
         // A send that goes ahead reaches the port, which names no device: 68 shows it went.
         qputenv("CANTORIX_COM1", w.dir.filePath(QStringLiteral("no-such-tty")).toLocal8Bit());
         w.dialogs.answers = answers;
-        w.click(w.toolbox->SendData);
+        w.click(control<QPushButton>(w.toolbox, "SendData"));
         QCOMPARE(w.dialogs.shown.size(), asked ? 1 : 0);
         QCOMPARE(w.failures.numbers, sent ? QList<int>{68} : QList<int>{});
-        QCOMPARE(w.shown(w.toolbox->StopSend), sent);
+        QCOMPARE(w.shown(control<QPushButton>(w.toolbox, "StopSend")), sent);
         if (!asked) return;
         const ScriptedDialogs::Shown& q = w.dialogs.shown[0];
         QCOMPARE(q.icon, Dialogs::Icon::Exclamation);
@@ -556,7 +577,7 @@ private slots:
         first.close();
         QVERIFY(w.startSim());
         w.dialogs.answers = {answer};
-        w.click(w.toolbox->SendData);
+        w.click(control<QPushButton>(w.toolbox, "SendData"));
         QCOMPARE(w.dialogs.shown.size(), 1);
         QCOMPARE(
             w.dialogs.shown[0].text,
@@ -566,7 +587,7 @@ private slots:
         QCOMPARE(w.dialogs.shown[0].defaultAnswer, Dialogs::Answer::Yes);
         if (received == u"nothing") {
             QCOMPARE(w.sim->stop(), QStringList{QStringLiteral("received 0 bytes")});
-            QVERIFY(!w.shown(w.toolbox->StopSend));
+            QVERIFY(!w.shown(control<QPushButton>(w.toolbox, "StopSend")));
             return;
         }
         const Upload::Contents now = Upload::read(w.cncPath());
@@ -574,7 +595,7 @@ private slots:
         if (received == u"compiled") QVERIFY(now.count > 9);
         QCOMPARE(w.sim->finish().last(), QStringLiteral("received %1 bytes").arg(now.count));
         QCOMPARE(w.sim->image().left(now.count), now.data);
-        QVERIFY(w.shown(w.toolbox->OK));
+        QVERIFY(w.shown(control<QLabel>(w.toolbox, "OK")));
         QVERIFY(w.failures.numbers.isEmpty());
     }
 
@@ -589,9 +610,9 @@ private slots:
     void disabledButtonsLookDisabled() {
         QFETCH(QString, name);
         Window w;
-        QPushButton* button = name == u"CompPIC"    ? w.toolbox->CompPIC
-                              : name == u"SendData" ? w.toolbox->SendData
-                                                    : w.toolbox->Decode;
+        QPushButton* button = name == u"CompPIC"    ? control<QPushButton>(w.toolbox, "CompPIC")
+                              : name == u"SendData" ? control<QPushButton>(w.toolbox, "SendData")
+                                                    : control<QPushButton>(w.toolbox, "Decode");
         const QColor enabled = faceOf(button);
         QVERIFY2(enabled.hsvSaturation() > 140, qPrintable(enabled.name()));
         w.writeCnc(countingBytes(30));
@@ -603,7 +624,7 @@ private slots:
             disabled = !button->isEnabled();
             during = faceOf(button);
         });
-        w.click(w.toolbox->SendData);
+        w.click(control<QPushButton>(w.toolbox, "SendData"));
         QVERIFY(disabled);
         QVERIFY2(during.hsvSaturation() < 90, qPrintable(during.name()));
         QCOMPARE(faceOf(button), enabled);
@@ -626,9 +647,9 @@ private slots:
             QFile::remove(device);
             QVERIFY(QFile::link(w.sim->device(), device));
             qputenv("CANTORIX_COM1", device.toLocal8Bit());
-            w.click(w.toolbox->SendData);
+            w.click(control<QPushButton>(w.toolbox, "SendData"));
             QCOMPARE(w.sim->finish().last(), QStringLiteral("received 9 bytes"));
-            QVERIFY(w.shown(w.toolbox->OK));
+            QVERIFY(w.shown(control<QLabel>(w.toolbox, "OK")));
         }
         QCOMPARE(w.dialogs.shown.size(), 1);
         QCOMPARE(w.dialogs.shown[0].icon, Dialogs::Icon::Information);
@@ -647,7 +668,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w.toolbox.get()));
         w.writeCnc(countingBytes(9));
         qputenv("CANTORIX_COM1", w.dir.filePath(QStringLiteral("no-such-tty")).toLocal8Bit());
-        w.click(w.toolbox->SendData);
+        w.click(control<QPushButton>(w.toolbox, "SendData"));
         QWidget* message = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets())
             if (qobject_cast<CantorixShowError*>(top)) message = top;
@@ -663,12 +684,12 @@ private slots:
         for (const char* name : {"WALTZ01.TXT", "WALTZ02.TXT"})
             QVERIFY(QFile::copy(QStringLiteral(CANTORIX_SOURCE_DIR "/examples/SAMPLE01.TXT"),
                                 w.dir.filePath(QString::fromLatin1(name))));
-        QVERIFY(!w.toolbox->Meter->hasUse());
+        QVERIFY(!control<CapacityMeter>(w.toolbox, "Meter")->hasUse());
         w.toolbox->GetFileQty();
-        w.click(w.toolbox->CompPIC);
+        w.click(control<QPushButton>(w.toolbox, "CompPIC"));
         const int count = Upload::read(w.cncPath()).count;
-        const CapacityUse& use = w.toolbox->Meter->use();
-        QVERIFY(w.toolbox->Meter->hasUse());
+        const CapacityUse& use = control<CapacityMeter>(w.toolbox, "Meter")->use();
+        QVERIFY(control<CapacityMeter>(w.toolbox, "Meter")->hasUse());
         QCOMPARE(use.used, count);
         QCOMPARE(use.shares.size(), 2);
         QCOMPARE(use.shares[0].page, QStringLiteral("WALTZ01.TXT"));
@@ -676,15 +697,18 @@ private slots:
         QCOMPARE(use.shares[0].bytes + use.shares[0].repeatBytes + use.shares[1].bytes +
                      use.shares[1].repeatBytes,
                  count);
-        QCOMPARE(w.toolbox->Meter->fillColour(), CapacityMeter::colourOf(CapacityUse::Level::Green));
+        QCOMPARE(control<CapacityMeter>(w.toolbox, "Meter")->fillColour(),
+                 CapacityMeter::colourOf(CapacityUse::Level::Green));
         const int repeats = use.shares[0].repeatBytes + use.shares[1].repeatBytes;
-        QCOMPARE(w.toolbox->MeterText->text(),
+        QCOMPARE(control<QLabel>(w.toolbox, "MeterText")->text(),
                  QStringLiteral("%1 of 8192 bytes (%2 %)").arg(count).arg(count * 100 / 8192) +
                      (repeats ? QStringLiteral(", %1 from repeats").arg(repeats) : QString()) +
                      QStringLiteral(", 2 pages"));
-        w.toolbox->Chip[1]->click();
-        QVERIFY(w.toolbox->MeterText->text().startsWith(QStringLiteral("%1 of 32768 bytes").arg(count)));
-        QCOMPARE(w.toolbox->Meter->use().shares.size(), 2);
+        control<QRadioButton>(w.toolbox, "Chip", 1)->click();
+        QVERIFY(control<QLabel>(w.toolbox, "MeterText")
+                    ->text()
+                    .startsWith(QStringLiteral("%1 of 32768 bytes").arg(count)));
+        QCOMPARE(control<CapacityMeter>(w.toolbox, "Meter")->use().shares.size(), 2);
     }
 
     // Each page's share side by side, what its repeats added hatched, coloured by how full the chip is.
@@ -718,28 +742,28 @@ private slots:
         Window w;
         w.writeCnc(countingBytes(9));
         QVERIFY(w.startSim({"--fault", "reply=X"}));
-        w.toolbox->Ok2->show(); // as a compile leaves it
-        w.click(w.toolbox->SendData);
+        control<QLabel>(w.toolbox, "Ok2")->show(); // as a compile leaves it
+        w.click(control<QPushButton>(w.toolbox, "SendData"));
         QCOMPARE(w.dialogs.shown.size(), 1);
         QVERIFY(w.dialogs.shown[0].text.endsWith(QStringLiteral("switched on?X")));
-        QVERIFY(!w.shown(w.toolbox->Ok2));
-        QVERIFY(!w.shown(w.toolbox->OK));
-        QVERIFY(w.shown(w.toolbox->StopSend));
-        QVERIFY(w.toolbox->SendData->isEnabled());
-        w.click(w.toolbox->StopSend);
-        QVERIFY(!w.shown(w.toolbox->StopSend));
+        QVERIFY(!w.shown(control<QLabel>(w.toolbox, "Ok2")));
+        QVERIFY(!w.shown(control<QLabel>(w.toolbox, "OK")));
+        QVERIFY(w.shown(control<QPushButton>(w.toolbox, "StopSend")));
+        QVERIFY(control<QPushButton>(w.toolbox, "SendData")->isEnabled());
+        w.click(control<QPushButton>(w.toolbox, "StopSend"));
+        QVERIFY(!w.shown(control<QPushButton>(w.toolbox, "StopSend")));
     }
 
     void missingPortGoesToMessageWindow() {
         Window w;
         w.writeCnc(countingBytes(9));
         qputenv("CANTORIX_COM1", w.dir.filePath(QStringLiteral("no-such-tty")).toLocal8Bit());
-        w.click(w.toolbox->SendData);
+        w.click(control<QPushButton>(w.toolbox, "SendData"));
         QCOMPARE(w.failures.numbers, QList<int>{68});
         QVERIFY(w.dialogs.shown.isEmpty());
-        QVERIFY(w.shown(w.toolbox->StopSend));
-        QVERIFY(!w.shown(w.toolbox->List1));
-        QVERIFY(w.toolbox->SendData->isEnabled());
+        QVERIFY(w.shown(control<QPushButton>(w.toolbox, "StopSend")));
+        QVERIFY(!w.shown(control<TraceList>(w.toolbox, "List1")));
+        QVERIFY(control<QPushButton>(w.toolbox, "SendData")->isEnabled());
     }
 };
 

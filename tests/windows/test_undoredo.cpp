@@ -1,11 +1,11 @@
 // Undo and redo on the staff editor: the keys, the two buttons and their tool tips, and the history
 // against the saved page.
 #include "keyfixture.h"
+#include "support/controls.h"
 
 #include "score/pageedits.h"
 #include "score/pagefile.h"
 #include "score/pagenavigation.h"
-#include "windows/staffediting.h"
 
 #include "support/gridcells.h"
 #include "testmain.h"
@@ -50,58 +50,63 @@ private slots:
     void buttonsNameTheirKeysAndTheEdit() {
         KeyFixture f;
         DrawScreen& s = *f.screen;
-        QVERIFY(!s.UndoEdit->isEnabled());
-        QVERIFY(!s.RedoEdit->isEnabled());
-        QCOMPARE(s.UndoEdit->toolTip(), QString("Undo (Ctrl+Z): nothing to undo"));
-        QCOMPARE(s.RedoEdit->toolTip(), QString("Redo (Ctrl+Shift+Z or Ctrl+Y): nothing to redo"));
+        QVERIFY(!control<QPushButton>(s, "UndoEdit")->isEnabled());
+        QVERIFY(!control<QPushButton>(s, "RedoEdit")->isEnabled());
+        QCOMPARE(control<QPushButton>(s, "UndoEdit")->toolTip(), QString("Undo (Ctrl+Z): nothing to undo"));
+        QCOMPARE(control<QPushButton>(s, "RedoEdit")->toolTip(),
+                 QString("Redo (Ctrl+Shift+Z or Ctrl+Y): nothing to redo"));
 
         f.type("C");
-        QVERIFY(s.UndoEdit->isEnabled());
-        QCOMPARE(s.UndoEdit->toolTip(), QString("Undo: place crotchet (Ctrl+Z)"));
+        QVERIFY(control<QPushButton>(s, "UndoEdit")->isEnabled());
+        QCOMPARE(control<QPushButton>(s, "UndoEdit")->toolTip(), QString("Undo: place crotchet (Ctrl+Z)"));
         f.type("6 . - D");
-        QCOMPARE(s.UndoEdit->toolTip(), QString("Undo: place flat dotted minim (Ctrl+Z)"));
-        QTest::mouseClick(s.UndoEdit, Qt::LeftButton);
+        QCOMPARE(control<QPushButton>(s, "UndoEdit")->toolTip(),
+                 QString("Undo: place flat dotted minim (Ctrl+Z)"));
+        QTest::mouseClick(control<QPushButton>(s, "UndoEdit"), Qt::LeftButton);
         QCOMPARE(f.module.PageGrid.code(12, 3), 0);
-        QCOMPARE(s.UndoEdit->toolTip(), QString("Undo: place crotchet (Ctrl+Z)"));
-        QVERIFY(s.RedoEdit->isEnabled());
-        QCOMPARE(s.RedoEdit->toolTip(), QString("Redo: place flat dotted minim (Ctrl+Shift+Z or Ctrl+Y)"));
-        QTest::mouseClick(s.RedoEdit, Qt::LeftButton);
+        QCOMPARE(control<QPushButton>(s, "UndoEdit")->toolTip(), QString("Undo: place crotchet (Ctrl+Z)"));
+        QVERIFY(control<QPushButton>(s, "RedoEdit")->isEnabled());
+        QCOMPARE(control<QPushButton>(s, "RedoEdit")->toolTip(),
+                 QString("Redo: place flat dotted minim (Ctrl+Shift+Z or Ctrl+Y)"));
+        QTest::mouseClick(control<QPushButton>(s, "RedoEdit"), Qt::LeftButton);
         QCOMPARE(f.module.PageGrid.code(12, 3), 44);
 
         // The tool tips name the other edits too.
         f.type("Home Shift+Right Ctrl+X");
-        QCOMPARE(s.UndoEdit->toolTip(), QString("Undo: cut 2 columns (Ctrl+Z)"));
+        QCOMPARE(control<QPushButton>(s, "UndoEdit")->toolTip(), QString("Undo: cut 2 columns (Ctrl+Z)"));
         f.type("Ctrl+V");
-        QCOMPARE(s.UndoEdit->toolTip(), QString("Undo: paste 2 columns (Ctrl+Z)"));
+        QCOMPARE(control<QPushButton>(s, "UndoEdit")->toolTip(), QString("Undo: paste 2 columns (Ctrl+Z)"));
         f.type("Ctrl+A Ctrl+Alt+Down");
-        QCOMPARE(s.UndoEdit->toolTip(), QString("Undo: transpose down an octave (Ctrl+Z)"));
+        QCOMPARE(control<QPushButton>(s, "UndoEdit")->toolTip(),
+                 QString("Undo: transpose down an octave (Ctrl+Z)"));
         f.type("Insert");
-        QCOMPARE(s.UndoEdit->toolTip(), QString("Undo: insert a column (Ctrl+Z)"));
+        QCOMPARE(control<QPushButton>(s, "UndoEdit")->toolTip(), QString("Undo: insert a column (Ctrl+Z)"));
     }
 
     // The new redo control does not look like the "Redo" button, which still redraws the page.
     void redoIsNotRedraw() {
         KeyFixture f;
         DrawScreen& s = *f.screen;
-        QCOMPARE(s.editing->RefreshIt->text(), QString("Redo"));
-        QCOMPARE(s.editing->RefreshIt->toolTip(), QString("Redraw screen data"));
-        QVERIFY(s.RedoEdit->text().isEmpty());
-        QVERIFY(s.UndoEdit->text().isEmpty());
-        QVERIFY(!s.RedoEdit->icon().isNull());
-        const QImage undo = s.UndoEdit->icon().pixmap(14, 12).toImage();
-        const QImage redo = s.RedoEdit->icon().pixmap(14, 12).toImage();
+        QCOMPARE(control<QPushButton>(s, "RefreshIt")->text(), QString("Redo"));
+        QCOMPARE(control<QPushButton>(s, "RefreshIt")->toolTip(), QString("Redraw screen data"));
+        QVERIFY(control<QPushButton>(s, "RedoEdit")->text().isEmpty());
+        QVERIFY(control<QPushButton>(s, "UndoEdit")->text().isEmpty());
+        QVERIFY(!control<QPushButton>(s, "RedoEdit")->icon().isNull());
+        const QImage undo = control<QPushButton>(s, "UndoEdit")->icon().pixmap(14, 12).toImage();
+        const QImage redo = control<QPushButton>(s, "RedoEdit")->icon().pixmap(14, 12).toImage();
         QVERIFY(undo != redo);
         // Both stand inside the window, clear of every other button.
         const QRect window = s.rect();
-        for (QPushButton* b : {s.UndoEdit, s.RedoEdit}) {
+        for (QPushButton* b : {control<QPushButton>(s, "UndoEdit"), control<QPushButton>(s, "RedoEdit")}) {
             QVERIFY(window.contains(b->geometry()));
             for (QPushButton* other : s.findChildren<QPushButton*>())
-                if (other != b && other->isVisible() && other != s.UndoEdit && other != s.RedoEdit)
+                if (other != b && other->isVisible() && other != control<QPushButton>(s, "UndoEdit") &&
+                    other != control<QPushButton>(s, "RedoEdit"))
                     QVERIFY2(!other->geometry().intersects(b->geometry()), qPrintable(other->objectName()));
         }
         // RefreshIt keeps its meaning: the page drawn again, nothing undone.
         f.type("C");
-        QTest::mouseClick(s.editing->RefreshIt, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(s, "RefreshIt"), Qt::LeftButton);
         QCOMPARE(f.module.PageGrid.code(13, 2), 5);
     }
 
@@ -115,15 +120,15 @@ private slots:
         QCOMPARE(f.module.ChangesUnsaved, true);
         f.type("Ctrl+Z Ctrl+Z Ctrl+Z Ctrl+Z Ctrl+Z");
         QCOMPARE(f.module.ChangesUnsaved, false);
-        QVERIFY(!f.screen->UndoEdit->isEnabled());
+        QVERIFY(!control<QPushButton>(f.screen, "UndoEdit")->isEnabled());
 
-        QTest::mouseClick(f.screen->ForwardPage, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(f.screen, "ForwardPage"), Qt::LeftButton);
         QVERIFY(f.dialogs.shown.isEmpty());
-        QCOMPARE(f.screen->LoadedFile->text(), QString("THEME02.TXT"));
+        QCOMPARE(control<QLabel>(f.screen, "LoadedFile")->text(), QString("THEME02.TXT"));
         QCOMPARE(bytesOf(theme.page(1)), saved);
         // Another page, another history: nothing to undo or redo.
-        QVERIFY(!f.screen->UndoEdit->isEnabled());
-        QVERIFY(!f.screen->RedoEdit->isEnabled());
+        QVERIFY(!control<QPushButton>(f.screen, "UndoEdit")->isEnabled());
+        QVERIFY(!control<QPushButton>(f.screen, "RedoEdit")->isEnabled());
         f.type("Ctrl+Z Ctrl+Y");
         QCOMPARE(f.module.PageGrid.code(13, 2), 0);
         QCOMPARE(f.module.ChangesUnsaved, false);
@@ -136,20 +141,21 @@ private slots:
         KeyFixture f;
         open(f, theme.page(1));
         f.type("C D");
-        QTest::mouseClick(f.screen->SaveIt, Qt::LeftButton);
-        QVERIFY(!f.screen->Label2->isHidden());
+        QTest::mouseClick(control<QPushButton>(f.screen, "SaveIt"), Qt::LeftButton);
+        QVERIFY(!control<QLabel>(f.screen, "Label2")->isHidden());
         f.type("E F");
-        QVERIFY(f.screen->Label2->isHidden());
+        QVERIFY(control<QLabel>(f.screen, "Label2")->isHidden());
         f.type("Ctrl+Z Ctrl+Z");
         QCOMPARE(f.module.ChangesUnsaved, false);
         f.type("Ctrl+Z");
         QCOMPARE(f.module.ChangesUnsaved, true);
         f.type("Ctrl+Y");
-        QTest::mouseClick(f.screen->BackPage, Qt::LeftButton); // page 01: asks nothing, stays
+        QTest::mouseClick(control<QPushButton>(f.screen, "BackPage"),
+                          Qt::LeftButton); // page 01: asks nothing, stays
         QVERIFY(f.dialogs.shown.isEmpty());
         f.type("Ctrl+Z");
         f.dialogs.answers = {Dialogs::Answer::No};
-        QTest::mouseClick(f.screen->ForwardPage, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(f.screen, "ForwardPage"), Qt::LeftButton);
         QCOMPARE(f.dialogs.shown.size(), 1);
         QCOMPARE(f.dialogs.shown[0].text, PageNavigation::UnsavedChangesText);
     }
@@ -171,20 +177,21 @@ private slots:
         const Cells typed = filledCells(f.module.PageGrid);
         QCOMPARE(typed.size(), 2);
         f.dialogs.answers = {answer};
-        QTest::mouseClick(f.screen->ClearIt, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(f.screen, "ClearIt"), Qt::LeftButton);
         QCOMPARE(f.dialogs.shown.size(), 1);
         QCOMPARE(f.dialogs.shown[0].text, PageNavigation::UnsavedChangesText);
         QVERIFY(filledCells(f.module.PageGrid).isEmpty());
         QVERIFY(f.surface().ops().isEmpty());
         QCOMPARE(f.module.ChangesUnsaved, true);
-        QCOMPARE(f.screen->UndoEdit->toolTip(), QString("Undo: clear the page (Ctrl+Z)"));
+        QCOMPARE(control<QPushButton>(f.screen, "UndoEdit")->toolTip(),
+                 QString("Undo: clear the page (Ctrl+Z)"));
 
         f.type("Ctrl+Z");
         QCOMPARE(filledCells(f.module.PageGrid), typed);
         QCOMPARE(f.module.ChangesUnsaved, answer == Dialogs::Answer::No);
-        QTest::mouseClick(f.screen->editing->RefreshIt, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(f.screen, "RefreshIt"), Qt::LeftButton);
         QCOMPARE(filledCells(f.module.PageGrid), typed);
-        QTest::mouseClick(f.screen->SaveIt, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(f.screen, "SaveIt"), Qt::LeftButton);
         PageGrid saved;
         PageFile::read(theme.page(2), saved);
         QCOMPARE(filledCells(saved), typed);
@@ -197,9 +204,9 @@ private slots:
 
         // Another page starts a new history: the Clear is not taken back there.
         f.dialogs.answers = {Dialogs::Answer::No};
-        QTest::mouseClick(f.screen->BackPage, Qt::LeftButton);
-        QCOMPARE(f.screen->LoadedFile->text(), QString("THEME01.TXT"));
-        QVERIFY(!f.screen->UndoEdit->isEnabled());
+        QTest::mouseClick(control<QPushButton>(f.screen, "BackPage"), Qt::LeftButton);
+        QCOMPARE(control<QLabel>(f.screen, "LoadedFile")->text(), QString("THEME01.TXT"));
+        QVERIFY(!control<QPushButton>(f.screen, "UndoEdit")->isEnabled());
         f.type("Ctrl+Z");
         QCOMPARE(filledCells(f.module.PageGrid), (Cells{{16, 5, 5}}));
     }
@@ -209,7 +216,7 @@ private slots:
         Theme theme;
         KeyFixture f;
         open(f, theme.page(2));
-        QTest::mouseClick(f.screen->ClearIt, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(f.screen, "ClearIt"), Qt::LeftButton);
         QCOMPARE(f.screen->edits().stack().count(), 0);
         QCOMPARE(f.module.ChangesUnsaved, false);
     }

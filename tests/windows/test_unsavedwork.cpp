@@ -1,6 +1,7 @@
 // The staff editor keeps its unsaved page beside the program a little after each edit, drops it when
 // nothing is left unsaved, and at the next start offers it back.
 #include "keyfixture.h"
+#include "support/controls.h"
 
 #include "score/pageedits.h"
 #include "score/pagefile.h"
@@ -80,7 +81,7 @@ private slots:
         QTest::addColumn<QString>("keys");
         QTest::addColumn<std::function<void(Session&)>>("step");
         QTest::newRow("Save It") << "C D" << std::function<void(Session&)>([](Session& s) {
-            QTest::mouseClick(s.f.screen->SaveIt, Qt::LeftButton);
+            QTest::mouseClick(control<QPushButton>(s.f.screen, "SaveIt"), Qt::LeftButton);
         });
         QTest::newRow("undone to the saved page") << "C D" << std::function<void(Session&)>([](Session& s) {
             s.f.type("Ctrl+Z Ctrl+Z");
@@ -98,8 +99,8 @@ private slots:
         QTest::newRow("No, then the next page made") << "C" << std::function<void(Session&)>([](Session& s) {
             PageFile::write(s.themeDir.filePath("THEME02.TXT"), pageOf({}), {1, 2, 1, 2});
             s.f.dialogs.answers = {Dialogs::Answer::No};
-            QTest::mouseClick(s.f.screen->ForwardPage, Qt::LeftButton);
-            QCOMPARE(s.f.screen->LoadedFile->text(), QString("THEME02.TXT"));
+            QTest::mouseClick(control<QPushButton>(s.f.screen, "ForwardPage"), Qt::LeftButton);
+            QCOMPARE(control<QLabel>(s.f.screen, "LoadedFile")->text(), QString("THEME02.TXT"));
         });
     }
     void nothingUnsavedKeepsNothing() {
@@ -126,7 +127,7 @@ private slots:
         s.open();
         s.f.type("C Ctrl+Z");
         s.f.screen->keepUnsavedWork();
-        QTest::mouseClick(s.f.screen->SaveIt, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(s.f.screen, "SaveIt"), Qt::LeftButton);
         QVERIFY(s.f.screen->close());
         QCOMPARE(PageRecovery::read(), other);
     }
@@ -187,11 +188,11 @@ private slots:
         QVERIFY(s.failures.numbers.isEmpty());
 
         QCOMPARE(filledCells(s.f.module.PageGrid), (Cells{{16, 5, 5}, {13, 6, 5}, {12, 7, 37}}));
-        QCOMPARE(s.f.screen->LoadedFile->text(), QString("THEME01.TXT"));
+        QCOMPARE(control<QLabel>(s.f.screen, "LoadedFile")->text(), QString("THEME01.TXT"));
         QCOMPARE(s.f.module.selectedPath(), s.page());
         QCOMPARE(s.f.module.ChangesUnsaved, true);
         QVERIFY(!s.f.screen->edits().stack().isClean());
-        QVERIFY(!s.f.screen->SaveIt->isHidden());
+        QVERIFY(!control<QPushButton>(s.f.screen, "SaveIt")->isHidden());
         QVERIFY(s.kept()); // until it is saved
 
         if (pageFileThere) {
@@ -200,7 +201,7 @@ private slots:
             QCOMPARE(s.f.module.ChangesUnsaved, false);
             s.f.type("Ctrl+Y");
         }
-        QTest::mouseClick(s.f.screen->SaveIt, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(s.f.screen, "SaveIt"), Qt::LeftButton);
         QCOMPARE(bytesOf(s.page()), unsaved.page);
         QVERIFY(bytesOf(s.page()) != saved);
         QVERIFY(!s.kept());
