@@ -96,6 +96,7 @@ MidiImportDialog::MidiImportDialog(const QString& fileName, const Score::Model& 
         notes += n.chordSymbol ? 0 : 1;
     if (!score.tempos.isEmpty()) m_tempo = score.tempos.first().crotchetsPerMinute;
     m_chordSymbols = score.chordSymbols > 0;
+    m_partsHeading = QStringLiteral("Parts:"); // what MusicXML and ABC call them
     build(QStringLiteral("%1: %2 in %3 %4")
               .arg(fileName, notesText(notes))
               .arg(score.parts.size())
@@ -140,7 +141,9 @@ void MidiImportDialog::build(const QString& label, const QString& summary, const
     form->addRow(QStringLiteral("Theme name:"), ThemeName);
     layout->addLayout(form);
 
-    layout->addWidget(new QLabel(QStringLiteral("Tracks:"), this));
+    auto* heading = new QLabel(m_partsHeading, this);
+    heading->setObjectName(QStringLiteral("PartsHeading"));
+    layout->addWidget(heading);
     Tracks = new QListWidget(this);
     Tracks->setObjectName(QStringLiteral("Tracks"));
     for (const Row& r : tracks)

@@ -85,4 +85,5 @@ private:
     bool m_chordSymbols = false;
     // OK only with a name and at least one track and one channel.
     void updateOk();
+    QString m_partsHeading = QStringLiteral("Tracks:"); // above the list of parts
 };

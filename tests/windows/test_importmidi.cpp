@@ -78,6 +78,7 @@ struct World {
         QString file, name;
         QStringList tracks, channels, checkedChannels;
         bool okWithoutName = true;
+        QString tracksHeading;
     };
     QList<Seen> seen;
 
@@ -106,6 +107,7 @@ struct World {
             const QString suggested = control<QLineEdit>(d, "ThemeName")->text();
             control<QLineEdit>(d, "ThemeName")->clear();
             s.okWithoutName = ok->isEnabled();
+            s.tracksHeading = control<QLabel>(d, "PartsHeading")->text();
             QTest::keyClicks(control<QLineEdit>(d, "ThemeName"), suggested);
             seen << s;
             if (answers.isEmpty()) return false;
@@ -216,6 +218,7 @@ private slots:
                  (QStringList{"Channel 1: 3 notes", "Channel 2: 1 note", "Channel 10 (drums): 2 notes"}));
         QCOMPARE(w.seen[0].checkedChannels, (QStringList{"Channel 1: 3 notes", "Channel 2: 1 note"}));
         QVERIFY(!w.seen[0].okWithoutName);
+        QCOMPARE(w.seen[0].tracksHeading, QStringLiteral("Tracks:"));
 
         QCOMPARE(w.failures.numbers, QList<int>{});
         QCOMPARE(w.dialogs.shown.size(), 1);
@@ -281,6 +284,8 @@ private slots:
         QCOMPARE(w.seen[0].file, file);
         QCOMPARE(shownSummary, summary);
         QCOMPARE(w.seen[0].tracks, tracks);
+        // A score's parts are not called tracks.
+        QCOMPARE(w.seen[0].tracksHeading, QStringLiteral("Parts:"));
         const QString page = MidiImportDialog::suggestedTheme(name) + QStringLiteral("01.TXT");
         QVERIFY(w.listed().contains(page));
         QString printed;
