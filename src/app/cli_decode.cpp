@@ -3,6 +3,8 @@
 
 #include "compiler/decoder.h"
 #include "score/cantorixmodule.h"
+#include "shell/failure.h"
+#include "shell/startup.h"
 
 #include <QTextStream>
 
@@ -16,12 +18,22 @@ CliCommand decodeCommand() {
     c.description = QStringLiteral("Decodes the .CNC file of the theme of PAGEFILE into Decode<theme>NN.TXT "
                                    "pages beside it and prints their names.");
     c.run = [](const QCommandLineParser&, const QStringList& args) {
-        CantorixModule module;
+        // The page the decode builds each decoded page in, with the terminal's ports.
+        CantorixModule page;
         CliDialogs dialogs;
-        TerminalFailureReporter failures(module, QStringLiteral("decode"));
-        selectPageForCommand(module, dialogs, failures, args[0]);
+        TerminalFailureReporter failures(page, QStringLiteral("decode"));
+        page.dialogs = &dialogs;
+        page.failures = &failures;
+        page.SystemMessage = Startup::GeneralSystemMessage;
+        Decoder::DecodeTheme theme;
+        try {
+            theme = Decoder::DecodeTheme::ofPage(args[0]);
+        } catch (const Failure& failure) {
+            failures.showFailure(failure);
+            return 1;
+        }
         DecodeHooks hooks;
-        const Decoder::DecodeResult result = Decoder::Decode(module, hooks);
+        const Decoder::DecodeResult result = Decoder::decodeTheme(page, hooks, theme);
         QTextStream out(stdout);
         for (const QString& name : result.pages)
             out << name << '\n';

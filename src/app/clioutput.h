@@ -102,15 +102,3 @@ inline bool refusesCaseTwin(ShellState& state, FailureReporter& failures, const 
 inline ExportFile::Twins twinsFor(bool force) {
     return force ? ExportFile::Twins::Replace : ExportFile::Twins::Refuse;
 }
-
-// A module for one command: the terminal's ports, the general explanation line that start-up would
-// have set, and the page file given on the command line as the selected page.
-inline void selectPageForCommand(CantorixModule& module, Dialogs& dialogs, FailureReporter& failures,
-                                 const QString& page) {
-    module.dialogs = &dialogs;
-    module.failures = &failures;
-    module.SystemMessage = Startup::GeneralSystemMessage;
-    module.SelIndex = 1;
-    module.selectedPath() = page;
-    module.selectedName() = FileAccess::nameOf(page);
-}

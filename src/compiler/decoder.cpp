@@ -134,17 +134,11 @@ void placeEvents(PageGrid& grid, const QList<NoteEvent>& events) {
 
 namespace {
 
-// The names a decode works under: the theme's and its compiled file's ("WALTZ", "WALTZ.CNC").
-struct DecodeNames {
-    QString theme;
-    QString cnc;
-};
-
 // The steps after the .CNC file has been read: its lines become the decoded pages.
-DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const DecodeNames& names,
-                         const QStringList& lines) {
+DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const DecodeTheme& names,
+                         const QStringList& lines, bool select) {
     DecodeResult result;
-    const QString themeFolder = CompileDriver::themeFolder(module);
+    const QString& themeFolder = names.folder;
     const DecodedEvents decoded = decodeRecords(lines, names.cnc);
     const DecodeStop& stop = decoded.stop;
     // Pages past the 99th would be written over the first ones: they are not written at all.
@@ -161,10 +155,10 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const Decod
             // The page in hand is saved, also when decoding stops on it.
             const QString pageName = QStringLiteral("Decode") + names.theme +
                                      Numbers::twoDigit(int(page) + 1) + QStringLiteral(".TXT");
-            module.selectedName() = pageName;
-            hooks.showLoadedFile(module.selectedName());
+            if (select) module.selectedName() = pageName;
+            hooks.showLoadedFile(pageName);
             {
-                ErrorContextScope context(module, CompileDriver::inThemeFolder(module, pageName));
+                ErrorContextScope context(module, names.path(pageName));
                 try {
                     pages.stage(context.context(), PageFile::format(module.PageGrid, module.StaffClef));
                 } catch (const Failure&) {
@@ -190,12 +184,13 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const Decod
         return result;
     }
     result.pages = written;
-    hooks.showLoadedFile(module.selectedName());
-    result.selected = true;
-    module.selectedPath() =
-        themeFolder.isEmpty() ? module.selectedName() : FileAccess::join(themeFolder, module.selectedName());
+    if (select) {
+        hooks.showLoadedFile(module.selectedName());
+        result.selected = true;
+        module.selectedPath() = names.path(module.selectedName());
+    }
     if (held > kLastPage) {
-        module.ErrorContext = QStringLiteral("Decode of ") + CompileDriver::inThemeFolder(module, names.cnc);
+        module.ErrorContext = QStringLiteral("Decode of ") + names.path(names.cnc);
         reportFailure(
             module,
             Failure(
@@ -218,10 +213,9 @@ DecodeResult decodeLines(CantorixModule& module, DecodeHooks& hooks, const Decod
 }
 
 // The names of the decode, built from SelectedName; false (reported) when it is too short for them.
-bool setNames(CantorixModule& module, DecodeNames& names) {
+bool setNames(CantorixModule& module, DecodeTheme& names) {
     try {
-        names.cnc = CompileDriver::cncPath(module.selectedName());
-        names.theme = dropRight(module.selectedName(), 6);
+        names = DecodeTheme::of(CompileDriver::themeFolder(module), module.selectedName());
         return true;
     } catch (const Failure& failure) {
         reportFailure(module, failure);
@@ -229,23 +223,16 @@ bool setNames(CantorixModule& module, DecodeNames& names) {
     }
 }
 
-} // namespace
-
-DecodeResult Decode(CantorixModule& module, DecodeHooks& hooks) {
-    hooks.clearSurface();
-    DecodeNames names;
-    if (!setNames(module, names)) return DecodeResult();
+DecodeResult decodeFile(CantorixModule& module, DecodeHooks& hooks, const DecodeTheme& names, bool select) {
     QStringList lines;
     try {
-        ErrorContextScope context(module, CompileDriver::inThemeFolder(module, names.cnc));
+        ErrorContextScope context(module, names.path(names.cnc));
         lines = FileAccess::readLines(context.context(), FileAccess::CompiledInput);
     } catch (const Failure& failure) {
         if (failure.number() == Failure::FileNotFound) {
             module.ErrorContext.clear();
             if (module.dialogs) {
-                QString stem = module.selectedName();
-                stem.chop(4);
-                module.dialogs->message(stem + QStringLiteral("\n\rDecode finished"),
+                module.dialogs->message(names.stem + QStringLiteral("\n\rDecode finished"),
                                         Dialogs::Icon::Information, Dialogs::Buttons::Ok);
             }
         } else if (module.failures) {
@@ -253,14 +240,45 @@ DecodeResult Decode(CantorixModule& module, DecodeHooks& hooks) {
         }
         return DecodeResult();
     }
-    return decodeLines(module, hooks, names, lines);
+    return decodeLines(module, hooks, names, lines, select);
+}
+
+} // namespace
+
+DecodeTheme DecodeTheme::of(const QString& folder, const QString& pageName) {
+    DecodeTheme t;
+    t.folder = folder;
+    t.cnc = CompileDriver::cncPath(pageName);
+    t.theme = dropRight(pageName, 6);
+    t.stem = pageName.left(pageName.size() - 4);
+    return t;
+}
+
+DecodeTheme DecodeTheme::ofPage(const QString& pagePath) {
+    return of(FileAccess::folderOf(pagePath), FileAccess::nameOf(pagePath));
+}
+
+QString DecodeTheme::path(const QString& name) const {
+    return folder.isEmpty() ? name : FileAccess::join(folder, name);
+}
+
+DecodeResult Decode(CantorixModule& module, DecodeHooks& hooks) {
+    hooks.clearSurface();
+    DecodeTheme names;
+    if (!setNames(module, names)) return DecodeResult();
+    return decodeFile(module, hooks, names, true);
+}
+
+DecodeResult decodeTheme(CantorixModule& page, DecodeHooks& hooks, const DecodeTheme& theme) {
+    hooks.clearSurface();
+    return decodeFile(page, hooks, theme, false);
 }
 
 DecodeResult Decode(CantorixModule& module, DecodeHooks& hooks, const QStringList& cncLines) {
     hooks.clearSurface();
-    DecodeNames names;
+    DecodeTheme names;
     if (!setNames(module, names)) return DecodeResult();
-    return decodeLines(module, hooks, names, cncLines);
+    return decodeLines(module, hooks, names, cncLines, true);
 }
 
 } // namespace Decoder

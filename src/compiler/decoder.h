@@ -77,12 +77,28 @@ struct DecodeResult {
     bool selected = false; // the last decoded page became the selected page
 };
 
+// The theme a decode reads and writes: its folder, its name, its compiled file's name and the stem of
+// the page that names it ("WALTZ", "WALTZ.CNC", "WALTZ03").
+struct DecodeTheme {
+    QString folder; // empty: the working folder
+    QString theme;
+    QString cnc;
+    QString stem;
+    // Throw Failure 5 for a name too short to drop the page digits and ".TXT".
+    static DecodeTheme of(const QString& folder, const QString& pageName);
+    static DecodeTheme ofPage(const QString& pagePath);
+    QString path(const QString& name) const; // a file in the theme's folder
+};
+
 // The Click of Decode without the window: reads the selected theme's .CNC file and writes its pages,
 // all of them or, on a failure, none (the old pages stay as they were). A missing file shows the
 // "Decode finished" message; decoding that cannot go on saves the pages up to the one in hand and
 // says which line stopped it; data of more than 99 pages gives pages 1 to 99 and says how many it
 // holds (not finished); other failures go to module.failures.
 DecodeResult Decode(CantorixModule& module, DecodeHooks& hooks);
+// The decode of a theme given by its files: the pages are built in `page`'s grid and written as the
+// Click of Decode writes them, and messages go to its ports; the selected page stays as it is.
+DecodeResult decodeTheme(CantorixModule& page, DecodeHooks& hooks, const DecodeTheme& theme);
 // The same over the lines of a .CNC file already read; the names still come from SelectedName.
 DecodeResult Decode(CantorixModule& module, DecodeHooks& hooks, const QStringList& cncLines);
 
