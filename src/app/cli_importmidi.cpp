@@ -69,8 +69,9 @@ CliCommand importCommandNamed(const QString kCommand) {
         "or "
         "an ABC tune, told apart by their content, and writes its notes as a new theme NAME01.TXT, "
         "NAME02.TXT, ... in FOLDER under the score's key signs and with its bar lines, onsets on the grid, "
-        "each note with the nearest note value, notes that start together in one column, staves by key; then "
-        "prints what it did. It never writes over an existing theme unless --force.");
+        "each note with the nearest note value, notes that start together in one column, staves by key, "
+        "a section repeated once between repeat signs where the player plays it so (else written out); "
+        "then prints what it did. It never writes over an existing theme unless --force.");
     c.options = {
         {QStringLiteral("tracks"),
          QStringLiteral("The tracks (parts) to import, from 1 in file order (all by default)."),
