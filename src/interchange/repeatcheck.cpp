@@ -51,4 +51,17 @@ bool sameMusic(const QList<Heard>& a, const QList<Heard>& b) {
     });
 }
 
+bool sameBeginning(const QList<Heard>& part, const QList<Heard>& whole) {
+    if (part.size() > whole.size()) return false;
+    if (part.isEmpty()) return true;
+    const qint64 last = part.last().onset;
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        const Heard& x = part[i];
+        const Heard& y = whole[i];
+        if (x.onset != y.onset || x.key != y.key || (x.onset != last && x.length != y.length)) return false;
+    }
+    // Nothing of the whole starts before the part's last notes without being in the part.
+    return part.size() == whole.size() || whole[part.size()].onset > last;
+}
+
 } // namespace RepeatCheck

@@ -30,5 +30,8 @@ std::optional<QList<Heard>> played(const QList<PageGrid>& pages, int restLength)
 
 // The same onsets, lengths and keys.
 bool sameMusic(const QList<Heard>& a, const QList<Heard>& b);
+// `part` is the beginning of `whole`: its notes are the first of `whole`, the same but for the
+// lengths of those starting last, which a theme's last column holds as the score has them.
+bool sameBeginning(const QList<Heard>& part, const QList<Heard>& whole);
 
 } // namespace RepeatCheck

@@ -40,8 +40,7 @@ constexpr std::array<std::pair<int, int>, 14> kDurations{{{1, 2},
 constexpr int kFirstColumn = 2;
 constexpr int kLastColumn = 37;
 constexpr int kPairEvents = 200; // what one staff pair of a page can hold; a rest counts twice
-constexpr int kLastPage = 99;
-constexpr int kPairRows = 48; // staff pair 1 lies this many rows below staff pair 0
+constexpr int kPairRows = 48;    // staff pair 1 lies this many rows below staff pair 0
 constexpr int kUpperRestRow = 14;
 constexpr int kUpperBarRow = 4;
 constexpr int kLowerPairBarRow = 54;
@@ -226,8 +225,9 @@ struct PairTrace {
 // next page; a pair takes 36 columns and 200 events, or fewer columns where `ends` says so.
 class PageFiller {
 public:
-    PageFiller(QList<PageGrid>& pages, const PairEnds* ends = nullptr, PairTrace* trace = nullptr)
-        : m_pages(pages), m_ends(ends), m_trace(trace) {}
+    PageFiller(QList<PageGrid>& pages, int lastPage, const PairEnds* ends = nullptr,
+               PairTrace* trace = nullptr)
+        : m_pages(pages), m_lastPage(lastPage), m_ends(ends), m_trace(trace) {}
 
     int fifths() const { return m_fifths; }
     // A page holds one key: a new key starts a new page, unless nothing stands on this one yet.
@@ -267,7 +267,7 @@ public:
         return true;
     }
 
-    bool full() const { return m_page >= kLastPage; }
+    bool full() const { return m_page >= m_lastPage; }
 
     // Moves to a pair with room for a column of `events`; false when the theme has no room left.
     bool makeRoom(int events) {
@@ -283,7 +283,7 @@ public:
     qint64 restRoom() const {
         if (full()) return 0;
         const int here = pairNumber(m_page, m_pair);
-        const qint64 pairsAfter = 2 * qint64(kLastPage) - 1 - here;
+        const qint64 pairsAfter = 2 * qint64(m_lastPage) - 1 - here;
         qint64 room = restColumnsLeft() + pairsAfter * (kLastColumn + 1 - kFirstColumn);
         if (m_ends)
             for (auto e = m_ends->upper_bound(here); e != m_ends->end(); ++e)
@@ -331,6 +331,7 @@ private:
     }
 
     QList<PageGrid>& m_pages;
+    int m_lastPage;
     const PairEnds* m_ends;
     PairTrace* m_trace; // told only by what writes the pages, never by a trial copy
     int m_page = 0;     // from 0
@@ -751,7 +752,18 @@ Theme layout(const Score::Model& score, const Options& options) {
     }
     if (simple.isEmpty() || written.pages.isEmpty()) return written;
     const int restLength = std::max(1, options.restLength);
-    const std::optional<QList<RepeatCheck::Heard>> reference = RepeatCheck::played(written.pages, restLength);
+    // What the signs must play: the music written out whole. Where the pages cannot hold it
+    // written out, it is laid out past them to be heard; the signs may then bring it within them.
+    const bool pastLastPage = written.report.dropped[int(Drop::PastLastPage)] > 0;
+    Theme whole;
+    if (pastLastPage) {
+        Options unlimited = options;
+        unlimited.lastPage = std::numeric_limits<int>::max() / 4;
+        whole = layoutWithSigns(score, unlimited, {});
+    }
+    const Theme& writtenWhole = pastLastPage ? whole : written;
+    const std::optional<QList<RepeatCheck::Heard>> reference =
+        RepeatCheck::played(writtenWhole.pages, restLength);
     if (!reference) return written;
 
     // The signs are kept where the pages with them play exactly what the written-out pages play: all
@@ -763,7 +775,12 @@ Theme layout(const Score::Model& score, const Options& options) {
         auto plays = [&](const Theme& theme) -> std::optional<QList<RepeatCheck::Heard>> {
             if (theme.report.keySignsLeftOut != written.report.keySignsLeftOut) return std::nullopt;
             std::optional<QList<RepeatCheck::Heard>> heard = RepeatCheck::played(theme.pages, restLength);
-            if (!heard || !RepeatCheck::sameMusic(*heard, *reference)) return std::nullopt;
+            if (!heard) return std::nullopt;
+            // Pages that still cannot hold it all play its beginning, up to their last column.
+            const bool cut = theme.report.dropped[int(Drop::PastLastPage)] > 0;
+            if (cut ? !RepeatCheck::sameBeginning(*heard, *reference)
+                    : !RepeatCheck::sameMusic(*heard, *reference))
+                return std::nullopt;
             return heard;
         };
         bool moved = false;
@@ -776,9 +793,35 @@ Theme layout(const Score::Model& score, const Options& options) {
         if (!heard) return std::nullopt;
         // The notes are those written out, as heard; the pages and what stands on them are the
         // signs' own.
-        Theme out = written;
+        Theme out = writtenWhole;
         out.pages = theme.pages;
-        out.notes = placedAsHeard(written.notes, *heard);
+        out.notes = placedAsHeard(writtenWhole.notes, *heard);
+        if (heard->size() < out.notes.size()) {
+            // The notes the pages with signs cannot hold either: the last ones heard.
+            QList<qsizetype> order(out.notes.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+                const PlacedNote& x = out.notes[a];
+                const PlacedNote& y = out.notes[b];
+                return std::tie(x.onset, x.key, x.length) < std::tie(y.onset, y.key, y.length);
+            });
+            std::vector<bool> kept(out.notes.size(), false);
+            for (qsizetype i = 0; i < heard->size(); ++i)
+                kept[order[i]] = true;
+            QList<PlacedNote> notes;
+            for (qsizetype i = 0; i < out.notes.size(); ++i) {
+                if (kept[i]) {
+                    notes << out.notes[i];
+                    continue;
+                }
+                --out.report.notesWritten;
+                ++out.report.dropped[int(Drop::PastLastPage)];
+                const int part = score.notes[out.notes[i].source].part;
+                for (PartCount& c : out.report.parts)
+                    if (c.number == part) --c.written;
+            }
+            out.notes = notes;
+        }
         out.report.pagesWritten = theme.report.pagesWritten;
         out.report.barLines = theme.report.barLines;
         out.report.keyChanges = theme.report.keyChanges;
@@ -931,7 +974,7 @@ Theme layoutInKeys(const Score::Model& score, const Options& options, const std:
     // Times and columns: a silence before the first group is rests; every later group starts when
     // the column before it (and the rests after it) end. A group followed by one the pages have no
     // room for is the last, and keeps its notes' own lengths.
-    PageFiller filler(theme.pages, &ends, trace);
+    PageFiller filler(theme.pages, std::max(1, options.lastPage), &ends, trace);
     if (!groups.empty()) filler.setKey(groups.front().notes.front().fifths);
     // Repeat signs by time, a section's end before the next one's start.
     std::vector<Sign> pending;

@@ -27,6 +27,8 @@ struct Options {
     int transpose = 0;           // semitones added to every key
     int restLength = Sixteenths; // how long the player holds a rest, in sixteenths of a crotchet
     bool chords = false;         // chord symbols as block chords
+    // The pages a theme may take. Only a layout made to be compared in memory goes past 99.
+    int lastPage = 99;
 };
 
 // Grids the note values can follow: every gap between onsets is a sum of note lengths and rests.

@@ -228,6 +228,61 @@ private slots:
         QCOMPARE(heardOf(theme.pages, 16), scoreNotes(score));
     }
 
+    // A tune that written out would run past page 99 comes in whole between repeat signs, and one
+    // too long even then keeps as many of its first notes as the pages hold, playing them as
+    // written; the report counts what is left out.
+    void longTunesFitBetweenSigns_data() {
+        QTest::addColumn<int>("sections");
+        QTest::addColumn<int>("dropped");
+        QTest::newRow("fits with signs") << 60 << 0;
+        QTest::newRow("too long even with signs") << 110 << 1;
+    }
+    void longTunesFitBetweenSigns() {
+        QFETCH(int, sections);
+        QFETCH(int, dropped); // 0: none, 1: some
+        // Eight bars of quavers a section, each repeated; the sections differ.
+        static const char* const bars[] = {"GABc dBAG", "FGAB cAFD", "EFGA BGED", "DEFG AFDC"};
+        QString body;
+        for (int s = 0; s < sections; ++s) {
+            body += QStringLiteral("|:");
+            for (int b = 0; b < 8; ++b)
+                body += QLatin1String(bars[(s + b) % 4]) +
+                        (b == 7 ? QStringLiteral(":|\n") : QStringLiteral("|"));
+        }
+        const Score::Model score = AbcReader::read(tune(body, QStringLiteral("L:1/8\nK:G\n")));
+        Score::Model plain = score;
+        plain.repeats.clear();
+        ScoreLayout::Options unlimited;
+        unlimited.lastPage = 1000;
+        const ScoreLayout::Theme whole = ScoreLayout::layout(plain, unlimited);
+        QVERIFY(whole.pages.size() > 99); // written out, the pages could not hold it
+
+        const ScoreLayout::Theme theme = ScoreLayout::layout(score, {});
+        QVERIFY(theme.pages.size() <= 99);
+        QVERIFY(theme.report.repeatsAsSigns > 0);
+        const int lost = theme.report.dropped[int(ScoreLayout::Drop::PastLastPage)];
+        QCOMPARE(lost > 0, dropped > 0);
+        QCOMPARE(theme.report.notesWritten + theme.report.notesDropped(), theme.report.notesRead);
+        QCOMPARE(theme.report.notesWritten, int(theme.notes.size()));
+        QCOMPARE(theme.report.parts.size(), 1);
+        QCOMPARE(theme.report.parts[0].written, theme.report.notesWritten);
+        // What the pages play is the beginning of the tune written out, as the layout says.
+        const QList<HeardNote> heard = heardOf(theme.pages, 16);
+        QList<HeardNote> meant;
+        for (const ScoreLayout::PlacedNote& n : theme.notes)
+            meant.append({n.onset, n.length, n.key});
+        std::sort(meant.begin(), meant.end());
+        QCOMPARE(heard.size(), meant.size());
+        QCOMPARE(heard.size(), theme.report.notesWritten);
+        const QList<HeardNote> all = heardOf(whole.pages, 16);
+        QCOMPARE(all.size(), int(score.notes.size()));
+        for (qsizetype i = 0; i < heard.size(); ++i) {
+            QCOMPARE(heard[i].onset, all[i].onset);
+            QCOMPARE(heard[i].key, all[i].key);
+        }
+        if (!lost) QCOMPARE(heard, all);
+    }
+
     // The report's lines for sections as signs and written out.
     void reportLines() {
         const ScoreLayout::Theme theme =
