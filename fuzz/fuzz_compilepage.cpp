@@ -2,6 +2,7 @@
 // file text. The page is compiled twice in a row, as two pages of one theme, so that a repeated
 // section left open by the first reaches the second.
 #include "compiler/compiledriver.h"
+#include "compiler/compilerun.h"
 #include "compiler/recordformat.h"
 #include "score/cantorixmodule.h"
 #include "score/pageevents.h"
@@ -81,15 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (grid) checkEvents(*grid);
 
-    CantorixModule module;
+    CompileRun run;
     CompileOutput out;
     // The theme's name decides whether byte 3 is the tuning value; let the input's length pick it.
     const QString theme = size % 2 ? QStringLiteral("TUNING") : QStringLiteral("WALTZ");
     for (int page = 1; page <= 2; ++page) {
-        module.WorkFilePath = theme + QStringLiteral("0%1.TXT").arg(page);
-        module.PageCounter = page;
+        run.pageName = theme + QStringLiteral("0%1.TXT").arg(page);
+        run.pageNumber = page;
         try {
-            CompileDriver::ReadPageForCompile(module, out, text);
+            CompileDriver::ReadPageForCompile(run, out, text);
             if (!grid) __builtin_trap();
         } catch (const Failure&) {
             // A page that ends early is reported by the compile; nothing else may escape.

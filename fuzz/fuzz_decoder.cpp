@@ -20,7 +20,8 @@ public:
     int pages = 0;
     Surface surface;
 
-    void savePage(CantorixModule& module) override {
+    // Each decoded page, once it is staged to be written.
+    void showPage(CantorixModule& module) override {
         // Notes land in the upper part of staff 0 or the lower part of staff 1, in the music
         // columns, as a plain or sharp note value of one hexadecimal digit.
         for (int r = 0; r < PageGrid::Rows; ++r)
@@ -31,11 +32,10 @@ public:
                 const bool value = (v >= 1 && v <= 15) || (v >= 65 && v <= 79);
                 if (!row || c < 2 || c > 37 || !value) __builtin_trap();
             }
-        module.ChangesUnsaved = 0;
         ++pages;
+        StaffDrawing::RedrawNotes(surface, module.PageGrid);
     }
     void clearSurface() override { surface.clear(); }
-    void showPage(CantorixModule& module) override { StaffDrawing::RedrawNotes(surface, module.PageGrid); }
 };
 
 // The decoder's layout: pages numbered from 1, notes in the rows searched for their pitch, columns 2
