@@ -10,8 +10,12 @@
 #include "support/recordingfailurereporter.h"
 #include "support/scripteddialogs.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -58,6 +62,15 @@ void checkLayout(const Decoder::DecodedEvents& decoded) {
 }
 
 } // namespace
+
+// The decoded pages are written into a folder of the run's own, not wherever the fuzzer was started.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static QTemporaryDir* folder =
+        new QTemporaryDir(QDir::tempPath() + QStringLiteral("/cantorix-fuzz-decoder-XXXXXX"));
+    if (!folder->isValid() || !QDir::setCurrent(folder->path())) std::abort();
+    std::atexit([] { delete folder; });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString text =
