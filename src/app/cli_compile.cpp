@@ -5,7 +5,6 @@
 #include "shell/failure.h"
 #include "shell/failurereporter.h"
 #include "shell/shellstate.h"
-#include "shell/startup.h"
 
 #include <QTextStream>
 
@@ -22,9 +21,9 @@ CliCommand compileCommand() {
                  {QStringLiteral("to"), QStringLiteral("The last page to compile."), QStringLiteral("M")}};
     c.run = [](const QCommandLineParser& parser, const QStringList& args) {
         ShellState state;
-        state.SystemMessage = Startup::GeneralSystemMessage;
+        CliDialogs dialogs;
         TerminalFailureReporter failures(state, QStringLiteral("compile"));
-        state.failures = &failures;
+        useTerminal(state, dialogs, failures);
         const FailureSink report = reportingTo(state);
         CompileDriver::ThemeFiles theme;
         try {

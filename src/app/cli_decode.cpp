@@ -4,7 +4,6 @@
 #include "compiler/decoder.h"
 #include "score/cantorixmodule.h"
 #include "shell/failure.h"
-#include "shell/startup.h"
 
 #include <QTextStream>
 
@@ -22,9 +21,7 @@ CliCommand decodeCommand() {
         CantorixModule page;
         CliDialogs dialogs;
         TerminalFailureReporter failures(page, QStringLiteral("decode"));
-        page.dialogs = &dialogs;
-        page.failures = &failures;
-        page.SystemMessage = Startup::GeneralSystemMessage;
+        useTerminal(page, dialogs, failures);
         Decoder::DecodeTheme theme;
         try {
             theme = Decoder::DecodeTheme::ofPage(args[0]);

@@ -32,9 +32,7 @@ CliCommand exportMidiCommand() {
         CantorixModule module;
         CliDialogs dialogs;
         TerminalFailureReporter failures(module, kCommand);
-        module.dialogs = &dialogs;
-        module.failures = &failures;
-        module.SystemMessage = Startup::GeneralSystemMessage;
+        useTerminal(module, dialogs, failures);
 
         int status = 0;
         const std::optional<ExportedTheme> input = exportedTheme(module, kCommand, parser, args, status);

@@ -93,9 +93,7 @@ std::unique_ptr<SoundRun> load(const QString& command, const QCommandLineParser&
     auto run = std::make_unique<SoundRun>();
     CantorixModule& module = run->module;
     run->failures.emplace(module, command);
-    module.dialogs = &run->dialogs;
-    module.failures = &*run->failures;
-    module.SystemMessage = Startup::GeneralSystemMessage;
+    useTerminal(module, run->dialogs, *run->failures);
 
     PlayerSettingsFile file(module);
     PlayerSettings settings = file.settings();
@@ -117,7 +115,8 @@ std::unique_ptr<SoundRun> load(const QString& command, const QCommandLineParser&
         }
         records = ThemeSource::readCompiledFile(input, reportingTo(module));
     } else {
-        records = ThemeSource::compileTheme(input, reportingTo(module), parser.value(kFrom), parser.value(kTo));
+        records =
+            ThemeSource::compileTheme(input, reportingTo(module), parser.value(kFrom), parser.value(kTo));
     }
     if (!records) {
         run->status = 1;

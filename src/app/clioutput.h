@@ -99,6 +99,14 @@ inline bool refusesCaseTwin(ShellState& state, FailureReporter& failures, const 
     }
 }
 
+// A command's state with the terminal's ports, and the general explanation line that start-up would
+// have set.
+inline void useTerminal(ShellState& state, Dialogs& dialogs, FailureReporter& failures) {
+    state.dialogs = &dialogs;
+    state.failures = &failures;
+    state.SystemMessage = Startup::GeneralSystemMessage;
+}
+
 inline ExportFile::Twins twinsFor(bool force) {
     return force ? ExportFile::Twins::Replace : ExportFile::Twins::Refuse;
 }
